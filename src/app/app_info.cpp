@@ -1,0 +1,7 @@
+#include "app/app_info.h"
+
+namespace app {
+
+const char* Version() { return MARIVO_VERSION; }
+
+}  // namespace app

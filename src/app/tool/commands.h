@@ -1,0 +1,13 @@
+#pragma once
+// The subcommands of marivo-tool. Each takes the words after its own name and returns
+// the process exit code.
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+int RunPacketCommand(const std::vector<std::string>& args);
+int RunValidateDataCommand(const std::vector<std::string>& args);
+
+}  // namespace tool

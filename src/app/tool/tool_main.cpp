@@ -1,0 +1,36 @@
+// marivo-tool: developer commands (online packets, data files).
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/tool/commands.h"
+
+namespace {
+
+void PrintUsage() {
+  std::fputs(
+      "usage: marivo-tool <command> ...\n"
+      "  packet encode attack TYPE R,C [R,C ...]\n"
+      "  packet encode matchinfo AVATAR SHIP PU[,PU...] CODE,CODE,...\n"
+      "  packet encode gotmatchinfo | ack\n"
+      "  packet decode HEX\n"
+      "  validate-data [DIR]\n",
+      stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return 2;
+  }
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "packet") return tool::RunPacketCommand(args);
+  if (command == "validate-data") return tool::RunValidateDataCommand(args);
+  std::fprintf(stderr, "marivo-tool: unknown command '%s'\n", command.c_str());
+  PrintUsage();
+  return 2;
+}

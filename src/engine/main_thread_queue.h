@@ -1,0 +1,35 @@
+#pragma once
+// Work posted from other threads (platform clients answering late) and run on the main
+// thread, once per frame, before any game code of that frame.
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class MainThreadQueue {
+ public:
+  // Safe from any thread.
+  void Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(work));
+  }
+
+  // Main thread only. Runs what was posted before the call; work posted while draining
+  // waits for the next frame.
+  void Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(pending_);
+    }
+    for (auto& work : batch) work();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace engine
