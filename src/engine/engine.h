@@ -9,6 +9,7 @@
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "platform/system_info.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ struct Engine {
   std::unique_ptr<Random> random;
   std::unique_ptr<PreferencesStore> preferences;
   std::unique_ptr<Resources> resources;
+  std::unique_ptr<platform::SystemInfo> system;
   MainThreadQueue mainThread;
 };
 
