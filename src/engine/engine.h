@@ -9,7 +9,7 @@
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/resources.h"
-#include "platform/system_info.h"
+#include "engine/system_info.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ struct Engine {
   std::unique_ptr<Random> random;
   std::unique_ptr<PreferencesStore> preferences;
   std::unique_ptr<Resources> resources;
-  std::unique_ptr<platform::SystemInfo> system;
+  std::unique_ptr<SystemInfo> system;
   MainThreadQueue mainThread;
 };
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace engine {
 
 class SystemInfo {
  public:
@@ -51,4 +51,4 @@ class FixedSystemInfo final : public SystemInfo {
   }
 };
 
-}  // namespace platform
+}  // namespace engine
