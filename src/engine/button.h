@@ -1,0 +1,14 @@
+#pragma once
+// The button part of a node: a click target that can be switched off.
+
+#include <functional>
+
+namespace engine {
+
+struct Button {
+  bool interactable = true;
+  std::function<void()> onClick;
+  float pressedDarken = 0.15f;  // how much the picture darkens while held down
+};
+
+}  // namespace engine

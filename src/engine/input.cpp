@@ -1,0 +1,96 @@
+#include "engine/input.h"
+
+#include <cmath>
+
+#include "engine/node.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+namespace {
+
+void Call(const std::function<void(const PointerEvent&)>& handler, const PointerEvent& e) {
+  if (handler) handler(e);
+}
+
+void ClickLinks(Node& node, Vec2 position) {
+  Label* label = node.label();
+  if (!label || !label->onLink) return;
+  const Vec2 local = node.WorldTransform().Inverse().Apply(position);
+  for (const auto& link : label->linkAreas) {
+    if (link.area.Contains(local)) {
+      label->onLink(link.id);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void Input::Forget(const Node& node) {
+  if (pressed_ == &node) {
+    pressed_ = nullptr;
+    dragging_ = false;
+  }
+}
+
+void Input::Dispatch(Scene& scene) {
+  backThisFrame_ = false;
+  std::vector<Event> events;
+  events.swap(queue_);
+  for (const Event& e : events) {
+    PointerEvent pe{e.position, e.position - lastPosition_, pressPosition_};
+    switch (e.kind) {
+      case Kind::Down: {
+        pressed_ = scene.HitTest(e.position);
+        dragging_ = false;
+        pressPosition_ = lastPosition_ = e.position;
+        pe = {e.position, {0, 0}, e.position};
+        if (pressed_) Call(pressed_->pointer.onDown, pe);
+        break;
+      }
+      case Kind::Move: {
+        lastPosition_ = e.position;
+        // A handler may have destroyed the pressed node: never touch one that is going.
+        if (!pressed_ || pressed_->IsDestroyed()) break;
+        if (!dragging_ && pressed_->pointer.Drags()) {
+          const Vec2 d = e.position - pressPosition_;
+          if (std::hypot(d.x, d.y) >= dragThreshold) {
+            dragging_ = true;
+            Call(pressed_->pointer.onDragBegin, pe);
+          }
+        }
+        if (dragging_ && pressed_ && !pressed_->IsDestroyed()) Call(pressed_->pointer.onDrag, pe);
+        break;
+      }
+      case Kind::Up: {
+        lastPosition_ = e.position;
+        Node* node = pressed_;
+        pressed_ = nullptr;
+        if (!node || node->IsDestroyed()) break;
+        if (dragging_) {
+          dragging_ = false;
+          Call(node->pointer.onDragEnd, pe);
+          break;
+        }
+        Call(node->pointer.onUp, pe);
+        if (node->IsDestroyed() || scene.HitTest(e.position) != node) break;
+        if (Button* button = node->button(); button && button->interactable && button->onClick) button->onClick();
+        if (!node->IsDestroyed()) Call(node->pointer.onClick, pe);
+        if (!node->IsDestroyed()) ClickLinks(*node, e.position);
+        break;
+      }
+      case Kind::Back: backThisFrame_ = true; break;
+      case Kind::Pause:
+      case Kind::Resume:
+        for (auto& listener : onPause) listener(e.kind == Kind::Pause);
+        break;
+      case Kind::FocusGained:
+      case Kind::FocusLost:
+        for (auto& listener : onFocus) listener(e.kind == Kind::FocusGained);
+        break;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Pointer and app events. Backends (or tests) queue raw events; at the start of a frame
+// the queue is dispatched to the top-most node hit at the pointer: down, up, click
+// (down and up on the same node without a drag), drag begin / drag / drag end.
+// The back key, pause/resume and focus are reported to listeners.
+
+#include <functional>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+class Input {
+ public:
+  // Raw events, in canvas coordinates. Safe to call at any time on the main thread.
+  void PointerDown(Vec2 position) { queue_.push_back({Kind::Down, position}); }
+  void PointerMove(Vec2 position) { queue_.push_back({Kind::Move, position}); }
+  void PointerUp(Vec2 position) { queue_.push_back({Kind::Up, position}); }
+  void BackKey() { queue_.push_back({Kind::Back, {}}); }
+  void Pause(bool paused) { queue_.push_back({paused ? Kind::Pause : Kind::Resume, {}}); }
+  void Focus(bool focused) { queue_.push_back({focused ? Kind::FocusGained : Kind::FocusLost, {}}); }
+
+  // The back key went down during this frame.
+  bool BackKeyDown() const { return backThisFrame_; }
+
+  std::vector<std::function<void(bool paused)>> onPause;
+  std::vector<std::function<void(bool focused)>> onFocus;
+
+  // Movement beyond which a press becomes a drag, in canvas units.
+  float dragThreshold = 12.0f;
+
+  // Runs the queued events against the scene; the frame loop calls it first.
+  void Dispatch(Scene& scene);
+
+  // The node currently held down, if any.
+  Node* Pressed() const { return pressed_; }
+  // Forgets a node that is about to be removed.
+  void Forget(const Node& node);
+
+ private:
+  enum class Kind { Down, Move, Up, Back, Pause, Resume, FocusGained, FocusLost };
+  struct Event {
+    Kind kind;
+    Vec2 position;
+  };
+  std::vector<Event> queue_;
+  bool backThisFrame_ = false;
+  Node* pressed_ = nullptr;
+  bool dragging_ = false;
+  Vec2 pressPosition_;
+  Vec2 lastPosition_;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/animator.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/scheduler.h"
+
+namespace engine {
+
+namespace {
+
+struct Walk {
+  const Node* node;
+  Affine world;
+  Vec2 size;
+  Rect local;
+};
+
+bool TakesPointer(const Node& n) {
+  return n.button() || n.pointer.Any() || (n.image() && n.image()->raycastTarget) ||
+         (n.label() && n.label()->raycastTarget) || n.hole();
+}
+
+bool IsHandler(const Node& n) { return n.button() || n.pointer.Any() || (n.label() && n.label()->onLink); }
+
+// Visits active nodes depth-first in tree order with their world transforms.
+template <typename Visit>
+void WalkActive(const Node& node, const Affine& parentWorld, Vec2 parentSize, const Rect& parentRect, float alpha,
+                bool clipped, Rect clip, int layer, Visit& visit) {
+  if (!node.ActiveSelf() || node.IsDestroyed()) return;
+  Vec2 size;
+  const Affine world = parentWorld * node.LocalTransform(parentSize, parentRect, size);
+  const Rect local{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
+  const float a = alpha * node.groupAlpha;
+  const int myLayer = node.overrideSorting ? node.sortingOrder : layer;
+  visit(node, world, local, a, clipped, clip, myLayer);
+  if (node.mask()) {
+    // Masks clip to their axis-aligned bounds on the canvas.
+    const Vec2 p0 = world.Apply({local.x, local.y});
+    const Vec2 p1 = world.Apply({local.x + local.w, local.y + local.h});
+    const Rect box{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+    clip = clipped ? clip.Intersect(box) : box;
+    clipped = true;
+  }
+  for (const auto& child : node.Children()) WalkActive(*child, world, size, local, a, clipped, clip, myLayer, visit);
+}
+
+}  // namespace
+
+Scene::Scene() : root_(std::make_unique<Node>("Canvas")) {
+  root_->rect = RectTransform{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {kWidth, kHeight}, 0, {1, 1}};
+}
+
+std::vector<DrawItem> Scene::DrawList() const {
+  struct Keyed {
+    int layer;
+    DrawItem item;
+  };
+  std::vector<Keyed> keyed;
+  auto visit = [&](const Node& n, const Affine& world, const Rect&, float alpha, bool clipped, const Rect& clip,
+                   int layer) { keyed.push_back({layer, {const_cast<Node*>(&n), world, alpha, clipped, clip}}); };
+  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, visit);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.layer < b.layer; });
+  std::vector<DrawItem> items;
+  items.reserve(keyed.size());
+  for (auto& k : keyed) items.push_back(k.item);
+  return items;
+}
+
+Node* Scene::HitTest(Vec2 point) const {
+  const std::vector<DrawItem> items = DrawList();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const Node& n = *it->node;
+    if (!TakesPointer(n)) continue;
+    if (it->clipped && !it->clip.Contains(point)) continue;
+    const Vec2 local = it->world.Inverse().Apply(point);
+    const Rect r = n.LocalRect();
+    if (!r.Contains(local)) continue;
+    if (const Hole* hole = n.hole()) {
+      if (!hole->blocksPointer) continue;
+      if (hole->hole && hole->hole->ActiveInHierarchy()) {
+        const Vec2 inHole = hole->hole->WorldTransform().Inverse().Apply(point);
+        if (hole->hole->LocalRect().Contains(inHole)) continue;  // the hole lets the pointer through
+      }
+    }
+    if (n.image() && n.image()->alphaHitThreshold > 0 && !n.image()->sprite.empty() && sampler_ && r.w > 0 && r.h > 0) {
+      const float u = (local.x - r.x) / r.w, v = (local.y - r.y) / r.h;
+      if (sampler_->AlphaAt(n.image()->sprite, u, v) < n.image()->alphaHitThreshold) continue;
+    }
+    // The hit node blocks what lies below; the event goes to it or its nearest handling ancestor.
+    for (const Node* h = &n; h; h = h->Parent())
+      if (IsHandler(*h)) return const_cast<Node*>(h);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+namespace {
+
+template <typename Fn>
+void ForEachActive(Node& node, Fn& fn) {
+  if (!node.ActiveSelf() || node.IsDestroyed()) return;
+  fn(node);
+  // Index loop: behaviours may add children while we walk.
+  for (size_t i = 0; i < node.Children().size(); ++i) ForEachActive(*node.Children()[i], fn);
+}
+
+// Visits every node with whether it is active in the hierarchy.
+template <typename Fn>
+void ForEachNode(Node& node, bool parentActive, Fn& fn) {
+  const bool active = parentActive && node.ActiveSelf() && !node.IsDestroyed();
+  fn(node, active);
+  for (size_t i = 0; i < node.Children().size(); ++i) ForEachNode(*node.Children()[i], active, fn);
+}
+
+}  // namespace
+
+void Scene::UpdateBehaviours(float dt) {
+  struct Entry {
+    Behaviour* behaviour;
+    bool active;
+  };
+  std::vector<Entry> entries;
+  auto collect = [&](Node& n, bool active) {
+    for (const auto& b : n.Behaviours()) entries.push_back({b.get(), active && b->enabled});
+  };
+  ForEachNode(*root_, true, collect);
+  for (auto& [b, active] : entries) {
+    // An earlier behaviour of this frame may have switched this one's node.
+    active = active && b->node()->ActiveInHierarchy();
+    if (active && !b->wasActive_) {
+      b->wasActive_ = true;
+      b->OnEnable();
+    } else if (!active && b->wasActive_) {
+      b->wasActive_ = false;
+      b->OnDisable();
+    }
+    if (active && b->wasActive_) b->Update(dt);
+  }
+}
+
+void Scene::UpdateAnimators(float dt) {
+  std::vector<Animator*> animators;
+  auto collect = [&](Node& n) {
+    if (n.animator()) animators.push_back(n.animator());
+  };
+  ForEachActive(*root_, collect);
+  for (Animator* a : animators) a->Update(dt);
+}
+
+void Scene::UpdateParticles(Random& random, float dt) {
+  auto update = [&](Node& n) {
+    if (n.particles()) n.particles()->Update(random, dt);
+  };
+  ForEachActive(*root_, update);
+}
+
+void Scene::FlushDestroyed() {
+  root_->FlushDestroyed([this](Node& removed) {
+    std::function<void(Node&)> forget = [&](Node& n) {
+      if (scheduler_) scheduler_->StopAll(&n);
+      for (const auto& b : n.Behaviours())
+        if (scheduler_) scheduler_->StopAll(b.get());
+      if (input_) input_->Forget(n);
+      for (const auto& child : n.Children()) forget(*child);
+    };
+    forget(removed);
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Generate every Marivo sprite as SVG under assets/art/ (deterministic; rerun
+after any change and commit the script and its output together).
+
+  python3 tools/art/make_art.py          write assets/art/*.svg
+  python3 tools/art/make_art.py --check  only verify the files on disk match
+
+Each file is checked to parse as XML and to use only the elements SDL_image's
+SVG loader (nanosvg) understands.
+"""
+
+import importlib
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+ART = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "art"))
+
+MODULES = ["ships", "planes", "catalogue", "avatars", "board", "effects", "ui", "scenes"]
+ALLOWED = {"svg", "defs", "g", "path", "rect", "circle", "ellipse", "polygon", "polyline", "line",
+           "linearGradient", "radialGradient", "stop"}
+FORBIDDEN_ATTRS = {"filter", "mask", "clip-path", "class", "style", "href",
+                   "{http://www.w3.org/1999/xlink}href"}
+
+
+def collect():
+    sprites = {}
+    for m in MODULES:
+        try:
+            mod = importlib.import_module(m)
+        except ModuleNotFoundError as e:
+            if e.name == m:
+                continue
+            raise
+        for name, text in mod.sprites().items():
+            if name in sprites:
+                raise SystemExit(f"sprite {name} made twice")
+            sprites[name] = text
+    return sprites
+
+
+def validate(name, text):
+    root = ET.fromstring(text)
+    for e in root.iter():
+        tag = e.tag.split("}")[-1]
+        if tag not in ALLOWED:
+            raise SystemExit(f"{name}: element <{tag}> is not drawn by nanosvg")
+        bad = FORBIDDEN_ATTRS.intersection(e.attrib)
+        if bad:
+            raise SystemExit(f"{name}: attribute {sorted(bad)} not allowed")
+    float(root.get("width")), float(root.get("height"))
+
+
+def main(argv):
+    check = "--check" in argv
+    sprites = collect()
+    os.makedirs(ART, exist_ok=True)
+    stale = []
+    for name, text in sorted(sprites.items()):
+        validate(name, text)
+        p = os.path.join(ART, name + ".svg")
+        if check:
+            with open(p, encoding="utf-8") as f:
+                if f.read() != text:
+                    stale.append(name)
+        else:
+            with open(p, "w", encoding="utf-8", newline="\n") as f:
+                f.write(text)
+    extra = sorted(f for f in os.listdir(ART) if f.endswith(".svg") and f[:-4] not in sprites)
+    if check:
+        if stale or extra:
+            print("out of date:", stale, "not generated:", extra)
+            return 1
+        print(f"{len(sprites)} sprites up to date")
+        return 0
+    for f in extra:  # the art folder holds generated files only
+        os.remove(os.path.join(ART, f))
+    print(f"wrote {len(sprites)} sprites to {ART}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
