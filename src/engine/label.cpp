@@ -20,9 +20,7 @@ void AppendText(std::vector<TextRun>& runs, std::string_view text, const TextRun
     const char c = text[i];
     if (c == '\r' || c == '\n') {
       flush();
-      TextRun br = style;
-      br.text = "\n";
-      runs.push_back(std::move(br));
+      runs.push_back(TextRun{std::string(1, '\n'), style.color, style.bold, style.link});
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       continue;
     }

@@ -259,12 +259,14 @@ def ship_skin_svg(skin):
     s = Svg(256, 256)
     water = s.rad([(0, P.SKY_300, 0.45), (0.6, P.STEEL_400, 0.2), (1, P.STEEL_400, 0)])
     s.add(ellipse(128, 132, 118, 118, fill=water))
-    k = 1.02
+    k = 1.08
     place = f"{tr(128, 128)} {rot(45)} {sc(k)} {tr(-30, -120)}"
-    # wake: foam trailing from the stern
-    wake = [path("M12 236 Q30 300 -4 330 M48 236 Q30 300 64 330", fill="none", stroke=P.FOAM_100,
-                 stroke_width=5, stroke_linecap="round", opacity=0.45),
-            ellipse(30, 244, 16, 8, fill=P.FOAM_100, opacity=0.5)]
+    # bow wave and stern foam, kept inside the picture
+    wake = [path("M19 26 Q13 38 10 52 M41 26 Q47 38 50 52", fill="none", stroke=P.FOAM_100,
+                 stroke_width=3, stroke_linecap="round", opacity=0.55),
+            ellipse(30, 242, 17, 7, fill=P.FOAM_100, opacity=0.45),
+            circle(18, 250, 4, fill=P.FOAM_100, opacity=0.35),
+            circle(42, 251, 3, fill=P.FOAM_100, opacity=0.35)]
     s.add(g(wake, transform=place))
     s.add(g([path(hull_d(4, -0.5), fill=P.INK, opacity=P.SHADOW_OPACITY)],
             transform=f"{tr(136, 138)} {rot(45)} {sc(k)} {tr(-30, -120)}"))

@@ -192,24 +192,32 @@ class Svg:
                           stop_opacity=None if op is None else num(op)))
         return "".join(out)
 
+    @staticmethod
+    def _c(v, user):
+        # nanosvg reads bare numbers as user units even in bounding-box mode,
+        # so bounding-box fractions are written as percentages.
+        return num(v) if user else num(v * 100) + "%"
+
     def lin(self, stops, x1=0, y1=0, x2=0, y2=1, user=False):
         """Linear gradient; coordinates are bounding-box fractions unless
         user is True.  Returns the url() to use as a fill."""
         gid = self._id()
+        c = lambda v: self._c(v, user)
         units = "userSpaceOnUse" if user else None
         self.defs.append(
             f'<linearGradient id="{gid}"{_attrs(dict(gradientUnits=units))} '
-            f'x1="{num(x1)}" y1="{num(y1)}" x2="{num(x2)}" y2="{num(y2)}">'
+            f'x1="{c(x1)}" y1="{c(y1)}" x2="{c(x2)}" y2="{c(y2)}">'
             f"{self._stops(stops)}</linearGradient>")
         return f"url(#{gid})"
 
     def rad(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None, user=False):
         gid = self._id()
+        c = lambda v: self._c(v, user)
         units = "userSpaceOnUse" if user else None
         self.defs.append(
             f'<radialGradient id="{gid}"{_attrs(dict(gradientUnits=units))} '
-            f'cx="{num(cx)}" cy="{num(cy)}" r="{num(r)}" '
-            f'fx="{num(cx if fx is None else fx)}" fy="{num(cy if fy is None else fy)}">'
+            f'cx="{c(cx)}" cy="{c(cy)}" r="{c(r)}" '
+            f'fx="{c(cx if fx is None else fx)}" fy="{c(cy if fy is None else fy)}">'
             f"{self._stops(stops)}</radialGradient>")
         return f"url(#{gid})"
 

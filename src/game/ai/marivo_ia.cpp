@@ -160,7 +160,7 @@ bool MarivoIA::SeedTarget(const SeedGroup& group, const Grid& grid, engine::Rand
   return false;
 }
 
-RowCol MarivoIA::SearchTarget(const Grid& grid, bool firstMatchWon, engine::Random& random) {
+std::optional<RowCol> MarivoIA::SearchTarget(const Grid& grid, bool firstMatchWon, engine::Random& random) {
   const bool preferWater = firstMatchWon ? Draw(random, 2) == 0 : Draw(random, 4) != 0;
   std::vector<RowCol> all, water;
   for (const Square& s : grid)
@@ -169,6 +169,7 @@ RowCol MarivoIA::SearchTarget(const Grid& grid, bool firstMatchWon, engine::Rand
       if (s.isEmpty_) water.push_back(s.Coords());
     }
   if (preferWater && !water.empty()) return water[static_cast<size_t>(Draw(random, water.size()))];
+  if (all.empty()) return std::nullopt;
   return all[static_cast<size_t>(Draw(random, all.size()))];
 }
 
@@ -232,7 +233,9 @@ Marivo_AttackInfo MarivoIA::GetNextAttackInfo(bool opponentIA, const IATargeting
     // instead keeps the computer from aiming off the board or at a revealed square.
     if (SeedTarget(group, grid, random, target)) return {Marivo_AttackType::BASIC, {target}};
   }
-  return {Marivo_AttackType::BASIC, {SearchTarget(grid, input.firstMatchWon, random)}};
+  if (auto target = SearchTarget(grid, input.firstMatchWon, random)) return {Marivo_AttackType::BASIC, {*target}};
+  // Nothing left to fire at: an attack without squares, which nobody plays.
+  return {};
 }
 
 }  // namespace Marivo

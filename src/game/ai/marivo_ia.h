@@ -7,6 +7,7 @@
 // MarivoIA holds no state: the seed list, the grids and the loadout are the match's and
 // are passed in, so every choice can be checked without a running game.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,7 +45,8 @@ class MarivoIA {
 
   // opponentIA true: the computer's next attack (a special attack when it decides to use
   // one, else a plain shot from its seeds or its search). false: the player's automatic
-  // plain shot at an unrevealed square of the computer's grid.
+  // plain shot at an unrevealed square of the computer's grid. An attack without squares
+  // means there is nothing left to fire at.
   static Marivo_AttackInfo GetNextAttackInfo(bool opponentIA, const IATargetingInput& input,
                                              engine::Random& random);
 
@@ -52,7 +54,8 @@ class MarivoIA {
   // The plain shot of a seed group; false when the group offers no square (only when
   // ships touch, which the placement rules forbid).
   static bool SeedTarget(const SeedGroup& group, const Grid& grid, engine::Random& random, RowCol& target);
-  static RowCol SearchTarget(const Grid& grid, bool firstMatchWon, engine::Random& random);
+  // The search shot; none when every square is revealed.
+  static std::optional<RowCol> SearchTarget(const Grid& grid, bool firstMatchWon, engine::Random& random);
   // The special attack to fire now, or a BASIC attack with no squares when it passes.
   static Marivo_AttackInfo PowerUpDecision(const IATargetingInput& input, engine::Random& random);
   // Targets of the special attacks on the player's grid.
