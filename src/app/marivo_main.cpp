@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/program.h"
 
-int main() {
-  std::printf("Marivo v%s\n", MARIVO_VERSION);
-  return 0;
-}
+int main(int argc, char** argv) { return app::Main(argc, argv); }

@@ -1,0 +1,28 @@
+#pragma once
+// What a run of `marivo` shows: the game, or the engine's demo scene. Built once the
+// engine exists; it lives until the program ends.
+
+#include <memory>
+
+namespace engine {
+struct Engine;
+}
+
+namespace app {
+
+struct Options;
+
+class Content {
+ public:
+  virtual ~Content() = default;
+  // True when the run has nothing more to do (an automatic match that ended).
+  virtual bool Finished() const { return false; }
+  virtual int ExitCode() const { return 0; }
+};
+
+// The engine's demo: an animated node, a clickable 10 x 10 grid, Cyrillic and Latin text.
+std::unique_ptr<Content> MakeDemo(engine::Engine& engine, const Options& options);
+// The game itself.
+std::unique_ptr<Content> MakeGame(engine::Engine& engine, const Options& options);
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of `marivo`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<uint64_t> seed;   // fixes the random source; entropy when absent
+  std::string screenshot;         // write this PNG after `at` seconds, then exit
+  double at = 0;                  // seconds of (simulated, when headless) time
+  bool atGiven = false;
+  bool log = false;               // debug lines to stderr
+  std::string autoplay;           // "practice": the local player is played automatically
+  std::string preferences;        // preferences file; default: the user's data directory
+  bool demo = false;              // the engine demo scene instead of the game
+};
+
+// Parses argv. On bad input returns nullopt and puts one clear message into `error`; for
+// --help/--version puts the text into `output` and returns nullopt with `error` empty.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error, std::string& output);
+
+}  // namespace app

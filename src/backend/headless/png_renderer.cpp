@@ -1,0 +1,61 @@
+#include "backend/headless/png_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "backend/sdl/node_renderer.h"
+#include "engine/scene.h"
+
+namespace headless {
+
+struct PngRenderer::State {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<sdl::NodeRenderer> nodes;
+  sdl::Viewport viewport;
+  ~State() {
+    nodes.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+PngRenderer::PngRenderer(const engine::Resources& resources, int width, int height) : state_(std::make_unique<State>()) {
+  state_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (state_->surface) state_->renderer = SDL_CreateSoftwareRenderer(state_->surface);
+  if (!state_->renderer) {
+    error_ = std::string("software renderer unavailable: ") + SDL_GetError();
+    return;
+  }
+  state_->nodes = std::make_unique<sdl::NodeRenderer>(state_->renderer, resources);
+  state_->viewport = sdl::Viewport::Fit(width, height);
+}
+
+PngRenderer::~PngRenderer() = default;
+
+bool PngRenderer::Draw(const engine::Scene& scene) {
+  if (!state_->nodes) return false;
+  state_->nodes->Render(scene, state_->viewport);
+  SDL_RenderPresent(state_->renderer);
+  return true;
+}
+
+bool PngRenderer::Render(const engine::Scene& scene, const std::string& path) {
+  if (!Draw(scene)) return false;
+  if (IMG_SavePNG(state_->surface, path.c_str()) != 0) {
+    error_ = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+unsigned PngRenderer::PixelAt(int x, int y) const {
+  SDL_Surface* s = state_->surface;
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+  const Uint32 pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+  return (unsigned(r) << 24) | (unsigned(g) << 16) | (unsigned(b) << 8) | a;
+}
+
+}  // namespace headless

@@ -1,0 +1,36 @@
+#pragma once
+// Renders the scene to a PNG file with SDL's software renderer: no display needed.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Resources;
+class Scene;
+}  // namespace engine
+
+namespace headless {
+
+class PngRenderer {
+ public:
+  // The picture is width x height pixels; the canvas is scaled to fit, letterboxed.
+  PngRenderer(const engine::Resources& resources, int width = 720, int height = 1280);
+  ~PngRenderer();
+  PngRenderer(const PngRenderer&) = delete;
+  PngRenderer& operator=(const PngRenderer&) = delete;
+
+  // False, with Error() set, when the frame could not be drawn or written.
+  bool Render(const engine::Scene& scene, const std::string& path);
+  // Draws without writing; for benchmarks and tests that only need the pixels.
+  bool Draw(const engine::Scene& scene);
+  // RGBA of one pixel of the last drawing (tests look at it).
+  unsigned PixelAt(int x, int y) const;
+  const std::string& Error() const { return error_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::string error_;
+};
+
+}  // namespace headless

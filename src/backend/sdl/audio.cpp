@@ -1,0 +1,88 @@
+#include "backend/sdl/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/resources.h"
+
+namespace sdl {
+
+class MixerAudio::Source final : public engine::AudioSource {
+ public:
+  explicit Source(MixerAudio& owner) : owner_(owner) {}
+  ~Source() override { Stop(); }
+
+  void Play() override {
+    Stop();
+    auto* clip = static_cast<const MixClip*>(clip_.get());
+    if (!clip || !clip->chunk) return;
+    channel_ = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
+    if (channel_ < 0) return;  // every channel busy: this sound is dropped
+    owner_.channelOwners_[channel_] = this;
+    Mix_Volume(channel_, ToMix(volume_));
+  }
+  void Stop() override {
+    if (Owns()) Mix_HaltChannel(channel_);
+    channel_ = -1;
+  }
+  bool IsPlaying() const override { return Owns() && Mix_Playing(channel_); }
+  void SetVolume(float volume) override {
+    volume_ = volume;
+    if (Owns()) Mix_Volume(channel_, ToMix(volume));
+  }
+
+ private:
+  static int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+  // A channel is ours only until another source starts on it.
+  bool Owns() const {
+    if (channel_ < 0) return false;
+    auto it = owner_.channelOwners_.find(channel_);
+    return it != owner_.channelOwners_.end() && it->second == this;
+  }
+  MixerAudio& owner_;
+  int channel_ = -1;
+};
+
+std::unique_ptr<MixerAudio> MixerAudio::Open(const engine::Resources& resources, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("no sound device: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = std::string("cannot open the sound device: ") + Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(32);
+  std::unique_ptr<MixerAudio> audio(new MixerAudio(resources));
+  Uint16 format = 0;
+  Mix_QuerySpec(&audio->frequency_, &format, &audio->channels_);
+  audio->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+  return audio;
+}
+
+MixerAudio::~MixerAudio() {
+  Mix_HaltChannel(-1);
+  for (auto& [name, clip] : clips_)
+    if (clip->chunk) Mix_FreeChunk(clip->chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::shared_ptr<const engine::AudioClip> MixerAudio::Clip(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  auto path = resources_.SoundPath(name);
+  if (!path) return nullptr;
+  auto clip = std::make_shared<MixClip>();
+  clip->name = name;
+  clip->chunk = Mix_LoadWAV(path->c_str());
+  if (!clip->chunk) return nullptr;
+  clip->length = static_cast<double>(clip->chunk->alen) / (frequency_ * channels_ * bytesPerSample_);
+  clips_[name] = clip;
+  return clip;
+}
+
+std::unique_ptr<engine::AudioSource> MixerAudio::CreateSource() { return std::make_unique<Source>(*this); }
+
+}  // namespace sdl

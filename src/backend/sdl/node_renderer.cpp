@@ -1,0 +1,440 @@
+#include "backend/sdl/node_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/node.h"
+#include "engine/resources.h"
+
+namespace sdl {
+
+namespace {
+
+constexpr size_t kMaxSprites = 768;
+constexpr size_t kMaxTexts = 2048;
+
+SDL_Color ToSdl(const engine::Color& c, float alpha) {
+  auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+int Quantise(float pixels) {
+  const int n = static_cast<int>(std::ceil(std::max(1.0f, pixels) / 8.0f)) * 8;
+  return std::clamp(n, 8, 2048);
+}
+
+engine::Affine PixelTransform(const Viewport& vp, const engine::Affine& world) {
+  return engine::Affine{vp.scale, 0, 0, vp.scale, vp.offsetX, vp.offsetY} * world;
+}
+
+SDL_FPoint P(engine::Vec2 v) { return {v.x, v.y}; }
+
+void Desaturate(SDL_Surface* surface) {
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* pixels = static_cast<Uint8*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+      const auto grey = static_cast<Uint8>(0.3f * r + 0.59f * g + 0.11f * b);
+      row[x] = SDL_MapRGBA(surface->format, grey, grey, grey, a);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+}  // namespace
+
+Viewport Viewport::Fit(int pixelWidth, int pixelHeight) {
+  Viewport vp;
+  vp.scale = std::min(pixelWidth / engine::Scene::kWidth, pixelHeight / engine::Scene::kHeight);
+  vp.offsetX = (pixelWidth - engine::Scene::kWidth * vp.scale) / 2;
+  vp.offsetY = (pixelHeight - engine::Scene::kHeight * vp.scale) / 2;
+  return vp;
+}
+
+std::string FontPath(bool bold) {
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h) {
+  SDL_Surface* loaded = nullptr;
+  const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+  if (svg) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return nullptr;
+    loaded = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  } else {
+    loaded = IMG_Load(path.c_str());
+  }
+  if (!loaded) return nullptr;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!converted || svg || (converted->w == w && converted->h == h)) return converted;
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (scaled) {
+    SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(converted, nullptr, scaled, nullptr);
+  }
+  SDL_FreeSurface(converted);
+  return scaled;
+}
+
+NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const engine::Resources& resources)
+    : renderer_(renderer), resources_(resources) {
+  if (!TTF_WasInit()) TTF_Init();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+NodeRenderer::~NodeRenderer() {
+  for (auto& [key, t] : sprites_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+}
+
+void NodeRenderer::Problem(const std::string& text) {
+  if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
+}
+
+NodeRenderer::Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool grey) {
+  const SpriteKey key{name, w, h, grey};
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
+  Texture t;
+  if (auto path = resources_.SpritePath(name)) {
+    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h)) {
+      if (grey) Desaturate(surface);
+      t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      t.w = surface->w;
+      t.h = surface->h;
+      SDL_FreeSurface(surface);
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    } else {
+      Problem("sprite '" + name + "' could not be loaded: " + IMG_GetError());
+    }
+  } else {
+    Problem("sprite '" + name + "' is not in the assets");
+  }
+  if (sprites_.size() >= kMaxSprites) {
+    auto old = sprites_.find(spriteOrder_.front());
+    if (old != sprites_.end()) {
+      SDL_DestroyTexture(old->second.texture);
+      sprites_.erase(old);
+    }
+    spriteOrder_.pop_front();
+  }
+  spriteOrder_.push_back(key);
+  auto& stored = sprites_[key] = t;
+  return stored.texture ? &stored : nullptr;
+}
+
+TTF_Font* NodeRenderer::Font(int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, 4, 400);
+  const auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(FontPath(bold).c_str(), pixelSize);
+  if (!font) Problem(std::string("font could not be opened: ") + TTF_GetError());
+  fonts_[key] = font;
+  return font;
+}
+
+NodeRenderer::Texture* NodeRenderer::Text(const std::string& text, int pixelSize, bool bold) {
+  const auto key = std::make_tuple(text, pixelSize, bold);
+  if (auto it = texts_.find(key); it != texts_.end()) return it->second.texture ? &it->second : nullptr;
+  Texture t;
+  if (TTF_Font* font = Font(pixelSize, bold)) {
+    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      t.w = surface->w;
+      t.h = surface->h;
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (texts_.size() >= kMaxTexts) {
+    auto old = texts_.find(textOrder_.front());
+    if (old != texts_.end()) {
+      SDL_DestroyTexture(old->second.texture);
+      texts_.erase(old);
+    }
+    textOrder_.pop_front();
+  }
+  textOrder_.push_back(key);
+  auto& stored = texts_[key] = t;
+  return stored.texture ? &stored : nullptr;
+}
+
+void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
+                        SDL_Color color) {
+  const SDL_Vertex vertices[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
+                                  {c[3], color, {u0, v1}}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, indices, 6);
+}
+
+void NodeRenderer::Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& r, float amount,
+                          bool clockwise, SDL_Color color) {
+  const int segments = std::max(1, static_cast<int>(std::ceil(64 * amount)));
+  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2, hw = r.w / 2, hh = r.h / 2;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  auto vertex = [&](float x, float y) {
+    vertices.push_back({P(toPixels.Apply({x, y})), color, {(x - r.x) / r.w, (y - r.y) / r.h}});
+  };
+  vertex(cx, cy);
+  for (int i = 0; i <= segments; ++i) {
+    const float turn = amount * static_cast<float>(i) / segments;
+    const float angle = -1.5707963f + (clockwise ? 1 : -1) * turn * 6.2831853f;
+    const float dx = std::cos(angle), dy = std::sin(angle);
+    // Push the direction out to the rectangle's edge, as a square dial fills.
+    const float k = 1.0f / std::max(std::abs(dx), std::abs(dy));
+    vertex(cx + dx * k * hw, cy + dy * k * hh);
+    if (i > 0) indices.insert(indices.end(), {0, i, i + 1});
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp) {
+  const engine::Node& node = *item.node;
+  const engine::Image& image = *node.image();
+  if (node.mask() && !node.mask()->showMaskGraphic) return;
+  engine::Rect r = node.LocalRect();
+  if (r.w <= 0 || r.h <= 0 || image.fillAmount <= 0) return;
+  const engine::Affine toPixels = PixelTransform(vp, item.world);
+  SDL_Color color = ToSdl(image.color, item.alpha);
+  if (color.a == 0) return;
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* greyTexture = nullptr;
+  if (!image.sprite.empty()) {
+    const engine::Vec2 s = toPixels.ScaleFactors();
+    const int w = Quantise(r.w * s.x), h = Quantise(r.h * s.y);
+    Texture* t = Sprite(image.sprite, w, h, false);
+    if (!t) return;  // a missing sprite draws nothing rather than a wrong box
+    if (image.preserveAspect && t->w > 0 && t->h > 0) {
+      // SVGs rasterise with their own aspect: fit that inside the rectangle, centred.
+      const float aspect = static_cast<float>(t->w) / t->h;
+      const float fitW = std::min(r.w, r.h * aspect), fitH = fitW / aspect;
+      r = {r.x + (r.w - fitW) / 2, r.y + (r.h - fitH) / 2, fitW, fitH};
+    }
+    texture = t->texture;
+    if (image.greyOut > 0) {
+      if (Texture* g = Sprite(image.sprite, w, h, true)) greyTexture = g->texture;
+    }
+  }
+  auto draw = [&](SDL_Texture* tex, SDL_Color c) {
+    if (image.fillMethod == engine::FillMethod::Radial && image.fillAmount < 1) {
+      Radial(tex, toPixels, r, image.fillAmount, image.fillClockwise, c);
+      return;
+    }
+    engine::Rect part = r;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    const float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (image.fillMethod == engine::FillMethod::Horizontal) {
+      part.w = r.w * f;
+      if (image.fillFromEnd) {
+        part.x = r.x + r.w - part.w;
+        u0 = 1 - f;
+      } else {
+        u1 = f;
+      }
+    } else if (image.fillMethod == engine::FillMethod::Vertical) {
+      part.h = r.h * f;
+      if (image.fillFromEnd) {
+        part.y = r.y + r.h - part.h;
+        v0 = 1 - f;
+      } else {
+        v1 = f;
+      }
+    }
+    const SDL_FPoint corners[4] = {P(toPixels.Apply({part.x, part.y})), P(toPixels.Apply({part.x + part.w, part.y})),
+                                   P(toPixels.Apply({part.x + part.w, part.y + part.h})),
+                                   P(toPixels.Apply({part.x, part.y + part.h}))};
+    Quad(tex, corners, u0, v0, u1, v1, c);
+  };
+  if (greyTexture && image.greyOut >= 1) {
+    draw(greyTexture, color);
+    return;
+  }
+  draw(texture, color);
+  if (greyTexture) {
+    SDL_Color g = color;
+    g.a = static_cast<Uint8>(g.a * std::clamp(image.greyOut, 0.0f, 1.0f));
+    draw(greyTexture, g);
+  }
+}
+
+void NodeRenderer::DrawLabel(const engine::DrawItem& item, const Viewport& vp) {
+  engine::Node& node = *item.node;
+  engine::Label& label = *node.label();
+  label.linkAreas.clear();
+  if (label.text.empty()) return;
+  const engine::Rect r = node.LocalRect();
+  const engine::Affine toPixels = PixelTransform(vp, item.world);
+  const float pxPerUnit = toPixels.ScaleFactors().y;
+  if (pxPerUnit <= 0) return;
+  const int pixelSize = std::max(4, static_cast<int>(std::lround(label.fontSize * pxPerUnit)));
+  const auto runs = label.richText ? engine::ParseRichText(label.text, label.color, label.bold)
+                                   : engine::PlainRuns(label.text, label.color, label.bold);
+  struct Token {
+    std::string text;
+    const engine::TextRun* run;
+    float width;  // canvas units
+  };
+  std::vector<std::vector<Token>> lines(1);
+  std::vector<float> widths(1, 0);
+  const float maxWidth = r.w;
+  for (const auto& run : runs) {
+    if (run.text == "\n") {
+      lines.emplace_back();
+      widths.push_back(0);
+      continue;
+    }
+    TTF_Font* font = Font(pixelSize, run.bold);
+    if (!font) return;
+    // Words keep their trailing blank, so wrapping can happen between them.
+    size_t start = 0;
+    while (start < run.text.size()) {
+      size_t end = run.text.find(' ', start);
+      end = end == std::string::npos ? run.text.size() : end + 1;
+      std::string word = run.text.substr(start, end - start);
+      start = end;
+      int w = 0, h = 0;
+      TTF_SizeUTF8(font, word.c_str(), &w, &h);
+      const float width = w / pxPerUnit;
+      if (label.wrap && widths.back() > 0 && widths.back() + width > maxWidth + 0.5f) {
+        lines.emplace_back();
+        widths.push_back(0);
+      }
+      lines.back().push_back({std::move(word), &run, width});
+      widths.back() += width;
+    }
+  }
+  TTF_Font* base = Font(pixelSize, label.bold);
+  if (!base) return;
+  const float lineHeight = TTF_FontLineSkip(base) / pxPerUnit * label.lineSpacing;
+  const float glyphHeight = TTF_FontHeight(base) / pxPerUnit;
+  const float total = lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight;
+  float y = r.y;
+  if (label.vAlign == engine::VAlign::Middle) y = r.y + (r.h - total) / 2;
+  if (label.vAlign == engine::VAlign::Bottom) y = r.y + r.h - total;
+  for (size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
+    float lineWidth = widths[i];
+    if (!lines[i].empty() && lines[i].back().text.back() == ' ') {
+      int w = 0, h = 0;
+      TTF_SizeUTF8(Font(pixelSize, lines[i].back().run->bold), " ", &w, &h);
+      lineWidth -= w / pxPerUnit;  // a trailing blank does not count for alignment
+    }
+    float x = r.x;
+    if (label.hAlign == engine::HAlign::Center) x = r.x + (r.w - lineWidth) / 2;
+    if (label.hAlign == engine::HAlign::Right) x = r.x + r.w - lineWidth;
+    for (const Token& token : lines[i]) {
+      Texture* t = Text(token.text, pixelSize, token.run->bold);
+      if (t) {
+        const float w = t->w / pxPerUnit, h = t->h / pxPerUnit;
+        const SDL_FPoint corners[4] = {P(toPixels.Apply({x, y})), P(toPixels.Apply({x + w, y})),
+                                       P(toPixels.Apply({x + w, y + h})), P(toPixels.Apply({x, y + h}))};
+        Quad(t->texture, corners, 0, 0, 1, 1, ToSdl(token.run->color, item.alpha * label.color.a));
+      }
+      if (!token.run->link.empty()) label.linkAreas.push_back({{x, y, token.width, lineHeight}, token.run->link});
+      x += token.width;
+    }
+  }
+}
+
+void NodeRenderer::DrawHole(const engine::DrawItem& item, const Viewport& vp) {
+  const engine::Node& node = *item.node;
+  const engine::Hole& hole = *node.hole();
+  const engine::Rect r = node.LocalRect();
+  auto bounds = [&](const engine::Affine& world, const engine::Rect& local) {
+    const engine::Affine px = PixelTransform(vp, world);
+    const engine::Vec2 a = px.Apply({local.x, local.y}), b = px.Apply({local.x + local.w, local.y + local.h});
+    return SDL_FRect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  };
+  const SDL_FRect outer = bounds(item.world, r);
+  const SDL_Color c = ToSdl(hole.color, item.alpha);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  if (!hole.hole || !hole.hole->ActiveInHierarchy()) {
+    SDL_RenderFillRectF(renderer_, &outer);
+    return;
+  }
+  SDL_FRect in = bounds(hole.hole->WorldTransform(), hole.hole->LocalRect());
+  const float left = std::max(outer.x, in.x), top = std::max(outer.y, in.y);
+  const float right = std::min(outer.x + outer.w, in.x + in.w), bottom = std::min(outer.y + outer.h, in.y + in.h);
+  const SDL_FRect parts[4] = {{outer.x, outer.y, outer.w, top - outer.y},
+                              {outer.x, bottom, outer.w, outer.y + outer.h - bottom},
+                              {outer.x, top, left - outer.x, bottom - top},
+                              {right, top, outer.x + outer.w - right, bottom - top}};
+  for (const auto& part : parts)
+    if (part.w > 0 && part.h > 0) SDL_RenderFillRectF(renderer_, &part);
+}
+
+void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& vp) {
+  const engine::Node& node = *item.node;
+  const engine::Rect r = node.LocalRect();
+  const engine::Vec2 centre = item.world.Apply({r.x + r.w / 2, r.y + r.h / 2});
+  for (const auto& p : node.particles()->particles) {
+    const float fade = p.age > p.life * 0.7f ? 1 - (p.age - p.life * 0.7f) / (p.life * 0.3f) : 1;
+    const engine::Affine world = engine::Affine::Translate(centre + p.position) * engine::Affine::Rotate(p.rotation);
+    const engine::Affine px = PixelTransform(vp, world);
+    const float h = p.size / 2;
+    const SDL_FPoint corners[4] = {P(px.Apply({-h, -h * 0.6f})), P(px.Apply({h, -h * 0.6f})), P(px.Apply({h, h * 0.6f})),
+                                   P(px.Apply({-h, h * 0.6f}))};
+    SDL_Texture* texture = nullptr;
+    if (!p.sprite.empty()) {
+      if (Texture* t = Sprite(p.sprite, Quantise(p.size * vp.scale), Quantise(p.size * vp.scale), false)) texture = t->texture;
+    }
+    Quad(texture, corners, 0, 0, 1, 1, ToSdl(p.color, item.alpha * fade));
+  }
+}
+
+void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 4, 12, 28, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect canvas{static_cast<int>(vp.offsetX), static_cast<int>(vp.offsetY),
+                        static_cast<int>(std::lround(engine::Scene::kWidth * vp.scale)),
+                        static_cast<int>(std::lround(engine::Scene::kHeight * vp.scale))};
+  for (const auto& item : scene.DrawList()) {
+    SDL_Rect clip = canvas;
+    if (item.clipped) {
+      const SDL_Rect mask{static_cast<int>(std::floor(vp.offsetX + item.clip.x * vp.scale)),
+                          static_cast<int>(std::floor(vp.offsetY + item.clip.y * vp.scale)),
+                          static_cast<int>(std::ceil(item.clip.w * vp.scale)),
+                          static_cast<int>(std::ceil(item.clip.h * vp.scale))};
+      SDL_IntersectRect(&canvas, &mask, &clip);
+      if (clip.w <= 0 || clip.h <= 0) continue;
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (item.node->image()) DrawImage(item, vp);
+    if (item.node->hole()) DrawHole(item, vp);
+    if (item.node->label()) DrawLabel(item, vp);
+    if (item.node->particles()) DrawParticles(item, vp);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SpriteAlphaSampler::~SpriteAlphaSampler() {
+  for (auto& [name, surface] : surfaces_) SDL_FreeSurface(surface);
+}
+
+float SpriteAlphaSampler::AlphaAt(const std::string& sprite, float u, float v) {
+  auto it = surfaces_.find(sprite);
+  if (it == surfaces_.end()) {
+    SDL_Surface* surface = nullptr;
+    if (auto path = resources_.SpritePath(sprite)) surface = LoadSpriteSurface(path->string(), 64, 64);
+    it = surfaces_.emplace(sprite, surface).first;
+  }
+  SDL_Surface* s = it->second;
+  if (!s) return 1.0f;  // without pixels, the whole rectangle counts
+  const int x = std::clamp(static_cast<int>(u * s->w), 0, s->w - 1);
+  const int y = std::clamp(static_cast<int>(v * s->h), 0, s->h - 1);
+  const Uint32 pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+  return a / 255.0f;
+}
+
+}  // namespace sdl

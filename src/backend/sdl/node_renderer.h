@@ -1,0 +1,92 @@
+#pragma once
+// Draws the scene's node tree with an SDL renderer: sprites (SVG rasterised at the drawn
+// size, PNG), filled rectangles, fill amounts, grey-out, text with SDL_ttf, masks, holes
+// and particles. Used by the window and, on a software renderer, by headless screenshots.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/scene.h"
+
+namespace engine {
+class Resources;
+}
+
+namespace sdl {
+
+// Canvas-to-pixel mapping: the logical canvas is scaled uniformly and centred.
+struct Viewport {
+  float scale = 1;
+  float offsetX = 0, offsetY = 0;
+  static Viewport Fit(int pixelWidth, int pixelHeight);
+};
+
+class NodeRenderer {
+ public:
+  NodeRenderer(SDL_Renderer* renderer, const engine::Resources& resources);
+  ~NodeRenderer();
+  NodeRenderer(const NodeRenderer&) = delete;
+  NodeRenderer& operator=(const NodeRenderer&) = delete;
+
+  // Clears to the letterbox colour and draws the scene.
+  void Render(const engine::Scene& scene, const Viewport& viewport);
+
+  // Problems met while drawing (a missing sprite, a font that would not open), each once.
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  using SpriteKey = std::tuple<std::string, int, int, bool>;
+
+  void DrawImage(const engine::DrawItem& item, const Viewport& vp);
+  void DrawLabel(const engine::DrawItem& item, const Viewport& vp);
+  void DrawHole(const engine::DrawItem& item, const Viewport& vp);
+  void DrawParticles(const engine::DrawItem& item, const Viewport& vp);
+  void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
+  void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
+              bool clockwise, SDL_Color color);
+  Texture* Sprite(const std::string& name, int w, int h, bool grey);
+  TTF_Font* Font(int pixelSize, bool bold);
+  Texture* Text(const std::string& text, int pixelSize, bool bold);
+  void Problem(const std::string& text);
+
+  SDL_Renderer* renderer_;
+  const engine::Resources& resources_;
+  std::map<SpriteKey, Texture> sprites_;
+  std::list<SpriteKey> spriteOrder_;  // least recently made first
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, bool>, Texture> texts_;
+  std::list<std::tuple<std::string, int, bool>> textOrder_;
+  std::vector<std::string> problems_;
+  SDL_Texture* white_ = nullptr;
+};
+
+// Loads a sprite into a surface of the given pixel size (SVG rasterised at that size, PNG
+// scaled); null when it cannot. The caller frees the surface.
+SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h);
+
+// Hit testing against sprite pixels, from small rasterisations kept in memory.
+class SpriteAlphaSampler final : public engine::SpriteAlphaSampler {
+ public:
+  explicit SpriteAlphaSampler(const engine::Resources& resources) : resources_(resources) {}
+  ~SpriteAlphaSampler() override;
+  float AlphaAt(const std::string& sprite, float u, float v) override;
+
+ private:
+  const engine::Resources& resources_;
+  std::map<std::string, SDL_Surface*> surfaces_;
+};
+
+// The fonts the renderer uses: DejaVu Sans from the system's fonts.
+std::string FontPath(bool bold);
+
+}  // namespace sdl
