@@ -1,0 +1,65 @@
+#include "backend/headless/png_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "support/world.h"
+
+namespace {
+
+// Colour of a pixel without its alpha.
+unsigned Rgb(headless::PngRenderer& png, float x, float y) { return png.PixelAt(int(x), int(y)) >> 8; }
+
+struct RenderTest : ::testing::Test {
+  testing_support::World world;
+  headless::PngRenderer& png = world.Runner().Renderer();
+
+  engine::Image& Square(const std::string& name, engine::Vec2 centre) {
+    engine::Node* n = world.Root().CreateChild(name);
+    n->rect = engine::RectTransform::At({0, 0}, centre, {200, 200});
+    n->GetImage().color = engine::Color::Hex("#ff0000");
+    return n->GetImage();
+  }
+};
+
+TEST_F(RenderTest, FillAmountsShowTheRightPartOfThePicture) {
+  auto& horizontal = Square("Bar", {200, 200});
+  horizontal.fillMethod = engine::FillMethod::Horizontal;
+  horizontal.fillAmount = 0.5f;
+  auto& radial = Square("Dial", {500, 200});
+  radial.fillMethod = engine::FillMethod::Radial;
+  radial.fillAmount = 0.25f;  // clockwise from 12 o'clock: the top-right quarter
+  ASSERT_TRUE(png.Draw(world.Engine().scene)) << png.Error();
+  EXPECT_EQ(Rgb(png, 150, 200), 0xff0000u);
+  EXPECT_NE(Rgb(png, 250, 200), 0xff0000u);
+  EXPECT_EQ(Rgb(png, 560, 140), 0xff0000u);
+  EXPECT_NE(Rgb(png, 440, 140), 0xff0000u);
+  EXPECT_NE(Rgb(png, 560, 260), 0xff0000u);
+}
+
+TEST_F(RenderTest, DrawOrderMasksAndAlpha) {
+  auto& under = Square("Under", {300, 700});
+  auto& over = Square("Over", {300, 700});
+  over.color = engine::Color::Hex("#0000ff");
+  under.color = engine::Color::Hex("#00ff00");
+  ASSERT_TRUE(png.Draw(world.Engine().scene));
+  EXPECT_EQ(Rgb(png, 300, 700), 0x0000ffu);
+  world.Get("Under").overrideSorting = true;
+  world.Get("Under").sortingOrder = 3;
+  ASSERT_TRUE(png.Draw(world.Engine().scene));
+  EXPECT_EQ(Rgb(png, 300, 700), 0x00ff00u);
+  // A mask clips its children to its own rectangle.
+  engine::Node* mask = world.Root().CreateChild("Mask");
+  mask->rect = engine::RectTransform::At({0, 0}, {600, 1000}, {100, 100});
+  mask->GetMask();
+  engine::Node* big = mask->CreateChild("Big");
+  big->rect = engine::RectTransform::At({0.5f, 0.5f}, {0, 0}, {400, 400});
+  big->GetImage().color = engine::Color::Hex("#ffffff");
+  world.Get("Over").groupAlpha = 0;  // an invisible group draws nothing
+  ASSERT_TRUE(png.Draw(world.Engine().scene));
+  EXPECT_EQ(Rgb(png, 600, 1000), 0xffffffu);
+  EXPECT_NE(Rgb(png, 600, 1100), 0xffffffu);
+  EXPECT_EQ(Rgb(png, 300, 700), 0x00ff00u);
+}
+
+}  // namespace
