@@ -14,6 +14,7 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
+sys.dont_write_bytecode = True  # keep the tools folder free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 ART = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "art"))

@@ -60,3 +60,35 @@ def rrect_pts(x, y, w, h, r, n=6):
 
 def move(points, dx, dy):
     return [(x + dx, y + dy) for x, y in points]
+
+
+def clip_convex(subject, clip):
+    """Sutherland-Hodgman: the part of polygon subject inside the convex,
+    clockwise polygon clip (used to keep stripes inside rounded flags)."""
+    def inside(p, a, b):
+        return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]) >= 0
+
+    def cross(p1, p2, a, b):
+        dx, dy = p2[0] - p1[0], p2[1] - p1[1]
+        ex, ey = b[0] - a[0], b[1] - a[1]
+        den = dx * ey - dy * ex
+        if abs(den) < 1e-12:
+            return p2
+        t = ((a[0] - p1[0]) * ey - (a[1] - p1[1]) * ex) / den
+        return (p1[0] + t * dx, p1[1] + t * dy)
+
+    out = list(subject)
+    for i in range(len(clip)):
+        a, b = clip[i], clip[(i + 1) % len(clip)]
+        src, out = out, []
+        if not src:
+            break
+        for j in range(len(src)):
+            p, q = src[j], src[(j + 1) % len(src)]
+            if inside(q, a, b):
+                if not inside(p, a, b):
+                    out.append(cross(p, q, a, b))
+                out.append(q)
+            elif inside(p, a, b):
+                out.append(cross(p, q, a, b))
+    return out
