@@ -26,15 +26,15 @@ def fire(frame):
     s.add(ellipse(30, 44, 20, 9, fill=s.rad([(0, P.FIRE_ORANGE, 0.55), (1, P.FIRE_ORANGE, 0)])))
     # scorched deck under the flames
     s.add(ellipse(30, 44, 13, 6, fill="#1A1010", opacity=0.6))
-    layers = [(P.FIRE_RED, 15, 36, 5), (P.FIRE_ORANGE, 11, 27, 4), (P.FIRE_YELLOW, 7, 17, 3), ("#FFF6D0", 3.5, 8, 2)]
+    layers = [(P.FIRE_RED, 17, 42, 5), (P.FIRE_ORANGE, 12.5, 31, 4), (P.FIRE_YELLOW, 8, 20, 3), ("#FFF6D0", 4, 9, 2)]
     for k, (col, w, h, amp) in enumerate(layers):
         sway = amp * math.sin(ph + k * 0.9)
         hh = h * (1 + 0.08 * math.cos(ph * 2 + k))
-        s.add(path(d_poly(flame(30, 46, w, hh, sway)), fill=col))
+        s.add(path(d_poly(flame(30, 48, w, hh, sway)), fill=col))
     for k in range(2):  # side tongues
         side = -1 if k == 0 else 1
         sway = 2.5 * math.sin(ph + 1.7 + k)
-        s.add(path(d_poly(flame(30 + side * 11, 46, 5, 16 + 3 * math.cos(ph + k), sway, lean=side * 0.15)),
+        s.add(path(d_poly(flame(30 + side * 13, 48, 6, 19 + 3 * math.cos(ph + k), sway, lean=side * 0.15)),
                    fill=P.FIRE_ORANGE))
     rng = random.Random(frame)
     for k in range(3):  # embers

@@ -22,6 +22,23 @@ ART = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "art"))
 MODULES = ["ships", "planes", "catalogue", "avatars", "board", "effects", "ui", "scenes"]
 ALLOWED = {"svg", "defs", "g", "path", "rect", "circle", "ellipse", "polygon", "polyline", "line",
            "linearGradient", "radialGradient", "stop"}
+# Names other code relies on: generation fails if one goes missing.
+REQUIRED = (
+    [f"avatar_{i}" for i in range(16)] + [f"ship_skin_{i}" for i in range(9)]
+    + [f"plane_{i}" for i in range(5)] + [f"plane_shadow_{i}" for i in range(5)]
+    + [f"powerup_{i}" for i in range(3)] + [f"tier_flag_{i}" for i in (1, 2, 3)] + ["coin"]
+    + [f"ship_{k}_{n}" for k in range(9) for n in range(1, 5)] + [f"ship_shadow_{n}" for n in range(1, 5)]
+    + ["cell", "board_frame", "grid_line", "mark_miss", "mark_hit_x", "mark_aim", "mark_atomic", "mark_burst",
+       "range_cell", "row_col_highlight"]
+    + [f"fire_{i}" for i in range(4)] + [f"confetti_{i}" for i in range(4)]
+    + ["smoke", "splash", "explosion", "explosion_big", "missile", "bomb", "bullet", "spark", "warning", "radar"]
+    + ["hud_panel", "avatar_frame", "ship_cross", "timer_bar", "timer_bar_back", "powerup_slot", "cooldown_ring",
+       "button_primary", "button_secondary", "button_round", "panel", "popup_panel", "logo", "background_sea",
+       "background_menu", "win_banner", "lose_banner"]
+    + [f"icon_{n}" for n in ("settings", "sound_on", "sound_off", "back", "close", "play", "random", "rotate",
+                             "leaderboard", "store", "video")]
+    + [f"flag_{c}" for c in ("EN", "ES", "FR", "PT", "RU", "DE", "IT", "ID")]
+)
 FORBIDDEN_ATTRS = {"filter", "mask", "clip-path", "class", "style", "href",
                    "{http://www.w3.org/1999/xlink}href"}
 
@@ -57,6 +74,9 @@ def validate(name, text):
 def main(argv):
     check = "--check" in argv
     sprites = collect()
+    missing = [n for n in REQUIRED if n not in sprites]
+    if missing:
+        raise SystemExit(f"required sprites not made: {missing}")
     os.makedirs(ART, exist_ok=True)
     stale = []
     for name, text in sorted(sprites.items()):

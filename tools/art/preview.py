@@ -4,8 +4,8 @@ the same nanosvg rasteriser the game uses, so what we look at is what ships.
 
   python3 tools/art/preview.py OUT.png [--cell 160] [--cols 6] [--bg navy|light|check] NAME...
 
-NAME is a sprite name (assets/art/NAME.svg) or a shell-style pattern such as
-'avatar_*'.  Each sprite is rasterised at its own size scaled to fit the cell.
+NAME is a sprite name (assets/art/NAME.svg), a shell-style pattern such as
+'avatar_*', or the path of any .svg file (e.g. a mock-up from mockup.py).  Each sprite is rasterised at its own size scaled to fit the cell.
 Exit status 1 if any file fails to load.
 """
 
@@ -81,6 +81,9 @@ def main(argv):
     files = sorted(f[:-4] for f in os.listdir(ART) if f.endswith(".svg"))
     picked = []
     for n in names:
+        if n.endswith(".svg") and os.path.exists(n):
+            picked.append(os.path.abspath(n)[:-4])
+            continue
         picked += [f for f in files if fnmatch.fnmatch(f, n) and f not in picked]
     if not picked:
         print("nothing matches", names)
@@ -102,6 +105,7 @@ def main(argv):
     bad = 0
     for i, n in enumerate(picked):
         p = os.path.join(ART, n + ".svg")
+        n = os.path.basename(n)
         w, h = size_of(p)
         k = min((cell - 8) / w, (cell - 8) / h)
         rw, rh = max(1, round(w * k)), max(1, round(h * k))

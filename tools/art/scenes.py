@@ -43,7 +43,7 @@ def lighthouse(x, y, col, light):
     return [polygon([(x - 10, y), (x - 6, y - 70), (x + 6, y - 70), (x + 10, y)], fill=col),
             rect(x - 9, y - 82, 18, 12, rx=2, fill=light),
             polygon([(x - 11, y - 82), (x, y - 94), (x + 11, y - 82)], fill=col),
-            polygon([(x, y - 76), (x - 220, y - 110), (x - 220, y - 44)], fill=light, opacity=0.12),
+            polygon([(x, y - 76), (x - 200, y - 96), (x - 200, y - 60)], fill=light, opacity=0.07),
             circle(x, y - 76, 16, fill=light, opacity=0.25)]
 
 
