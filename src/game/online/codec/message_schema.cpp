@@ -96,6 +96,11 @@ std::string_view MemberKindText(MemberKind kind) {
   return "a value";
 }
 
+std::string WithArticle(std::string_view name) {
+  const bool vowel = !name.empty() && std::string_view("AEIOUaeiou").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(name);
+}
+
 std::string_view RecordTypeName(uint8_t value) {
   static constexpr std::array<std::string_view, 23> kNames = {
       "SerializedStreamHeader", "ClassWithId", "SystemClassWithMembers", "ClassWithMembers",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "game/online/codec/nrbf_format.h"
@@ -46,7 +47,9 @@ BinaryType DeclaredBinaryType(MemberKind kind);
 PrimitiveType PrimitiveOf(MemberKind kind);
 // The type name in the class type info of Object and RowColArray members ("RowCol[]").
 std::string_view ClassTypeName(const MemberSchema& member);
-// Words for error messages ("a Byte array", "a Marivo_AttackInfo object").
+// Words for error messages ("a Byte array", "an object").
 std::string_view MemberKindText(MemberKind kind);
+// "an Attack_Packet", "a RowCol": a name with its indefinite article.
+std::string WithArticle(std::string_view name);
 
 }  // namespace Marivo::nrbf

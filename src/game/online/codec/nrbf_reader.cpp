@@ -1,0 +1,573 @@
+#include "game/online/codec/nrbf_reader.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace Marivo::nrbf {
+
+namespace {
+
+// Our classes nest at most three deep; anything deeper is not one of our streams.
+constexpr int kMaxNesting = 6;
+
+// Network text goes into log lines: keep it short and printable.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 60)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(c);
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+    }
+  }
+  if (text.size() > 60) out += "...";
+  return out;
+}
+
+std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
+
+// A place a value goes: a member of a class, or an element of the RowCol array.
+struct Slot {
+  std::string_view owner;
+  const MemberSchema& member;
+  std::string Text() const { return std::string(owner) + "." + std::string(member.name); }
+};
+
+constexpr MemberSchema kRowColElement = {"element", MemberKind::Object, ClassId::RowCol};
+
+struct Metadata {
+  ClassId cls;
+  bool hasTypes;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::span<const uint8_t> in) : in_(in) {}
+
+  Decoded<Graph> Run() {
+    if (in_.size() > kMaxStreamSize) {
+      return DecodeError{DecodeErrorKind::OverLimit, "the stream is " + std::to_string(in_.size()) +
+                                                         " bytes, beyond the " + std::to_string(kMaxStreamSize) +
+                                                         "-byte message limit"};
+    }
+    if (!ReadHeader() || !ReadRecords() || !CheckEnd()) return *error_;
+    return std::move(graph_);
+  }
+
+ private:
+  // ---- errors and raw reads ----
+
+  bool Fail(DecodeErrorKind kind, const std::string& message) {
+    if (!error_) error_ = DecodeError{kind, message + " at byte " + std::to_string(at_)};
+    return false;
+  }
+
+  size_t Remaining() const { return in_.size() - pos_; }
+
+  bool Need(size_t count, std::string_view what) {
+    if (count <= Remaining()) return true;
+    at_ = pos_;
+    return Fail(DecodeErrorKind::PastEnd, std::string(what) + " runs past the end of the bytes");
+  }
+
+  bool ReadU8(uint8_t& out, std::string_view what) {
+    if (!Need(1, what)) return false;
+    at_ = pos_;
+    out = in_[pos_++];
+    return true;
+  }
+
+  bool ReadI32(int32_t& out, std::string_view what) {
+    if (!Need(4, what)) return false;
+    at_ = pos_;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in_[pos_ + i]) << (8 * i);
+    pos_ += 4;
+    out = static_cast<int32_t>(bits);
+    return true;
+  }
+
+  // A length-prefixed string: its byte length in 7-bit groups (at most five, low first).
+  bool ReadString(std::string_view& out, std::string_view what) {
+    const size_t start = pos_;
+    uint32_t length = 0;
+    for (int group = 0;; ++group) {
+      uint8_t byte = 0;
+      if (!ReadU8(byte, what)) return false;
+      if (group == 4 && byte > 0x07) {
+        at_ = start;
+        return Fail(DecodeErrorKind::BadValue, std::string(what) + " has a length that is not a 31-bit number");
+      }
+      length |= static_cast<uint32_t>(byte & 0x7F) << (7 * group);
+      if ((byte & 0x80) == 0) break;
+    }
+    if (!Need(length, what)) return false;
+    at_ = start;
+    out = std::string_view(reinterpret_cast<const char*>(in_.data() + pos_), length);
+    pos_ += length;
+    return true;
+  }
+
+  // ---- ids and libraries ----
+
+  bool ClaimId(int32_t id, std::string_view what) {
+    if (id == 0) return Fail(DecodeErrorKind::BadValue, std::string(what) + " has id 0");
+    if (!ids_.insert(id).second) {
+      return Fail(DecodeErrorKind::DuplicateId, "two objects have id " + std::to_string(id));
+    }
+    return true;
+  }
+
+  bool ReadLibrary() {
+    int32_t id = 0;
+    std::string_view name;
+    if (!ReadI32(id, "library id")) return false;
+    if (id == 0) return Fail(DecodeErrorKind::BadValue, "a library has id 0");
+    if (!ReadString(name, "library name")) return false;
+    if (name != kLibraryName) {
+      return Fail(DecodeErrorKind::UnknownLibrary, "library " + Quoted(name) + " is not this game's");
+    }
+    if (!libraries_.insert(id).second) {
+      return Fail(DecodeErrorKind::DuplicateId, "two libraries have id " + std::to_string(id));
+    }
+    return true;
+  }
+
+  bool ReadLibraryRef(std::string_view who) {
+    int32_t id = 0;
+    if (!ReadI32(id, "library id")) return false;
+    if (libraries_.count(id) == 0) {
+      return Fail(DecodeErrorKind::UnknownLibrary,
+                  std::string(who) + " names library " + std::to_string(id) + ", which the stream has not declared");
+    }
+    return true;
+  }
+
+  // ---- the stream ----
+
+  bool ReadHeader() {
+    uint8_t record = 0;
+    if (!ReadU8(record, "the serialization header")) return false;
+    if (record != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
+      return Fail(DecodeErrorKind::BadHeader, "the stream starts with a " + std::string(RecordTypeName(record)) +
+                                                  " record instead of a serialization header");
+    }
+    int32_t headerId = 0, major = 0, minor = 0;
+    if (!ReadI32(graph_.rootId, "the serialization header") || !ReadI32(headerId, "the serialization header") ||
+        !ReadI32(major, "the serialization header") || !ReadI32(minor, "the serialization header")) {
+      return false;
+    }
+    if (major != kMajorVersion || minor != kMinorVersion) {
+      return Fail(DecodeErrorKind::BadHeader,
+                  "format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
+    }
+    if (graph_.rootId == 0) return Fail(DecodeErrorKind::BadValue, "the header names no root object (id 0)");
+    return true;
+  }
+
+  bool ReadRecords() {
+    for (;;) {
+      const size_t start = pos_;
+      if (Remaining() == 0) {
+        at_ = pos_;
+        return Fail(DecodeErrorKind::PastEnd, "the stream ends before its message end");
+      }
+      uint8_t record = 0;
+      ReadU8(record, "a record");
+      bool ok = false;
+      switch (static_cast<RecordType>(record)) {
+        case RecordType::MessageEnd:
+          return true;
+        case RecordType::BinaryLibrary:
+          ok = ReadLibrary();
+          break;
+        case RecordType::ClassWithId:
+        case RecordType::ClassWithMembers:
+        case RecordType::ClassWithMembersAndTypes: {
+          int32_t id = 0;
+          ok = ReadClassRecord(record, start, std::nullopt, "the stream", 0, id);
+          break;
+        }
+        case RecordType::ArraySinglePrimitive:
+          ok = ReadPrimitiveArray(start);
+          break;
+        case RecordType::BinaryArray:
+          ok = ReadRowColArray(start);
+          break;
+        default:
+          ok = RejectRecord(record, "the stream");
+          break;
+      }
+      if (!ok) return false;
+    }
+  }
+
+  bool CheckEnd() {
+    at_ = pos_;
+    if (Remaining() != 0) {
+      return Fail(DecodeErrorKind::TrailingBytes, std::to_string(Remaining()) + " bytes follow the message end");
+    }
+    if (graph_.objects.count(graph_.rootId) == 0) {
+      at_ = 1;
+      return Fail(DecodeErrorKind::DanglingReference,
+                  "the header names root object " + std::to_string(graph_.rootId) + ", which is not in the stream");
+    }
+    return true;
+  }
+
+  bool RejectRecord(uint8_t record, std::string_view where) {
+    const std::string name = std::to_string(record) + " (" + std::string(RecordTypeName(record)) + ")";
+    switch (static_cast<RecordType>(record)) {
+      case RecordType::SerializedStreamHeader:
+        return Fail(DecodeErrorKind::UnexpectedRecord, "a second serialization header in " + std::string(where));
+      case RecordType::SystemClassWithMembers:
+      case RecordType::SystemClassWithMembersAndTypes:
+        return Fail(DecodeErrorKind::UnexpectedRecord, "record kind " + name + " in " + std::string(where) +
+                                                           ": a system-library class, not one of this game's");
+      default:
+        return Fail(DecodeErrorKind::UnexpectedRecord,
+                    "record kind " + name + " in " + std::string(where) + " is not used by these messages");
+    }
+  }
+
+  // ---- class records ----
+
+  bool ReadClassRecord(uint8_t record, size_t start, std::optional<ClassId> expected, std::string_view where,
+                       int depth, int32_t& idOut) {
+    if (depth > kMaxNesting) return Fail(DecodeErrorKind::UnexpectedRecord, "objects nest too deeply");
+    int32_t id = 0;
+    ClassId cls{};
+    bool hasTypes = false;
+    if (!ReadI32(id, "object id")) return false;
+    if (record == static_cast<uint8_t>(RecordType::ClassWithId)) {
+      int32_t metadataId = 0;
+      if (!ReadI32(metadataId, "metadata id")) return false;
+      const auto found = metadata_.find(metadataId);
+      if (found == metadata_.end()) {
+        return Fail(DecodeErrorKind::DanglingReference, "object " + std::to_string(id) +
+                                                            " takes its class from object " +
+                                                            std::to_string(metadataId) + ", which has not been read");
+      }
+      cls = found->second.cls;
+      hasTypes = found->second.hasTypes;
+      if (!CheckClass(cls, expected, where) || !ClaimId(id, "an object")) return false;
+    } else {
+      hasTypes = record == static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes);
+      std::string_view name;
+      if (!ReadString(name, "class name")) return false;
+      const std::optional<ClassId> known = FindClass(name);
+      if (!known) {
+        return Fail(DecodeErrorKind::UnknownClass, "class " + Quoted(name) + " is not one of the message classes");
+      }
+      cls = *known;
+      if (!CheckClass(cls, expected, where) || !ClaimId(id, "an object") || !ReadMemberNames(cls)) return false;
+      if (hasTypes && !ReadMemberTypes(cls)) return false;
+      if (!ReadLibraryRef("class " + std::string(Schema(cls).name))) return false;
+    }
+    metadata_.emplace(id, Metadata{cls, hasTypes});
+
+    Object object;
+    object.kind = Object::Kind::Class;
+    object.cls = cls;
+    object.offset = start;
+    if (!ReadMembers(object, hasTypes, depth)) return false;
+    graph_.objects.emplace(id, std::move(object));
+    idOut = id;
+    return true;
+  }
+
+  bool CheckClass(ClassId cls, std::optional<ClassId> expected, std::string_view where) {
+    if (!expected || cls == *expected) return true;
+    return Fail(DecodeErrorKind::WrongType, std::string(where) + " holds " + WithArticle(Schema(cls).name) +
+                                                " object where " + WithArticle(Schema(*expected).name) +
+                                                " belongs");
+  }
+
+  bool ReadMemberNames(ClassId cls) {
+    const ClassSchema& schema = Schema(cls);
+    int32_t count = 0;
+    if (!ReadI32(count, "member count")) return false;
+    if (count < 0 || static_cast<size_t>(count) != schema.members.size()) {
+      return Fail(DecodeErrorKind::UnknownMember, "class " + std::string(schema.name) + " has " +
+                                                      std::to_string(count) + " members instead of " +
+                                                      std::to_string(schema.members.size()));
+    }
+    for (const MemberSchema& member : schema.members) {
+      std::string_view name;
+      if (!ReadString(name, "member name")) return false;
+      if (name != member.name) {
+        return Fail(DecodeErrorKind::UnknownMember, "class " + std::string(schema.name) + " has a member " +
+                                                        Quoted(name) + " where '" + std::string(member.name) +
+                                                        "' belongs");
+      }
+    }
+    return true;
+  }
+
+  bool ReadMemberTypes(ClassId cls) {
+    const ClassSchema& schema = Schema(cls);
+    for (const MemberSchema& member : schema.members) {
+      uint8_t declared = 0;
+      if (!ReadU8(declared, "member type")) return false;
+      const auto wanted = static_cast<uint8_t>(DeclaredBinaryType(member.kind));
+      if (declared != wanted) {
+        return Fail(DecodeErrorKind::WrongType, Slot{schema.name, member}.Text() + " is declared as " +
+                                                    std::string(BinaryTypeName(declared)) + " instead of " +
+                                                    std::string(BinaryTypeName(wanted)));
+      }
+    }
+    for (const MemberSchema& member : schema.members) {
+      const Slot slot{schema.name, member};
+      if (DeclaredBinaryType(member.kind) == BinaryType::Class) {
+        std::string_view typeName;
+        if (!ReadString(typeName, "member type name")) return false;
+        if (typeName != ClassTypeName(member)) {
+          return Fail(DecodeErrorKind::WrongType, slot.Text() + " is declared as " + Quoted(typeName) +
+                                                      " instead of '" + std::string(ClassTypeName(member)) + "'");
+        }
+        if (!ReadLibraryRef("the type of " + slot.Text())) return false;
+      } else {
+        uint8_t primitive = 0;
+        if (!ReadU8(primitive, "member primitive type")) return false;
+        const auto wanted = static_cast<uint8_t>(PrimitiveOf(member.kind));
+        if (primitive != wanted) {
+          return Fail(DecodeErrorKind::WrongType, slot.Text() + " is declared with " +
+                                                      std::string(PrimitiveTypeName(primitive)) + " instead of " +
+                                                      std::string(PrimitiveTypeName(wanted)));
+        }
+      }
+    }
+    return true;
+  }
+
+  bool ReadMembers(Object& object, bool hasTypes, int depth) {
+    const ClassSchema& schema = Schema(object.cls);
+    const size_t count = schema.members.size();
+    object.values.reserve(count);
+    while (object.values.size() < count) {
+      const size_t index = object.values.size();
+      const Slot slot{schema.name, schema.members[index]};
+      Value value;
+      int32_t run = 1;
+      if (!ReadValue(slot, hasTypes, depth, value, run)) return false;
+      if (static_cast<size_t>(run) > count - index) {
+        return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls is longer than the " +
+                                                   std::to_string(count - index) + " members left in " +
+                                                   std::string(schema.name));
+      }
+      for (int32_t k = 0; k < run; ++k) {
+        const MemberSchema& covered = schema.members[index + static_cast<size_t>(k)];
+        if (value.tag == Value::Tag::Null && IsPrimitive(covered.kind)) {
+          return Fail(DecodeErrorKind::WrongType, Slot{schema.name, covered}.Text() + " is null where " +
+                                                      std::string(MemberKindText(covered.kind)) + " belongs");
+        }
+        object.values.push_back(value);
+      }
+    }
+    return true;
+  }
+
+  bool ReadPrimitive(MemberKind kind, Value& out) {
+    if (kind == MemberKind::Byte) {
+      uint8_t byte = 0;
+      if (!ReadU8(byte, "a Byte value")) return false;
+      out = Value{Value::Tag::Byte, byte};
+      return true;
+    }
+    int32_t number = 0;
+    if (!ReadI32(number, "an Int32 value")) return false;
+    out = Value{Value::Tag::Int32, number};
+    return true;
+  }
+
+  bool NotPrimitive(const Slot& slot, std::string_view found) {
+    if (!IsPrimitive(slot.member.kind)) return true;
+    return Fail(DecodeErrorKind::WrongType, slot.Text() + " holds " + std::string(found) + " where " +
+                                                std::string(MemberKindText(slot.member.kind)) + " belongs");
+  }
+
+  // One member value or array element. `raw` says the class record declared member types,
+  // so a primitive member is its bare bytes; otherwise every value is a record. A null
+  // record may stand for a run of nulls: `run` is how many slots it fills.
+  bool ReadValue(const Slot& slot, bool raw, int depth, Value& out, int32_t& run) {
+    const MemberKind kind = slot.member.kind;
+    run = 1;
+    if (raw && IsPrimitive(kind)) return ReadPrimitive(kind, out);
+    for (;;) {
+      const size_t start = pos_;
+      uint8_t record = 0;
+      if (!ReadU8(record, "the value of " + slot.Text())) return false;
+      switch (static_cast<RecordType>(record)) {
+        case RecordType::BinaryLibrary:
+          if (!ReadLibrary()) return false;
+          continue;  // a library record may precede the value it is needed for
+        case RecordType::MemberPrimitiveTyped: {
+          if (!IsPrimitive(kind)) {
+            return Fail(DecodeErrorKind::WrongType, slot.Text() + " holds a primitive value where " +
+                                                        std::string(MemberKindText(kind)) + " belongs");
+          }
+          uint8_t primitive = 0;
+          if (!ReadU8(primitive, "primitive type")) return false;
+          if (primitive != static_cast<uint8_t>(PrimitiveOf(kind))) {
+            return Fail(DecodeErrorKind::WrongType, slot.Text() + " holds " +
+                                                        WithArticle(PrimitiveTypeName(primitive)) + " where " +
+                                                        std::string(MemberKindText(kind)) + " belongs");
+          }
+          return ReadPrimitive(kind, out);
+        }
+        case RecordType::MemberReference: {
+          if (!NotPrimitive(slot, "a reference")) return false;
+          int32_t id = 0;
+          if (!ReadI32(id, "reference")) return false;
+          out = Value{Value::Tag::Reference, id};
+          return true;
+        }
+        case RecordType::ObjectNull:
+          if (!NotPrimitive(slot, "a null")) return false;
+          out = Value{Value::Tag::Null, 0};
+          return true;
+        case RecordType::ObjectNullMultiple256:
+        case RecordType::ObjectNullMultiple: {
+          if (!NotPrimitive(slot, "a null")) return false;
+          if (record == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
+            uint8_t count = 0;
+            if (!ReadU8(count, "null count")) return false;
+            run = count;
+          } else if (!ReadI32(run, "null count")) {
+            return false;
+          }
+          if (run <= 0) return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls");
+          out = Value{Value::Tag::Null, 0};
+          return true;
+        }
+        case RecordType::ClassWithId:
+        case RecordType::ClassWithMembers:
+        case RecordType::ClassWithMembersAndTypes: {
+          if (kind != MemberKind::Object) {
+            return Fail(DecodeErrorKind::WrongType,
+                        slot.Text() + " holds an object where " + std::string(MemberKindText(kind)) + " belongs");
+          }
+          int32_t id = 0;
+          if (!ReadClassRecord(record, start, slot.member.objectClass, slot.Text(), depth + 1, id)) return false;
+          out = Value{Value::Tag::Reference, id};
+          return true;
+        }
+        case RecordType::ArraySinglePrimitive:
+        case RecordType::BinaryArray:
+          return Fail(DecodeErrorKind::UnexpectedRecord,
+                      "an array record inside " + slot.Text() + "; arrays stand on their own and are referenced");
+        default:
+          return RejectRecord(record, slot.Text());
+      }
+    }
+  }
+
+  // ---- arrays ----
+
+  bool ReadArrayLength(int32_t& length) {
+    if (!ReadI32(length, "array length")) return false;
+    if (length < 0) return Fail(DecodeErrorKind::BadValue, "array length " + std::to_string(length) + " is negative");
+    if (static_cast<size_t>(length) > kMaxStreamSize) {
+      return Fail(DecodeErrorKind::OverLimit, "array length " + std::to_string(length) + " is beyond the " +
+                                                  std::to_string(kMaxStreamSize) + "-byte message limit");
+    }
+    return true;
+  }
+
+  bool ReadPrimitiveArray(size_t start) {
+    int32_t id = 0, length = 0;
+    uint8_t primitive = 0;
+    if (!ReadI32(id, "array id") || !ClaimId(id, "an array") || !ReadArrayLength(length) ||
+        !ReadU8(primitive, "array element type")) {
+      return false;
+    }
+    Object object;
+    object.offset = start;
+    const auto count = static_cast<size_t>(length);
+    if (primitive == static_cast<uint8_t>(PrimitiveType::Byte)) {
+      if (!Need(count, "a Byte array of " + std::to_string(count) + " elements")) return false;
+      object.kind = Object::Kind::ByteArray;
+      object.bytes.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                          in_.begin() + static_cast<std::ptrdiff_t>(pos_ + count));
+      pos_ += count;
+    } else if (primitive == static_cast<uint8_t>(PrimitiveType::Int32)) {
+      if (!Need(count * 4, "an Int32 array of " + std::to_string(count) + " elements")) return false;
+      object.kind = Object::Kind::Int32Array;
+      object.ints.resize(count);
+      for (int32_t& number : object.ints) ReadI32(number, "an Int32 element");
+    } else {
+      return Fail(DecodeErrorKind::WrongType, "an array of " + std::string(PrimitiveTypeName(primitive)) +
+                                                  "; the messages hold Byte and Int32 arrays only");
+    }
+    graph_.objects.emplace(id, std::move(object));
+    return true;
+  }
+
+  // The general array record: only the single-dimensional RowCol array uses it.
+  bool ReadRowColArray(size_t start) {
+    int32_t id = 0, rank = 0, length = 0;
+    uint8_t shape = 0, elementType = 0;
+    std::string_view typeName;
+    if (!ReadI32(id, "array id") || !ClaimId(id, "an array") || !ReadU8(shape, "array shape")) return false;
+    if (shape != static_cast<uint8_t>(BinaryArrayType::Single)) {
+      return Fail(DecodeErrorKind::WrongType,
+                  "an array of shape " + std::to_string(shape) + "; the RowCol array is single-dimensional");
+    }
+    if (!ReadI32(rank, "array rank")) return false;
+    if (rank != 1) {
+      return Fail(DecodeErrorKind::WrongType,
+                  "an array of rank " + std::to_string(rank) + "; the RowCol array is single-dimensional");
+    }
+    if (!ReadArrayLength(length) || !ReadU8(elementType, "array element type")) return false;
+    if (elementType != static_cast<uint8_t>(BinaryType::Class)) {
+      return Fail(DecodeErrorKind::WrongType, "an array of " + std::string(BinaryTypeName(elementType)) +
+                                                  " elements; only RowCol objects go in a general array");
+    }
+    if (!ReadString(typeName, "array element class")) return false;
+    if (typeName != Schema(ClassId::RowCol).name) {
+      return Fail(DecodeErrorKind::WrongType,
+                  "an array of " + Quoted(typeName) + " elements; only RowCol objects go in a general array");
+    }
+    if (!ReadLibraryRef("the RowCol array")) return false;
+
+    Object object;
+    object.kind = Object::Kind::RowColArray;
+    object.offset = start;
+    const auto count = static_cast<size_t>(length);
+    const Slot slot{"RowCol[]", kRowColElement};
+    while (object.values.size() < count) {
+      Value value;
+      int32_t run = 1;
+      if (!ReadValue(slot, false, 1, value, run)) return false;
+      if (static_cast<size_t>(run) > count - object.values.size()) {
+        return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls is longer than the " +
+                                                   std::to_string(count - object.values.size()) +
+                                                   " elements left in the RowCol array");
+      }
+      object.values.insert(object.values.end(), static_cast<size_t>(run), value);
+    }
+    graph_.objects.emplace(id, std::move(object));
+    return true;
+  }
+
+  std::span<const uint8_t> in_;
+  size_t pos_ = 0;
+  size_t at_ = 0;  // where the field being read starts, for error messages
+  std::optional<DecodeError> error_;
+  Graph graph_;
+  std::map<int32_t, Metadata> metadata_;
+  std::set<int32_t> ids_;
+  std::set<int32_t> libraries_;
+};
+
+}  // namespace
+
+Decoded<Graph> ReadStream(std::span<const uint8_t> bytes) { return Parser(bytes).Run(); }
+
+}  // namespace Marivo::nrbf
