@@ -168,7 +168,7 @@ def pirate(s):
                  fill="#3B2A20", opacity=0.35),
             circle(176, 146, 7, fill="none", stroke=P.GOLD_500, stroke_width=3.5)]
     out += eyes(148, 148, 124, 9)[0:3]
-    out += [line(78, 100, 178, 134, stroke="#111", stroke_width=4),
+    out += [line(80, 128, 176, 92, stroke="#111", stroke_width=4),
             ellipse(108, 124, 12, 10, fill="#15181E"),
             path("M96 106 Q108 100 120 106", **LINE), path("M138 108 Q148 102 158 108", **LINE)]
     out += smile(128, 152, 18, open_=True, tongue=False)
@@ -193,10 +193,12 @@ def parrot(s):
             ellipse(112, 110, 24, 20, fill=P.WHITE, **EDGE),
             ellipse(150, 110, 20, 18, fill=P.WHITE, **EDGE)]
     out += dot_eyes(112, 150, 110, 8)
-    out += [path("M110 132 Q128 118 150 132 Q160 160 134 188 Q140 160 124 150 Q112 146 110 132 Z",
+    out += [path("M116 146 Q128 146 136 154 Q132 170 122 170 Q112 162 116 146 Z", fill="#3A3A40", **EDGE),
+            path("M108 132 Q128 114 150 128 Q160 152 138 176 Q140 156 128 148 Q112 146 108 132 Z",
                  fill="#F2E6C8", **EDGE),
-            path("M114 146 Q128 142 138 150 Q136 170 122 176 Q112 162 114 146 Z", fill="#3A3A40"),
-            circle(136, 132, 3, fill="#9C8E70")]
+            path("M120 126 Q132 122 142 130", fill="none", stroke=P.WHITE, stroke_width=3, stroke_linecap="round",
+                 opacity=0.6),
+            circle(138, 134, 2.5, fill="#9C8E70")]
     out += blush(92, 168, 140, 8)
     return out
 

@@ -53,15 +53,23 @@ def smoke():
 
 
 def splash():
+    """Top-down miss splash: a foam ring, a white crown and flying droplets."""
     s = Svg(60, 60)
-    s.add(circle(30, 30, 26, fill="none", stroke=P.FOAM_100, stroke_width=2.5, opacity=0.45),
-          circle(30, 30, 18, fill=s.rad([(0, P.WHITE, 0.9), (0.6, P.SKY_300, 0.6), (1, P.SKY_300, 0)])))
-    pts = star_points(30, 30, 17, 7, n=7, start=-80)
-    s.add(polygon(pts, fill=P.FOAM_100, opacity=0.9), circle(30, 30, 6, fill=P.WHITE))
-    for k in range(9):
-        a = math.radians(k * 40 + 10)
-        r = 21 + (k % 3) * 2.5
-        s.add(circle(30 + r * math.cos(a), 30 + r * math.sin(a), 2.6 - (k % 3) * 0.5, fill=P.WHITE, opacity=0.9))
+    s.add(circle(30, 30, 25, fill="none", stroke=P.FOAM_100, stroke_width=2, opacity=0.35),
+          circle(30, 30, 20, fill=s.rad([(0, P.WHITE, 0.95), (0.55, P.SKY_300, 0.7), (1, P.SKY_300, 0)])))
+    rng = random.Random(4)
+    crown = []
+    for i in range(22):
+        a = math.radians(i * 360 / 22)
+        r = (15 if i % 2 == 0 else 9) * rng.uniform(0.85, 1.1)
+        crown.append((30 + r * math.cos(a), 30 + r * math.sin(a)))
+    s.add(polygon(crown, fill=P.FOAM_100, stroke=P.WHITE, stroke_width=1.5, stroke_linejoin="round", opacity=0.95),
+          circle(30, 30, 7, fill=P.SKY_300, opacity=0.6), circle(28, 28, 3, fill=P.WHITE))
+    for k in range(10):
+        a = math.radians(k * 36 + rng.uniform(-10, 10))
+        r = rng.uniform(19, 26)
+        s.add(ellipse(30 + r * math.cos(a), 30 + r * math.sin(a), rng.uniform(1.6, 2.6), rng.uniform(1.2, 1.8),
+                      fill=P.WHITE, opacity=0.9))
     return s.text()
 
 

@@ -21,8 +21,8 @@ def outline():
 # of the silhouettes.
 
 def seagull(s):
-    wing_l = chain((74, 72), ((62, 62), (40, 58), (24, 62)), ((14, 64), (8, 68), (4, 74)),
-                   ((14, 80), (30, 82), (44, 86)), ((56, 88), (66, 92), (74, 94)))
+    wing_l = chain((74, 70), ((62, 60), (46, 58), (30, 62)), ((18, 64), (8, 70), (3, 78)),
+                   ((16, 82), (30, 86), (44, 90)), ((56, 92), (66, 94), (74, 94)))
     wing_r = mirror(wing_l, C)
     body = ell(C, 86, 11, 30)
     head = ell(C, 55, 10, 10.5)
@@ -30,12 +30,12 @@ def seagull(s):
     tail = [(71, 106), (89, 106), (94, 126), (86, 122), (80, 128), (74, 122), (66, 126)]
     sil = [wing_l, wing_r, body, head, beak, tail]
     wing = s.lin([(0, "#DCE3EA"), (1, "#9DAAB7")], 0, 0, 0, 1)
-    tip_l = chain((24, 62), ((14, 64), (8, 68), (4, 74)), ((10, 78), (18, 80), (24, 81)), (30, 66))
+    tip_l = chain((26, 63), ((16, 65), (8, 70), (3, 78)), ((9, 80), (16, 82), (22, 83)), (30, 66))
     out = [poly(tail, "#E9EEF2", **outline()), poly(wing_l, wing, **outline()),
            poly(wing_r, wing, **outline()),
            poly(tip_l, "#20252C"), poly(mirror(tip_l, C), "#20252C"),
            # white tip spots, like a real gull
-           circle(14, 71, 2, fill=P.WHITE), circle(146, 71, 2, fill=P.WHITE)]
+           circle(13, 74, 2, fill=P.WHITE), circle(147, 74, 2, fill=P.WHITE)]
     for k in range(3):  # feather lines
         x = 36 + k * 12
         out += [line(x, 66 - k, x - 4, 82 + k, stroke="#7E8B98", stroke_width=1.2, stroke_linecap="round",

@@ -146,8 +146,8 @@ def markings(s, n, sk):
         # flame decals licking back from the bow
         cx = CELL / 2
         for side in (-1, 1):
-            for k, (l, w) in enumerate(((22, 5), (16, 4), (11, 3))):
-                yb0 = 3 + BOW[n] * 0.55 + k * 4
+            for k, (l, w) in enumerate(((12 + 12 * n, 5.5), (9 + 9 * n, 4.5), (6 + 6 * n, 3.2))):
+                yb0 = 3 + BOW[n] * 0.5 + k * 3
                 x_edge = cx + side * (HALF_W[n] - 2.2)
                 pts = [(x_edge, yb0), (x_edge - side * w, yb0 + l * 0.5), (x_edge - side * 1, yb0 + l)]
                 out.append(polygon(pts, fill=[sk["mark"], "#FF7A1A", "#FFE08A"][k]))
