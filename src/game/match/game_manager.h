@@ -4,13 +4,23 @@
 // belongs to one subsystem, and that subsystem's folder defines the operations on it
 // (economy/ holds the catalogue loaders and the saved state, match/ the match engine...).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/geometry.h"
+#include "game/board/grid.h"
 #include "game/board/records.h"
+#include "game/match/after_shake_action.h"
+#include "game/match/end_window.h"
+#include "game/match/hud_elements.h"
+#include "game/match/in_game_animations.h"
+#include "game/match/interim_services.h"
+#include "game/match/marivo_match.h"
+#include "game/match/match_screen.h"
 
 namespace engine {
 struct Engine;
@@ -19,6 +29,10 @@ struct Engine;
 namespace Marivo {
 
 enum class GameMode : int32_t { PRACTICE = 0, ONLINE = 1, FAKE_ONLINE = 2 };
+const char* GameModeName(GameMode mode);
+
+// INTERIM: the screen in front, as far as the match needs it, until the front end lands.
+enum class Marivo_Layer : int32_t { None = 0, MainMenu, PreMatch, FindingMatch, Game };
 
 class GameManager {
  public:
@@ -40,11 +54,186 @@ class GameManager {
 
   // ---- Match engine (match/) -----------------------------------------------------------
   // BEGIN match fields
+  // Start-up of the controller, once when it first becomes active (game_manager.cpp).
+  void StartUp();
+  // The screen the match plays on; none in tests that drive the callbacks themselves.
+  void SetScreen(MatchScreen* screen) { screen_ = screen; }
+  MatchScreen* Screen() const { return screen_; }
+
+  // Tuning values (scene-configurable; these are the defaults).
+  float turnTime = 10;
+  float timeToPlaceShips = 10;
+  int pointsEarnedForWinning = 10;
+  int pointsEarnedForLosing = 5;
+  float porcentajeUsoPowerUp_IA = 0.5f;
+  float maxTimeToFindOnlineMatch = 15;
+  float maxTimerWidth = 252.15f;
+  std::string userName;
+  int TEST_ATTACK_INDEX = 4;
+  // Scene-set values.
+  int coinsForWinning = 500;
+  engine::Color missBGcolor{0.11f, 0.23f, 0.40f, 1};
+  engine::Color missXcolor{0.80f, 0.88f, 0.96f, 1};
+  engine::Color reticulaColorAlly{0.36f, 0.91f, 0.58f, 1};
+  engine::Color reticulaColorAllyNuke{1.00f, 0.80f, 0.20f, 1};
+  engine::Color reticulaColorRival{1.00f, 0.33f, 0.33f, 1};
+  engine::Color attackCoordsColor{1.00f, 0.85f, 0.30f, 0.16f};
+  engine::Color attackCoordsColorTarget{1.00f, 0.85f, 0.30f, 0.40f};
+
+  // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;
+  std::unique_ptr<MarivoMatch> match_;
+  std::optional<Marivo_AttackInfo> nextAttackinfo;
+  bool OpponentsAttackProcessStarted = false;
+  AfterShake_Action afterShakeAction_ = AfterShake_Action::DoNothing;
+  std::vector<int32_t> shipIndexesToExplode;
+  std::vector<RowCol> surroundingSquaresToDisable;
+  bool isMatchFinished = false;
+  bool youWon = false;
+  bool yourTurnIsOver = false;
+  double turnStartTime = 0;
+  float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
+  bool powerUpAttack = false;
+  Marivo_AttackType nextPowerUpAttackType = Marivo_AttackType::BASIC;
+  int nextPowerUpAttackIndex = 0;
+  std::vector<RowCol> nextpowerUpAttackCoords;
+  std::vector<RowCol> powerUpAttackMarks;
+  bool rivalInfoFilledUp = false;
+  bool alreadyOut = false;
+  bool playAgainPressed = false;
+  bool findingTimeOver = false;
+  HudElements playersElements;    // on the local board: shows the rival
+  HudElements opponentsElements;  // on the rival's board: shows the local player
+  int64_t userScore = 0;
+  EndWindow WinWindow{true, true};
+  EndWindow LoseWindow{true, false};
+  OpponentsSpecialAttackEffect opponentsSpecialAttackEffect;
+  InGameAnimationsFunctions inGameAnimations{*this};
+  Marivo_Layer activeLayer_ = Marivo_Layer::None;
+  Marivo_Action pendingAction_ = Marivo_Action::None;
+  bool atomicScreenEffectShown = false;
+  bool gameLayerShown = false;
+  std::unique_ptr<engine::AudioSource> resultMusic_;  // the win or lose music, held
+  // Voice lines of the power-up aiming, shuffled at every match.
+  std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
+  int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;
+
+  // INTERIM stand-ins (interim_services.h) until the economy, text, audio and analytics
+  // systems land.
+  InterimEconomy interim_;
+  std::unique_ptr<InterimAudio> audio_;
+
+  // Setup and the frame (game_manager.cpp, match_setup.cpp).
+  void EnterMatch();
+  void PlayPractice();
+  void PlayFakeOnline();
+  void ShowGameLayer();
+  void InitGameItself();
+  void CreateGrid(bool isEnemyGrid);
+  void DeleteGrids();
+  void FillGridsWithShipsInfo();
+  void PressPlayAgain();
+  void MatchTick(float dt);
+  // The fade's middle: carries out `pendingAction_`.
+  void DoPendingAction();
+  void SetPendingActionAndFade(Marivo_Action action);
+  // Drops the match and every timed sequence it started.
+  void DropMatch();
+
+  // Board and fleet (board/ holds the rules; these are the controller's names for them).
+  static std::vector<RowCol> GetShipSquaresCoords(int row, int col, ShipDirection direction, int shipSize);
+  void GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo);
+  static void SetShipInfoInOccupiedSquares(Grid& grid, const std::vector<Ship>& shipsInfo);
+  static std::optional<std::string> GetStringFromShipsInfo(const std::optional<std::vector<Ship>>& shipsInfo);
+  static std::optional<std::vector<Ship>> GetShipsInfoFromString(const std::string& rawInfo);
+  void PlacePlayersShipsInGameGrid();
+  void PlaceEnemysShipsInGameGrid();
+
+  // Attack resolution (attack.cpp).
+  void Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo);
+  // The local player's attack: sent to a real online rival first, then resolved here.
+  void SendAttackInfo(const Marivo_AttackInfo& attackInfo);
+
+  // Sinking (sinking.cpp).
+  static std::vector<RowCol> GetSurroundingSquaresCoords(const Ship& ship);
+  void ExplodeWholeShips();
+  void PlaceExplosionSinHumo(bool toEnemy, int row, int col, double delay, bool isLast, RowCol imageContainer);
+  void ShowSunkShip(RowCol imageContainer, bool toEnemy);
+  void PlaceMissX(bool toEnemy, int row, int col, double delay);
+
+  // Turn flow (turn_flow.cpp).
+  void ChangeTurnWithDelay(double delay, const std::string& comingFrom);
+  void DelayedTurnchange();
+  void ChangeTurnTransition();
+  void ChangeTurn();
+  void ContinueTurn();
+  void AfterShake();
+  void AttackToMe(double delay);
+  void UpdateTurnTimer();
+  void TurnTimeOver();
+  void AutoShoot();
+  void SetYourTurn();
+  void SetOpponentsTurn();
+
+  // Match end (match_end.cpp).
+  void EndMatch(bool won);
+
+  // Effects (attack_effects.cpp).
+  void PlaceExplosion(bool toEnemy, int row, int col);
+  void PlaceAtomicExplosion(bool toEnemy, int row, int col);
+  void PlaceMiss(bool toEnemy, int row, int col, double delay);
+  PlaneLook PlaneLookFor(bool toEnemy) const;
+
+  // The computer (ai/computer_turn.cpp).
+  void IA_SendBomb(double delay);
+  int GetRandomRivalShipIndex();
+  std::vector<Marivo_AttackType> GetRandomPowerUps(int slots);
+  Marivo_AttackInfo GetNextAttackInfo(bool opponentIA);
+
+  // Targeting (powerups/targeting.cpp).
+  void ClickOnSquare(int row, int col, bool autoClick);
+  void PaintAttackRowCol(int row, int col, bool attackToMe);
+  void ResetPaintAttackRowCol();
+  void PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk, double delayTime);
+  // The turn ran out while a special attack was being aimed: the aim is completed at random.
+  void AutoPowerUpAttack();
+  // The aim is complete: the power-up goes into cooldown and the confirmation plays.
+  void SpecialAttackTargetComplete();
+  void ResetSpecialAttackTargetRange();
+  void RandomizePowerUpIntroClips();
+  void RandomizePowerUpConfirmedClips();
+
+  // Helpers shared by the match files.
+  Grid* BoardOf(bool toEnemy);
+  std::vector<Ship>* FleetOf(bool toEnemy);
+  HudElements& HudOfBoard(bool toEnemy) { return toEnemy ? opponentsElements : playersElements; }
+  ReticleColors Reticles() const { return {reticulaColorAlly, reticulaColorAllyNuke, reticulaColorRival}; }
+  double Now() const;
+  bool SoundOn() const { return audio_ && audio_->soundOn; }
+  void PlaySound(const std::string& clip, float volume = 1);
+  // The owner of the timed sequences of the current match; stopped when it is dropped.
+  const void* MatchOwner() const { return match_.get(); }
+  // What the match reads of the catalogues and the saved state, and how it pays. INTERIM:
+  // served by `interim_` until the economy fields land; then only these bodies change.
+  std::vector<Ship>& PlayerFleet();
+  std::vector<Marivo_AttackType>& PlayerLoadout();
+  int PlayerAvatarIndex() const;
+  int PlayerShipIndex() const;
+  const std::vector<Marivo_ShipInfo>& ShipsCatalogue() const;
+  int AvatarCount() const;
+  const std::vector<std::string>& ComputerNames() const;
+  const Marivo_PowerUpInfo* PowerUpInfo(Marivo_AttackType type) const;
+  void PayCoins(int amount);
+  int& PlayedMatchesCounter();
+  std::string Text(const std::string& key) const;
+  std::string ShipSkinSprite(int skinIndex) const;
+  std::string AvatarSprite(int avatarIndex) const;
+  int SkinTier(int skinIndex) const;
   // END match fields
 
  private:
   engine::Engine& engine_;
+  MatchScreen* screen_ = nullptr;
 };
 
 }  // namespace Marivo

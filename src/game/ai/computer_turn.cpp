@@ -1,0 +1,45 @@
+// The computer's turn: its shot sequence and the controller's entry points to its
+// targeting and loadout.
+
+#include "engine/engine.h"
+#include "game/ai/computer_loadout.h"
+#include "game/ai/marivo_ia.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+void GameManager::IA_SendBomb(double delay) {
+  engine::Sequence sequence;
+  sequence.Wait(delay).Then([this] {
+    if (!match_ || match_->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) return;
+    nextAttackinfo = GetNextAttackInfo(true);
+  });
+  engine_.scheduler.Start(MatchOwner(), std::move(sequence));
+}
+
+int GameManager::GetRandomRivalShipIndex() {
+  return Marivo::GetRandomRivalShipIndex(ShipsCatalogue(), SkinTier(PlayerShipIndex()), *engine_.random);
+}
+
+std::vector<Marivo_AttackType> GameManager::GetRandomPowerUps(int slots) {
+  return Marivo::GetRandomPowerUps(slots, *engine_.random);
+}
+
+Marivo_AttackInfo GameManager::GetNextAttackInfo(bool opponentIA) {
+  if (!match_) return {};
+  IATargetingInput input;
+  input.playersGrid = BoardOf(false);
+  input.rivalsGrid = BoardOf(true);
+  if ((opponentIA && input.playersGrid == nullptr) || (!opponentIA && input.rivalsGrid == nullptr)) return {};
+  input.seeds = match_->opponent_IA_seeds ? &*match_->opponent_IA_seeds : nullptr;
+  input.firstMatchWon = engine_.preferences->GetInt("FMW") != 0;
+  if (match_->rivalPowerUps_) input.rivalPowerUps = *match_->rivalPowerUps_;
+  input.rivalPowerUpsUses = match_->rivalPowerUpsUses_;
+  input.porcentajeUsoPowerUp_IA = porcentajeUsoPowerUp_IA;
+  const Marivo_AttackInfo attack = MarivoIA::GetNextAttackInfo(opponentIA, input, *engine_.random);
+  if (opponentIA && attack.type_ != Marivo_AttackType::BASIC) Log("IA POWER UP");
+  return attack;
+}
+
+}  // namespace Marivo

@@ -1,0 +1,117 @@
+// Applying one attack: the rules come from ResolveAttack; here the result reaches the
+// match (coins, the computer's memory, the rival's cooldowns), the effects start and the
+// end of the match is detected.
+
+#include "engine/engine.h"
+#include "game/ai/marivo_ia.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/attack_resolution.h"
+#include "game/match/game_manager.h"
+#include "game/powerups/attack_patterns.h"
+
+namespace Marivo {
+
+namespace {
+
+void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColors& colors) {
+  switch (attack.type_) {
+    case Marivo_AttackType::BASIC:
+    case Marivo_AttackType::ATOMIC:
+    case Marivo_AttackType::BURST: grid.At(attack.rowCols_[0]).SetMarked(attack.type_, false, colors); break;
+    case Marivo_AttackType::TRIPLE:
+      for (const RowCol& rc : attack.rowCols_) grid.At(rc).SetMarked(attack.type_, false, colors);
+      break;
+  }
+}
+
+}  // namespace
+
+void GameManager::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
+  // Sending to a real online rival comes with the online issue; the local resolution is
+  // the same in every mode.
+  Attack(true, attackInfo);
+}
+
+void GameManager::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
+  if (!match_) return;
+  Grid* grid = BoardOf(toEnemy);
+  std::vector<Ship>* fleet = FleetOf(toEnemy);
+  if (grid == nullptr || fleet == nullptr) return;
+  if (!IsWellFormedAttack(attackInfo)) {
+    // Squares off the board or a centre the pattern cannot use: never resolved, so a bad
+    // attack from outside cannot touch cells that do not exist.
+    Log("ATTACK IGNORED: SQUARES OUT OF RANGE");
+    if (!toEnemy) {
+      nextAttackinfo.reset();
+      OpponentsAttackProcessStarted = false;
+    }
+    return;
+  }
+  shipIndexesToExplode.clear();
+  surroundingSquaresToDisable.clear();
+  const Marivo_AttackType type = attackInfo.type_;
+
+  if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_) {
+    const auto& slots = *match_->rivalPowerUps_;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i] != type) continue;
+      if (i < match_->rivalPowerUpsUses_.size()) match_->rivalPowerUpsUses_[i] = PowerUpStatus::COOLDOWN;
+      if (i < playersElements.powerUpList.size()) playersElements.powerUpList[i].SetStatus(PowerUpStatus::COOLDOWN);
+      break;
+    }
+  }
+  if (!toEnemy) MarkRivalAim(*grid, attackInfo, Reticles());
+
+  const AttackOutcome out = ResolveAttack(*grid, *fleet, attackInfo);
+  if (!out.resolved) return;
+  shipIndexesToExplode = out.shipIndexesToExplode;
+  surroundingSquaresToDisable = out.surroundingSquaresToDisable;
+  if (toEnemy) match_->coins_ += 10 * static_cast<int>(out.shipIndexesToExplode.size());
+  if (out.afterShakeAction) afterShakeAction_ = *out.afterShakeAction;
+
+  if (!toEnemy && match_->ComputerPlays() && match_->opponent_IA_seeds) {
+    for (const ShipHit& hit : out.hits) {
+      if (hit.sank)
+        MarivoIA::RemoveSunkShipFromSeeds(*match_->opponent_IA_seeds, *grid, hit.shipIndex);
+      else
+        MarivoIA::AddHitCoordsToSeeds(*match_->opponent_IA_seeds, hit.square);
+    }
+  }
+
+  const RowCol first = attackInfo.rowCols_[0];
+  switch (type) {
+    case Marivo_AttackType::BASIC: {
+      PaintAttackRowCol(first.row_, first.col_, !toEnemy);
+      auto effect = std::make_unique<AirAttackAnimationFunctions>(*this);
+      effect->SetAttackParameters(toEnemy, first.row_, first.col_, out.hitFlags[0]);
+      if (screen_) screen_->PlayAirAttack(std::move(effect));
+      break;
+    }
+    case Marivo_AttackType::TRIPLE:
+      for (size_t k = 0; k < attackInfo.rowCols_.size(); ++k) {
+        const RowCol rc = attackInfo.rowCols_[k];
+        PlaceTripleAttackUnit(toEnemy, rc.row_, rc.col_, out.hitFlags[k], k + 1 == attackInfo.rowCols_.size(),
+                              out.AnySunk(), static_cast<double>(k));
+      }
+      break;
+    case Marivo_AttackType::ATOMIC: {
+      auto effect = std::make_unique<AtomicAttackAnimationFunctions>(*this);
+      effect->SetAttackParameters(toEnemy, first.row_, first.col_, out.missedSquares, out.hitSquares);
+      if (screen_) screen_->PlayAtomicAttack(std::move(effect));
+      break;
+    }
+    case Marivo_AttackType::BURST: {
+      std::array<bool, 5> flags{};
+      for (size_t p = 0; p < flags.size() && p < out.hitFlags.size(); ++p) flags[p] = out.hitFlags[p];
+      auto effect = std::make_unique<BurstAttackAnimationFunctions>(*this);
+      effect->SetAttackParameters(toEnemy, first.row_, first.col_, flags, out.afterLastShakeAction);
+      if (screen_) screen_->PlayBurstAttack(std::move(effect));
+      break;
+    }
+  }
+
+  if (out.fleetDestroyed) EndMatch(toEnemy);
+  if (!toEnemy) nextAttackinfo.reset();
+}
+
+}  // namespace Marivo

@@ -1,0 +1,207 @@
+#include "game/match/attack_effects.h"
+
+#include "engine/engine.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+namespace {
+
+// One of the numbered clips "<prefix>0", "<prefix>1", ... that exist, drawn uniformly.
+std::string NumberedClip(GameManager& gm, const std::string& prefix) {
+  int count = 0;
+  while (count < 16 && gm.Engine().audio->Clip(prefix + std::to_string(count))) ++count;
+  if (count == 0) return prefix + "0";
+  return prefix + std::to_string(gm.Engine().random->Range(0, count));
+}
+
+void ExplosionSound(GameManager& gm) { gm.PlaySound(NumberedClip(gm, "explosion_")); }
+void MissSound(GameManager& gm) { gm.PlaySound(NumberedClip(gm, "splash_")); }
+
+}  // namespace
+
+// ---- Controller operations of the effects -------------------------------------------
+
+void GameManager::PlaceExplosion(bool toEnemy, int row, int col) {
+  Grid* grid = BoardOf(toEnemy);
+  if (grid == nullptr) return;
+  grid->At(row, col).explosion = BurningEffect::Hit;
+  if (screen_) screen_->ShowHitBlast(toEnemy, RowCol(row, col), false);
+  HudOfBoard(toEnemy).UpdateShipCrosses(*FleetOf(toEnemy), 1, SoundOn());
+}
+
+void GameManager::PlaceAtomicExplosion(bool toEnemy, int row, int col) {
+  Grid* grid = BoardOf(toEnemy);
+  if (grid == nullptr) return;
+  // The blast itself; a ship under the centre burns through its own hit explosion.
+  if (screen_) screen_->ShowHitBlast(toEnemy, RowCol(row, col), true);
+  HudOfBoard(toEnemy).UpdateShipCrosses(*FleetOf(toEnemy), 1, SoundOn());
+}
+
+void GameManager::PlaceMiss(bool toEnemy, int row, int col, double delay) {
+  if (!match_) return;
+  if (screen_) screen_->ShowMissSplash(toEnemy, RowCol(row, col));
+  PlaceMissX(toEnemy, row, col, delay);
+}
+
+// ---- Plain shot ---------------------------------------------------------------------
+
+void AirAttackAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int col, bool hit) {
+  toEnemy_ = toEnemy;
+  row_ = row;
+  col_ = col;
+  hit_ = hit;
+  look = gm_.PlaneLookFor(toEnemy);
+}
+
+void AirAttackAnimationFunctions::StartPlaneSound() { gm_.PlaySound(look.planeSound, 0.8f); }
+
+void AirAttackAnimationFunctions::RemoveAttackMark() {
+  if (Grid* grid = gm_.BoardOf(toEnemy_)) grid->At(row_, col_).RemoveMark();
+}
+
+void AirAttackAnimationFunctions::Explosion() {
+  gm_.ResetPaintAttackRowCol();
+  if (hit_) {
+    ExplosionSound(gm_);
+    gm_.PlaceExplosion(toEnemy_, row_, col_);
+    if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
+  } else {
+    MissSound(gm_);
+    gm_.PlaceMiss(toEnemy_, row_, col_, 0.5);
+    gm_.ChangeTurnWithDelay(1, "Explosion() at AirAttackAnimationFunctions");
+  }
+}
+
+// ---- Triple attack ------------------------------------------------------------------
+
+void TripleAttackUnitAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int col, bool hit, bool isLast,
+                                                             bool anySunk) {
+  toEnemy_ = toEnemy;
+  row_ = row;
+  col_ = col;
+  hit_ = hit;
+  isLast_ = isLast;
+  anySunk_ = anySunk;
+  look = gm_.PlaneLookFor(toEnemy);
+}
+
+void TripleAttackUnitAnimationFunctions::StartPlaneSound() { gm_.PlaySound(look.planeSound, 0.8f); }
+
+void TripleAttackUnitAnimationFunctions::RemoveAttackMark() {
+  if (!gm_.match_) return;
+  if (Grid* grid = gm_.BoardOf(toEnemy_)) grid->At(row_, col_).RemoveMark();
+}
+
+void TripleAttackUnitAnimationFunctions::Explosion() {
+  gm_.ResetPaintAttackRowCol();
+  if (hit_) {
+    ExplosionSound(gm_);
+    gm_.PlaceExplosion(toEnemy_, row_, col_);
+    if (isLast_)
+      gm_.afterShakeAction_ = anySunk_ ? AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack
+                                       : AfterShake_Action::ChangeTurn;
+    if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
+    return;
+  }
+  MissSound(gm_);
+  gm_.PlaceMiss(toEnemy_, row_, col_, 0.5);
+  if (!isLast_) return;
+  if (!anySunk_) {
+    gm_.ChangeTurnWithDelay(0.5, "Explosion() at TripleAttackAnimationFunctions");
+    return;
+  }
+  gm_.ExplodeWholeShips();
+  if (gm_.isMatchFinished)
+    gm_.afterShakeAction_ = gm_.youWon ? AfterShake_Action::YouWin : AfterShake_Action::YouLose;
+  else
+    gm_.afterShakeAction_ = AfterShake_Action::ChangeTurn;
+}
+
+// ---- Atomic attack ------------------------------------------------------------------
+
+void AtomicAttackAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int col,
+                                                         std::vector<RowCol> missedSquares,
+                                                         std::vector<RowCol> hitSquares) {
+  toEnemy_ = toEnemy;
+  row_ = row;
+  col_ = col;
+  missedSquares_ = std::move(missedSquares);
+  hitSquares_ = std::move(hitSquares);
+  volume = gm_.SoundOn() ? 1.0f : 0.0f;
+}
+
+void AtomicAttackAnimationFunctions::Explosion() {
+  gm_.PlaySound("explosion_atomic", volume);
+  gm_.PlaceAtomicExplosion(toEnemy_, row_, col_);
+  for (const RowCol& rc : missedSquares_) gm_.PlaceMiss(toEnemy_, rc.row_, rc.col_, 0.1);
+  for (const RowCol& rc : hitSquares_) gm_.PlaceExplosion(toEnemy_, rc.row_, rc.col_);
+  if (gm_.Screen()) gm_.Screen()->SetTrigger("LongShake");
+}
+
+// ---- Burst --------------------------------------------------------------------------
+
+void BurstAttackAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int col,
+                                                        std::array<bool, 5> affectedSquares,
+                                                        AfterShake_Action afterLastShakeAction) {
+  toEnemy_ = toEnemy;
+  row_ = row;
+  col_ = col;
+  affectedSquares_ = affectedSquares;
+  afterLastShakeAction_ = afterLastShakeAction;
+  lastExplosionIndex = -1;
+  for (int p = 0; p < 5; ++p)
+    if (affectedSquares_[static_cast<size_t>(p)]) lastExplosionIndex = p;
+  look = gm_.PlaneLookFor(toEnemy);
+}
+
+void BurstAttackAnimationFunctions::StartPlaneSound() { gm_.PlaySound(look.planeSound, 0.8f); }
+void BurstAttackAnimationFunctions::StartMachineGunSound() { gm_.PlaySound("machine_gun"); }
+
+void BurstAttackAnimationFunctions::PlaceExplosion(int squareIndex) {
+  if (squareIndex < 0 || squareIndex > 4) return;
+  const int row = row_ - 2 + squareIndex;
+  if (affectedSquares_[static_cast<size_t>(squareIndex)]) {
+    ExplosionSound(gm_);
+    gm_.PlaceExplosion(toEnemy_, row, col_);
+    if (squareIndex == lastExplosionIndex) gm_.afterShakeAction_ = afterLastShakeAction_;
+    if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
+    return;
+  }
+  MissSound(gm_);
+  gm_.PlaceMiss(toEnemy_, row, col_, 0.5);
+  if (squareIndex == 4 && lastExplosionIndex == -1)
+    gm_.ChangeTurnWithDelay(0.5, "PlaceExplosion() at BurstAttackAnimationFunctions");
+}
+
+// ---- The rival's warning ------------------------------------------------------------
+
+void OpponentsSpecialAttackEffect::Trigger(const char* name) {
+  lastTrigger = name;
+  ++triggerCount;
+}
+
+void OpponentsSpecialAttackEffect::OnEnable() {
+  Trigger("Idle");
+  if (AS_) AS_->Stop();
+  isVisible = false;
+}
+
+void OpponentsSpecialAttackEffect::Show(bool soundOn) {
+  Trigger("Show");
+  if (AS_ && soundOn && AS_->Clip()) AS_->Play();
+  isVisible = true;
+}
+
+void OpponentsSpecialAttackEffect::Hide() {
+  Trigger("Hide");
+  isVisible = false;
+}
+
+void OpponentsSpecialAttackEffect::HideInmediatly() {
+  Trigger("Idle");
+  if (AS_) AS_->Stop();
+  isVisible = false;
+}
+
+}  // namespace Marivo

@@ -1,0 +1,77 @@
+#include "game/match/hud_elements.h"
+
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+void HudElements::Setup(engine::AudioSystem& audio, const std::string& fireClip) {
+  fireAudioSource_ = audio.CreateSource();
+  fireAudioSource_->SetClip(audio.Clip(fireClip));
+  fireAudioSource_->loop = true;
+  shipsCrosses_.fill(engine::Color{1, 1, 1, 1});
+}
+
+void HudElements::InitHUD(GameManager& gm, const std::vector<Ship>* ships, bool isOpponent) {
+  isOpponent_ = isOpponent;
+  if (ships == nullptr || ships->empty()) {
+    Log("Ships list EMPTY. Something went WRONG.");
+    return;
+  }
+  UpdateShipCrosses(*ships, 0, gm.SoundOn());
+  int tier = 0;
+  const std::vector<Marivo_AttackType>* loadout = nullptr;
+  if (isOpponent) {
+    SetName(gm.userName);
+    SetAvatar(gm.AvatarSprite(gm.PlayerAvatarIndex()));
+    SetShip(gm.ShipSkinSprite(gm.PlayerShipIndex()));
+    tier = gm.SkinTier(gm.PlayerShipIndex());
+    loadout = &gm.PlayerLoadout();
+  } else if (gm.match_) {
+    SetName(gm.match_->rivalDisplayName_);
+    SetShip(gm.ShipSkinSprite(gm.match_->rivalShipIndex_));
+    tier = gm.SkinTier(gm.match_->rivalShipIndex_);
+    if (gm.match_->rivalPowerUps_) loadout = &*gm.match_->rivalPowerUps_;
+  }
+  powerUpList.clear();
+  Log(std::to_string(tier) + " POWER UPS");
+  for (int i = 0; i < tier; ++i) {
+    const Marivo_AttackType type = loadout != nullptr && static_cast<size_t>(i) < loadout->size()
+                                       ? (*loadout)[static_cast<size_t>(i)]
+                                       : Marivo_AttackType::BASIC;
+    Log("POWER UP " + std::to_string(i + 1) + " : " + AttackTypeName(type));
+    PowerUpInGame icon;
+    icon.Initialize(!isOpponent, i, type, gm.PowerUpInfo(type));
+    powerUpList.push_back(std::move(icon));
+  }
+}
+
+void HudElements::UpdateShipCrosses(const std::vector<Ship>& ships, float volume, bool soundOn) {
+  isAnyFire = false;
+  crossCount = static_cast<int>(std::min(ships.size(), shipsCrosses_.size()));
+  for (size_t i = 0; i < static_cast<size_t>(crossCount); ++i) {
+    shipsCrosses_[i] = ships[i].isSunk_ ? engine::Color{1, 0, 0, 1} : engine::Color{1, 1, 1, 1};
+    if (ships[i].partsHit_ > 0 && !ships[i].isSunk_) isAnyFire = true;
+  }
+  if (!fireAudioSource_) return;
+  if (!isAnyFire) {
+    fireAudioSource_->Stop();
+    return;
+  }
+  fireAudioSource_->SetVolume(soundOn ? volume : 0);
+  if (fireAudioSource_->Clip()) fireAudioSource_->Play();
+}
+
+void HudElements::SetAlpha(float alphaValue) {
+  alpha = alphaValue;
+  for (PowerUpInGame& icon : powerUpList) icon.SetAlpha(alphaValue);
+}
+
+std::vector<int> HudElements::UpdatePowerUpCooldowns() {
+  std::vector<int> restored;
+  for (PowerUpInGame& icon : powerUpList)
+    if (icon.DecreaseCooldown(!isOpponent_)) restored.push_back(icon.index_);
+  return restored;
+}
+
+}  // namespace Marivo

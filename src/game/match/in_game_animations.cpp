@@ -1,0 +1,47 @@
+#include "game/match/in_game_animations.h"
+
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+void InGameAnimationsFunctions::SetYourTurn() { gm_.SetYourTurn(); }
+void InGameAnimationsFunctions::SetOpponentsTurn() { gm_.SetOpponentsTurn(); }
+void InGameAnimationsFunctions::AfterShake(const char* /*from*/) { gm_.AfterShake(); }
+
+void InGameAnimationsFunctions::ShowPlayersHUD() {
+  gm_.opponentsElements.Show();
+  gm_.playersElements.Hide();
+}
+
+void InGameAnimationsFunctions::ShowRivalsHUD() {
+  gm_.playersElements.Show();
+  gm_.opponentsElements.Hide();
+}
+
+void InGameAnimationsFunctions::UpdatePlayersCooldowns() {
+  if (!gm_.opponentsElements.UpdatePowerUpCooldowns().empty()) gm_.PlaySound("powerup_restored");
+}
+
+void InGameAnimationsFunctions::UpdateRivalsCooldowns() {
+  const std::vector<int> restored = gm_.playersElements.UpdatePowerUpCooldowns();
+  if (!gm_.match_) return;
+  for (int index : restored)
+    if (static_cast<size_t>(index) < gm_.match_->rivalPowerUpsUses_.size())
+      gm_.match_->rivalPowerUpsUses_[static_cast<size_t>(index)] = PowerUpStatus::ENABLED;
+}
+
+void InGameAnimationsFunctions::DoSpecialAttack() {
+  if (!gm_.match_) return;
+  gm_.SendAttackInfo(Marivo_AttackInfo(gm_.nextPowerUpAttackType, gm_.nextpowerUpAttackCoords));
+  gm_.match_->clickTime_ = false;
+  gm_.yourTurnIsOver = true;
+}
+
+void InGameAnimationsFunctions::Update() {
+  controlPanelHiderColor = cpColor.WithAlpha(controlPanelAlpha);
+  if (!gm_.SoundOn()) return;
+  HudElements& hud = hudOwner == Owner::PLAYER ? gm_.opponentsElements : gm_.playersElements;
+  if (hud.isAnyFire && hud.fireAudioSource_) hud.fireAudioSource_->SetVolume(1 - controlPanelAlpha);
+}
+
+}  // namespace Marivo

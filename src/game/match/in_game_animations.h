@@ -1,0 +1,39 @@
+#pragma once
+// The receiver of the game screen animation's events: the turn setters, the after-hit
+// step, the HUD switches and cooldown steps, and the per-frame fade of the control panel
+// with the fire sound that fades in under it.
+
+#include "engine/geometry.h"
+
+namespace Marivo {
+
+class GameManager;
+
+class InGameAnimationsFunctions {
+ public:
+  enum class Owner { PLAYER = 0, RIVAL = 1 };
+
+  explicit InGameAnimationsFunctions(GameManager& gm) : gm_(gm) {}
+
+  void SetYourTurn();
+  void SetOpponentsTurn();
+  void AfterShake(const char* from);
+  void ShowPlayersHUD();
+  void ShowRivalsHUD();
+  void UpdatePlayersCooldowns();
+  void UpdateRivalsCooldowns();
+  void DoSpecialAttack();
+
+  // Every frame.
+  void Update();
+
+  float controlPanelAlpha = 1;  // driven by the animation
+  engine::Color cpColor{1, 1, 1, 1};
+  engine::Color controlPanelHiderColor{1, 1, 1, 1};
+  Owner hudOwner = Owner::PLAYER;
+
+ private:
+  GameManager& gm_;
+};
+
+}  // namespace Marivo

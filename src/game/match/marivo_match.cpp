@@ -1,0 +1,70 @@
+#include "game/match/marivo_match.h"
+
+#include "engine/engine.h"
+#include "game/board/fleet_codes.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+const char* MatchStatusName(MatchStatus status) {
+  switch (status) {
+    case MatchStatus::WAITING_FOR_MATCH_INFO: return "WAITING_FOR_MATCH_INFO";
+    case MatchStatus::TRANSITION: return "TRANSITION";
+    case MatchStatus::MY_TURN: return "MY_TURN";
+    case MatchStatus::OTHERS_TURN: return "OTHERS_TURN";
+  }
+  return "UNKNOWN";
+}
+
+MarivoMatch::MarivoMatch(GameManager& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
+                         bool isOnline, bool isFakeOnline)
+    : isOnline_(isOnline),
+      isFakeOnline_(isFakeOnline),
+      youAreFirstPlayer_(youStart),
+      rivalDisplayName_(std::move(rivalDisplayname)),
+      rivalParticipantID_(std::move(rivalParticipantID)),
+      myPowerUps_(gm.PlayerLoadout()),
+      myShips_(gm.PlayerFleet()) {
+  if (ComputerPlays()) opponent_IA_seeds.emplace();
+  onlineInfoValidator_.complete = ComputerPlays();
+  onlineInfoValidator_.infoReceived = ComputerPlays();
+
+  if (ComputerPlays()) {
+    engine::Random& random = *gm.Engine().random;
+    Grid scratch;
+    gm.GetRandomShipsInfo(scratch, rivalShips_);
+    rivalAvatarIndex_ = random.Range(0, gm.AvatarCount());
+    rivalShipIndex_ = gm.GetRandomRivalShipIndex();
+    rivalPowerUps_ = gm.GetRandomPowerUps(gm.SkinTier(rivalShipIndex_));
+    rivalPowerUpsUses_.assign(rivalPowerUps_->size(), PowerUpStatus::ENABLED);
+  }
+
+  SetStatus(MatchStatus::WAITING_FOR_MATCH_INFO);
+  gm.RandomizePowerUpIntroClips();
+  gm.RandomizePowerUpConfirmedClips();
+  Log(std::string("MATCH CREATED: ") + (youStart ? "YOU START PLAYING" : "YOU ARE NOT STARTING"));
+}
+
+void MarivoMatch::SetStatus(MatchStatus newStatus) {
+  status_ = newStatus;
+  Log(std::string("MATCH STATUS: ") + MatchStatusName(newStatus));
+}
+
+int MarivoMatch::GetRivalsNonRevealedSquareAmount() const { return rivalsGrid_ ? rivalsGrid_->NonRevealedCount() : 0; }
+
+std::vector<int32_t> MarivoMatch::GetMyShipsInfo() const { return FleetCodes(myShips_); }
+
+void MarivoMatch::MatchInfoReceived(int avatarIndex, int shipIndex, std::vector<Marivo_AttackType> powerUps,
+                                    std::vector<Ship> shipsInfo) {
+  Log("MATCH INFO RECEIVED");
+  if (onlineInfoValidator_.infoReceived) return;
+  rivalAvatarIndex_ = avatarIndex;
+  rivalShipIndex_ = shipIndex;
+  rivalPowerUpsUses_.assign(powerUps.size(), PowerUpStatus::ENABLED);
+  rivalPowerUps_ = std::move(powerUps);
+  rivalShips_ = std::move(shipsInfo);
+  onlineInfoValidator_.infoReceived = true;
+}
+
+}  // namespace Marivo

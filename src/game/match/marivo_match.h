@@ -1,0 +1,64 @@
+#pragma once
+// One match: both boards and fleets, both loadouts, the handshake state, the computer's
+// memory and the match state. Created by GameManager::EnterMatch and dropped when the
+// match is left.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/ai/marivo_ia.h"
+#include "game/board/grid.h"
+#include "game/board/records.h"
+#include "game/powerups/power_up_status.h"
+
+namespace Marivo {
+
+class GameManager;
+
+const char* MatchStatusName(MatchStatus status);
+
+// INTERIM: the match-information handshake's state, as far as a match against the
+// computer needs it (complete from the start); the online handshake fills in the rest.
+struct OnlineInfoValidator {
+  bool infoReceived = false;
+  bool complete = false;
+  bool IsComplete() const { return complete; }
+};
+
+class MarivoMatch {
+ public:
+  // The computer plays when the match is not online, or is an emulated online match; its
+  // fleet, avatar, skin and loadout are made up here.
+  MarivoMatch(GameManager& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
+              bool isOnline, bool isFakeOnline);
+
+  void SetStatus(MatchStatus newStatus);
+  int GetRivalsNonRevealedSquareAmount() const;
+  std::vector<int32_t> GetMyShipsInfo() const;
+  void MatchInfoReceived(int avatarIndex, int shipIndex, std::vector<Marivo_AttackType> powerUps,
+                         std::vector<Ship> shipsInfo);
+  bool ComputerPlays() const { return !isOnline_ || isFakeOnline_; }
+
+  bool isOnline_;
+  bool isFakeOnline_;
+  bool clickTime_ = false;
+  bool youAreFirstPlayer_;
+  std::string rivalDisplayName_;
+  std::string rivalParticipantID_;
+  int rivalAvatarIndex_ = -1;
+  int rivalShipIndex_ = -1;
+  std::vector<Marivo_AttackType>& myPowerUps_;  // the controller's loadout itself
+  std::optional<std::vector<Marivo_AttackType>> rivalPowerUps_;
+  std::vector<PowerUpStatus> rivalPowerUpsUses_;
+  std::optional<Grid> myGrid_;
+  std::optional<Grid> rivalsGrid_;
+  int coins_ = 200;
+  std::vector<Ship>& myShips_;  // the controller's fleet itself
+  std::vector<Ship> rivalShips_;
+  OnlineInfoValidator onlineInfoValidator_;
+  std::optional<SeedGroups> opponent_IA_seeds;
+  MatchStatus status_ = MatchStatus::WAITING_FOR_MATCH_INFO;
+};
+
+}  // namespace Marivo

@@ -1,0 +1,278 @@
+// Creating a match, opening the game screen, building the boards and the per-frame tick.
+
+#include "engine/engine.h"
+#include "game/board/fleet_codes.h"
+#include "game/board/random_fleet.h"
+#include "game/board/ship_geometry.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+void GameManager::EnterMatch() {
+  Log(std::string("ENTER ") + GameModeName(gameMode_) + " MATCH");
+  atomicScreenEffectShown = false;
+  OpponentsAttackProcessStarted = false;
+  nextAttackinfo.reset();
+  alreadyOut = playAgainPressed = isMatchFinished = youWon = rivalInfoFilledUp = false;
+
+  std::vector<Ship>& fleet = PlayerFleet();
+  if (!FleetObeysRules(fleet)) {
+    // No placed fleet yet (or a broken one): the player gets a random arrangement rather
+    // than a match that cannot be played.
+    Grid scratch;
+    GetRandomShipsInfo(scratch, fleet);
+    Log("NO VALID FLEET: RANDOM FLEET PLACED");
+  }
+  for (Ship& ship : fleet) ship.Reset();
+
+  engine::Random& random = *engine_.random;
+  std::string analyticsValue;
+  switch (gameMode_) {
+    case GameMode::PRACTICE: {
+      const bool youStart = random.Range(0, 2) == 0;
+      DropMatch();
+      match_ = std::make_unique<MarivoMatch>(*this, youStart, Text("bot"), "rivalID", false, false);
+      analyticsValue = "PRACTICA";
+      break;
+    }
+    case GameMode::FAKE_ONLINE:
+    case GameMode::ONLINE: {
+      if (gameMode_ == GameMode::ONLINE && !findingTimeOver) {
+        // A real opponent comes with the online issue; without a room there is no rival.
+        engine_.system->ShowAlert("Error", "The connected participants list is less than 2.");
+        return;
+      }
+      const bool youStart = random.Range(0, 2) == 0;
+      const auto& names = ComputerNames();
+      const std::string name =
+          names.empty() ? Text("bot") : names[static_cast<size_t>(random.Range(0, static_cast<int>(names.size())))];
+      const bool online = gameMode_ == GameMode::ONLINE;
+      DropMatch();
+      match_ = std::make_unique<MarivoMatch>(*this, youStart, name, "rivalID", online, online);
+      Log("OPEN MATCH: FAKE ONLINE");
+      analyticsValue = "FAKE_ONLINE";
+      break;
+    }
+    default:
+      Log("ENTER MATCH");
+      return;
+  }
+  SetPendingActionAndFade(Marivo_Action::Open_Match);
+  SendMatchAnalytics("PARTIDA_INICIADA", analyticsValue);
+  Log("ENTER MATCH");
+}
+
+void GameManager::PlayPractice() {
+  if (activeLayer_ != Marivo_Layer::PreMatch) return;
+  PlaySound("click");
+  for (HudElements* hud : {&playersElements, &opponentsElements}) {
+    hud->SetName("");
+    hud->SetAvatar(std::nullopt);
+    hud->SetShip(std::nullopt);
+  }
+  EnterMatch();
+}
+
+void GameManager::PlayFakeOnline() {
+  if (activeLayer_ != Marivo_Layer::PreMatch) return;
+  PlaySound("click");
+  for (HudElements* hud : {&playersElements, &opponentsElements}) {
+    hud->SetName("");
+    hud->SetAvatar(std::nullopt);
+    hud->SetShip(std::nullopt);
+  }
+  EnterMatch();
+}
+
+void GameManager::ShowGameLayer() {
+  activeLayer_ = Marivo_Layer::Game;
+  WinWindow.OnHidden();
+  LoseWindow.OnHidden();
+  gameLayerShown = true;
+  alreadyOut = false;
+  findingTimeOver = false;
+  if (match_) match_->SetStatus(MatchStatus::WAITING_FOR_MATCH_INFO);
+  if (screen_) {
+    screen_->SetInteger("StartTurn", 0);
+    screen_->SetTrigger("Restart");
+  }
+  InitGameItself();
+}
+
+void GameManager::InitGameItself() {
+  playersElements.Hide();
+  opponentsElements.Hide();
+  if (audio_) audio_->StartMusic("music_game", 0.6f);
+}
+
+void GameManager::CreateGrid(bool isEnemyGrid) {
+  if (!match_) return;
+  (isEnemyGrid ? match_->rivalsGrid_ : match_->myGrid_).emplace();
+  if (screen_) screen_->GridCreated(isEnemyGrid);
+}
+
+void GameManager::DeleteGrids() {
+  if (match_) {
+    match_->myGrid_.reset();
+    match_->rivalsGrid_.reset();
+  }
+  if (screen_) screen_->GridsDeleted();
+}
+
+void GameManager::FillGridsWithShipsInfo() {
+  if (!match_) return;
+  PlacePlayersShipsInGameGrid();
+  SetShipInfoInOccupiedSquares(*match_->myGrid_, match_->myShips_);
+  PlaceEnemysShipsInGameGrid();
+  SetShipInfoInOccupiedSquares(*match_->rivalsGrid_, match_->rivalShips_);
+}
+
+void GameManager::PressPlayAgain() {
+  if (activeLayer_ != Marivo_Layer::Game) return;
+  PlaySound("click");
+  if (resultMusic_) {
+    resultMusic_->Stop();
+    resultMusic_.reset();
+  }
+  playAgainPressed = true;
+  Log("playAgainPressed = true");
+  if (!match_) return;  // leaving the room is the online issue's
+  if (match_->isOnline_) return;  // cancelling the online match is the online issue's
+  DropMatch();
+  for (HudElements* hud : {&playersElements, &opponentsElements}) {
+    hud->SetName("");
+    hud->SetAvatar(std::nullopt);
+    hud->SetShip(std::nullopt);
+  }
+  // The interstitial advertisement comes with the ads issue; the fade starts at once.
+  SetPendingActionAndFade(Marivo_Action::Open_PreMatch);
+}
+
+void GameManager::SetPendingActionAndFade(Marivo_Action action) {
+  pendingAction_ = action;
+  if (screen_)
+    screen_->StartFade();
+  else
+    DoPendingAction();
+}
+
+void GameManager::DoPendingAction() {
+  const Marivo_Action action = pendingAction_;
+  pendingAction_ = Marivo_Action::None;
+  switch (action) {
+    case Marivo_Action::Open_Match: ShowGameLayer(); break;
+    case Marivo_Action::Open_PreMatch:
+      // INTERIM: there is no pre-match screen yet, so playing again starts the next
+      // match at once with the same fleet and mode.
+      WinWindow.OnHidden();
+      LoseWindow.OnHidden();
+      activeLayer_ = Marivo_Layer::PreMatch;
+      EnterMatch();
+      break;
+    case Marivo_Action::Open_MainMenu:
+      DropMatch();
+      DeleteGrids();
+      WinWindow.OnHidden();
+      LoseWindow.OnHidden();
+      gameLayerShown = false;
+      activeLayer_ = Marivo_Layer::MainMenu;
+      break;
+    case Marivo_Action::Close_FindingMatch:
+    case Marivo_Action::Open_WinWindow:
+    case Marivo_Action::Open_LoseWindow:
+    case Marivo_Action::None: break;
+  }
+}
+
+void GameManager::DropMatch() {
+  if (!match_) return;
+  engine_.scheduler.StopAll(match_.get());
+  match_.reset();
+  if (screen_) screen_->GridsDeleted();
+}
+
+void GameManager::MatchTick(float /*dt*/) {
+  if (activeLayer_ != Marivo_Layer::Game || !match_) return;
+  MarivoMatch& match = *match_;
+  if (match.onlineInfoValidator_.infoReceived && !rivalInfoFilledUp) {
+    Log("Setting opponents avatar " + std::to_string(match.rivalAvatarIndex_));
+    playersElements.SetAvatar(AvatarSprite(match.rivalAvatarIndex_));
+    rivalInfoFilledUp = true;
+  }
+  switch (match.status_) {
+    case MatchStatus::WAITING_FOR_MATCH_INFO:
+      if (!match.onlineInfoValidator_.IsComplete()) return;  // the online handshake ticks here
+      playersElements.InitHUD(*this, &match.myShips_, false);
+      opponentsElements.InitHUD(*this, &match.rivalShips_, true);
+      SetPendingActionAndFade(Marivo_Action::Close_FindingMatch);
+      FillGridsWithShipsInfo();
+      if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);
+      match.SetStatus(MatchStatus::TRANSITION);
+      break;
+    case MatchStatus::TRANSITION: break;
+    case MatchStatus::MY_TURN: UpdateTurnTimer(); break;
+    case MatchStatus::OTHERS_TURN:
+      if (!OpponentsAttackProcessStarted && nextAttackinfo && !nextAttackinfo->rowCols_.empty())
+        AttackToMe(nextAttackinfo->type_ == Marivo_AttackType::BASIC ? 0.0 : 2.0);
+      break;
+  }
+}
+
+// ---- Board and fleet ----------------------------------------------------------------
+
+std::vector<RowCol> GameManager::GetShipSquaresCoords(int row, int col, ShipDirection direction, int shipSize) {
+  return Marivo::GetShipSquaresCoords(row, col, direction, shipSize);
+}
+
+void GameManager::GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo) {
+  Marivo::GetRandomShipsInfo(grid, shipsInfo, *engine_.random);
+}
+
+void GameManager::SetShipInfoInOccupiedSquares(Grid& grid, const std::vector<Ship>& shipsInfo) {
+  Marivo::SetShipInfoInOccupiedSquares(grid, shipsInfo);
+}
+
+std::optional<std::string> GameManager::GetStringFromShipsInfo(const std::optional<std::vector<Ship>>& shipsInfo) {
+  return Marivo::GetStringFromShipsInfo(shipsInfo);
+}
+
+std::optional<std::vector<Ship>> GameManager::GetShipsInfoFromString(const std::string& rawInfo) {
+  return Marivo::GetShipsInfoFromString(rawInfo);
+}
+
+void GameManager::PlacePlayersShipsInGameGrid() {
+  if (!match_) return;
+  CreateGrid(false);
+  const int skin = ShipsCatalogue().empty() ? 0 : ShipsCatalogue()[static_cast<size_t>(PlayerShipIndex())].shipSpriteID_;
+  for (const Ship& ship : match_->myShips_) {
+    ShipPicture picture;
+    picture.size = ship.size_;
+    picture.direction = ship.direction_;
+    picture.rotation = ShipRotationDegrees(ship.direction_);
+    picture.skin = "ship_" + std::to_string(skin) + "_" + std::to_string(ship.size_);
+    match_->myGrid_->At(ship.originSquare_).shipImage = picture;
+  }
+}
+
+void GameManager::PlaceEnemysShipsInGameGrid() {
+  if (!match_) return;
+  CreateGrid(true);
+  const int rivalSkin = match_->rivalShipIndex_;
+  const auto& ships = ShipsCatalogue();
+  const int skin = rivalSkin >= 0 && static_cast<size_t>(rivalSkin) < ships.size()
+                       ? ships[static_cast<size_t>(rivalSkin)].shipSpriteID_
+                       : 0;
+  for (const Ship& ship : match_->rivalShips_) {
+    ShipPicture picture;
+    picture.size = ship.size_;
+    picture.direction = ship.direction_;
+    picture.rotation = ShipRotationDegrees(ship.direction_);
+    picture.skin = "ship_" + std::to_string(skin) + "_" + std::to_string(ship.size_);
+    picture.shipColor = {0, 0, 0, 0};  // invisible until sunk
+    picture.shadowColor.reset();
+    match_->rivalsGrid_->At(ship.originSquare_).shipImage = picture;
+  }
+}
+
+}  // namespace Marivo

@@ -1,0 +1,153 @@
+// The turn state machine: who may fire when, what follows each hit animation, the local
+// turn timer with its automatic shot, and the playing of the rival's queued attack.
+
+#include "engine/engine.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+void GameManager::ChangeTurnWithDelay(double delay, const std::string& /*comingFrom*/) {
+  engine_.scheduler.Invoke(MatchOwner(), delay, [this] { DelayedTurnchange(); });
+}
+
+void GameManager::DelayedTurnchange() {
+  Log("DELAYED TURN CHANGE");
+  if (match_ && match_->status_ != MatchStatus::TRANSITION) ChangeTurnTransition();
+}
+
+void GameManager::ChangeTurnTransition() {
+  if (!match_) return;
+  match_->SetStatus(MatchStatus::TRANSITION);
+  if (screen_) screen_->SetTrigger("ChangeTurn");
+  nextAttackinfo.reset();
+  if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
+}
+
+void GameManager::ChangeTurn() {
+  if (!match_) return;
+  match_->SetStatus(MatchStatus::TRANSITION);
+  if (screen_) screen_->SetTrigger("ChangeTurn");
+  nextAttackinfo.reset();
+}
+
+void GameManager::ContinueTurn() {
+  if (!match_) return;
+  if (match_->status_ == MatchStatus::MY_TURN) {
+    match_->clickTime_ = true;
+    turnStartTime = Now();
+    yourTurnIsOver = false;
+    turnTimerBarWidth = maxTimerWidth;
+    return;
+  }
+  OpponentsAttackProcessStarted = false;
+  nextAttackinfo.reset();
+  if (match_->isOnline_ && !match_->isFakeOnline_) return;  // the rival's device fires
+  IA_SendBomb(match_->isOnline_ ? engine_.random->RangeReal(1.0f, 2.5f) : 0.0);
+}
+
+void GameManager::AfterShake() {
+  switch (afterShakeAction_) {
+    case AfterShake_Action::ChangeTurn: ChangeTurnWithDelay(1, "AfterShake() action: ChangeTurn"); break;
+    case AfterShake_Action::ExplodeWholeShips:
+    case AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack: {
+      const bool special = afterShakeAction_ == AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack;
+      ExplodeWholeShips();
+      if (isMatchFinished)
+        afterShakeAction_ = youWon ? AfterShake_Action::YouWin : AfterShake_Action::YouLose;
+      else
+        afterShakeAction_ = special ? AfterShake_Action::ChangeTurn : AfterShake_Action::ContinueTurn;
+      break;
+    }
+    case AfterShake_Action::ContinueTurn: ContinueTurn(); break;
+    case AfterShake_Action::YouWin:
+    case AfterShake_Action::YouLose: {
+      const bool won = afterShakeAction_ == AfterShake_Action::YouWin;
+      // The window shows once; a second shake ending after the result changes nothing.
+      afterShakeAction_ = AfterShake_Action::DoNothing;
+      EndWindow& window = won ? WinWindow : LoseWindow;
+      window.OnShown();
+      if (audio_) {
+        audio_->StopMusic();
+        resultMusic_ = audio_->PlayHeld(won ? "win_jingle" : "lose_jingle");
+      }
+      if (won && engine_.preferences->GetInt("RateWindowShown") == 0)
+        engine_.scheduler.Invoke(this, 1.0, [] { Log("OPEN RATE WINDOW"); });  // the rating window's issue
+      break;
+    }
+    case AfterShake_Action::DoNothing: break;
+  }
+}
+
+void GameManager::AttackToMe(double delay) {
+  if (!match_ || !nextAttackinfo) return;
+  OpponentsAttackProcessStarted = true;
+  if (nextAttackinfo->type_ != Marivo_AttackType::BASIC) opponentsSpecialAttackEffect.Show(SoundOn());
+  engine::Sequence sequence;
+  sequence.Wait(delay).Then([this] {
+    if (match_ && nextAttackinfo) Attack(false, *nextAttackinfo);
+  });
+  engine_.scheduler.Start(MatchOwner(), std::move(sequence));
+}
+
+void GameManager::UpdateTurnTimer() {
+  if (yourTurnIsOver) {
+    Log("TURN IS OVER");
+    return;
+  }
+  const double elapsed = Now() - turnStartTime;
+  turnTimerBarWidth = static_cast<float>((turnTime - elapsed) / turnTime * maxTimerWidth);
+  if (elapsed >= turnTime) TurnTimeOver();
+}
+
+void GameManager::TurnTimeOver() {
+  if (!match_) return;
+  Log("AUTO ATTACK");
+  turnTimerBarWidth = 0;
+  yourTurnIsOver = true;
+  match_->clickTime_ = false;
+  if (powerUpAttack) {
+    AutoPowerUpAttack();
+    return;
+  }
+  AutoShoot();
+}
+
+void GameManager::AutoShoot() {
+  if (!match_) return;
+  const Marivo_AttackInfo attack = GetNextAttackInfo(false);
+  if (attack.rowCols_.empty()) return;
+  // Exactly as a click: the square is marked and taken out of play before it is fired at.
+  if (Grid* grid = BoardOf(true)) {
+    Square& square = grid->At(attack.rowCols_[0]);
+    square.SetMarked(Marivo_AttackType::BASIC, true, Reticles());
+    square.isRevealed = true;
+  }
+  SendAttackInfo(attack);
+}
+
+void GameManager::SetYourTurn() {
+  if (!match_) return;
+  turnStartTime = Now();
+  match_->SetStatus(MatchStatus::MY_TURN);
+  turnTimerBarWidth = maxTimerWidth;
+  opponentsElements.Show();
+  playersElements.Hide();
+  inGameAnimations.hudOwner = InGameAnimationsFunctions::Owner::PLAYER;
+  match_->clickTime_ = true;
+  yourTurnIsOver = false;
+  powerUpAttack = false;
+}
+
+void GameManager::SetOpponentsTurn() {
+  if (!match_) return;
+  match_->SetStatus(MatchStatus::OTHERS_TURN);
+  OpponentsAttackProcessStarted = false;
+  opponentsElements.Hide();
+  playersElements.Show();
+  inGameAnimations.hudOwner = InGameAnimationsFunctions::Owner::RIVAL;
+  if (match_->isOnline_ && !match_->isFakeOnline_) return;  // the attack arrives as a message
+  IA_SendBomb(match_->isOnline_ ? engine_.random->RangeReal(1.0f, 4.0f) : 0.0);
+}
+
+}  // namespace Marivo

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "match_fixture.h"
+
+namespace Marivo::testing {
+namespace {
+
+using A = AfterShake_Action;
+using T = Marivo_AttackType;
+
+class MatchEndTest : public MatchTest {
+ protected:
+  // The end window's play-again button and the two fades that follow it.
+  void PlayAgain() {
+    gm.PressPlayAgain();
+    gm.DoPendingAction();
+    gm.DoPendingAction();
+  }
+  // Sinks the given ships of a fleet as if earlier shots had done it.
+  static void SinkAlready(std::vector<Ship>& fleet, Grid& grid, std::initializer_list<int> indices) {
+    for (int i : indices) {
+      Ship& ship = fleet[static_cast<size_t>(i)];
+      ship.partsHit_ = ship.size_;
+      ship.isSunk_ = true;
+      for (const RowCol& rc : GetShipSquaresCoords(ship)) grid.At(rc).isRevealed = true;
+    }
+  }
+};
+
+TEST_F(MatchEndTest, LosingAfterThreeSinkingsPaysTwoHundredThirty) {
+  StartPracticeMatch();
+  gm.inGameAnimations.SetYourTurn();
+  for (RowCol rc : {RowCol(6, 0), RowCol(6, 2), RowCol(6, 4)}) {
+    gm.ClickOnSquare(rc.row_, rc.col_, false);
+    gm.ContinueTurn();
+  }
+  EXPECT_EQ(Match().coins_, 230);
+  Match().SetStatus(MatchStatus::OTHERS_TURN);  // the rival's turn, with a queued shot of ours
+  SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  const int before = gm.interim_.coins;
+  gm.nextAttackinfo = Marivo_AttackInfo(T::BASIC, {{6, 6}});
+  Frame();
+  EXPECT_TRUE(gm.isMatchFinished);
+  EXPECT_FALSE(gm.youWon);
+  EXPECT_EQ(gm.interim_.coins - before, 230);
+  EXPECT_EQ(gm.LoseWindow.coinsEarned, 230);
+  EXPECT_FALSE(gm.LoseWindow.shipImage);
+  EXPECT_EQ(Prefs().GetInt("FMW"), 0);
+  EXPECT_EQ(Prefs().GetInt("PlayedMatches"), 1);
+  EXPECT_GE(Prefs().Saves(), 1);
+  EXPECT_EQ(gm.userScore, 0);  // practice gives no points
+
+  // The window follows the sinking sequence, not the attack.
+  screen.air.back()->Explosion();
+  EXPECT_FALSE(gm.LoseWindow.shown);
+  gm.AfterShake();
+  EXPECT_EQ(gm.afterShakeAction_, A::YouLose);
+  gm.AfterShake();
+  EXPECT_TRUE(gm.LoseWindow.shown);
+  EXPECT_TRUE(gm.LoseWindow.rewardedEnabled);
+}
+
+TEST_F(MatchEndTest, WinningPaysCoinsForWinningAndSetsTheFirstWinOnce) {
+  for (int match = 0; match < 2; ++match) {
+    StartPracticeMatch();
+    gm.inGameAnimations.SetYourTurn();
+    SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    const int before = gm.interim_.coins;
+    gm.ClickOnSquare(6, 6, false);
+    EXPECT_TRUE(gm.isMatchFinished && gm.youWon);
+    EXPECT_EQ(gm.interim_.coins - before, gm.coinsForWinning);
+    EXPECT_EQ(gm.WinWindow.coinsEarned, gm.coinsForWinning);
+    EXPECT_TRUE(gm.WinWindow.shipImage);
+    EXPECT_EQ(Prefs().GetInt("FMW"), 1);
+    EXPECT_EQ(Prefs().GetInt("PlayedMatches"), match + 1);
+    screen.air.back()->Explosion();
+    gm.AfterShake();
+    gm.AfterShake();
+    EXPECT_TRUE(gm.WinWindow.shown);
+    EXPECT_GT(gm.WinWindow.confettiObject, 0);
+    gm.PressPlayAgain();
+  }
+}
+
+TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
+  StartPracticeMatch(GameMode::ONLINE);
+  gm.inGameAnimations.SetYourTurn();
+  SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  gm.ClickOnSquare(6, 6, false);
+  EXPECT_EQ(gm.userScore, 10);
+  gm.DropMatch();
+  StartPracticeMatch(GameMode::ONLINE);
+  Match().SetStatus(MatchStatus::OTHERS_TURN);
+  SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  gm.nextAttackinfo = Marivo_AttackInfo(T::BASIC, {{6, 6}});
+  Frame();
+  EXPECT_EQ(gm.userScore, 15);
+}
+
+TEST_F(MatchEndTest, RewardedDoublingShowsTwiceTheAmountAndGreysTheButton) {
+  EndWindow window(true, true);
+  window.coinsEarned = 230;
+  window.OnShown();
+  EXPECT_TRUE(window.rewardedEnabled);
+  window.RewardedHasBeenUsed();
+  EXPECT_EQ(window.coinsEarned, 460);
+  EXPECT_FALSE(window.rewardedEnabled);
+  EXPECT_FLOAT_EQ(window.rewardedImageAlpha, 0.3f);
+  window.OnHidden();
+  EXPECT_EQ(window.confettiObject, 0);
+  EndWindow nothingEarned(true, false);
+  nothingEarned.OnShown();
+  EXPECT_FALSE(nothingEarned.rewardedEnabled);
+}
+
+TEST_F(MatchEndTest, ASecondMatchResetsThePlayersShipsAndDropsTheOldRival) {
+  StartPracticeMatch();
+  gm.inGameAnimations.SetYourTurn();
+  Match().myShips_[0].partsHit_ = 2;
+  Match().myShips_[9].isSunk_ = true;
+  PlayAgain();  // straight to the next match while there is no pre-match screen
+  ASSERT_TRUE(gm.match_);
+  EXPECT_NE(gm.match_->rivalShips_, KnownFleet());  // a fresh random rival fleet
+  EXPECT_FALSE(gm.match_->rivalsGrid_);
+  for (const Ship& ship : gm.interim_.shipsInfo) {
+    EXPECT_EQ(ship.partsHit_, 0);
+    EXPECT_FALSE(ship.isSunk_);
+  }
+  EXPECT_EQ(gm.match_->status_, MatchStatus::WAITING_FOR_MATCH_INFO);
+}
+
+TEST_F(MatchEndTest, TimedSequencesOfALeftMatchNeverTouchTheNextOne) {
+  StartPracticeMatch();
+  gm.inGameAnimations.SetYourTurn();
+  gm.ClickOnSquare(9, 9, false);
+  screen.air.back()->Explosion();  // the miss mark and the turn change are now pending
+  PlayAgain();
+  Frame();
+  Run(2);
+  ASSERT_TRUE(gm.match_ && gm.match_->rivalsGrid_);
+  EXPECT_FALSE(Rivals().At(9, 9).isUltimateMarked);
+  EXPECT_EQ(screen.Count("ChangeTurn"), 0);
+}
+
+}  // namespace
+}  // namespace Marivo::testing

@@ -1,0 +1,127 @@
+#pragma once
+// A controller on a manual clock with a screen that records what the match asks of it
+// and plays nothing by itself: each test calls the animation callbacks it wants, when it
+// wants, and steps the clock to see the timed parts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/board/random_fleet.h"
+#include "game/board/ship_geometry.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo::testing {
+
+class RecordingScreen final : public MatchScreen {
+ public:
+  void SetInteger(const std::string& name, int value) override { integers.push_back(name + "=" + std::to_string(value)); }
+  void SetTrigger(const std::string& name) override { triggers.push_back(name); }
+  void GridCreated(bool isEnemyGrid) override { grids.push_back(isEnemyGrid); }
+  void GridsDeleted() override { ++gridsDeleted; }
+  void PlayAirAttack(std::unique_ptr<AirAttackAnimationFunctions> e) override { air.push_back(std::move(e)); }
+  void PlayTripleAttackUnit(std::unique_ptr<TripleAttackUnitAnimationFunctions> e) override {
+    triple.push_back(std::move(e));
+  }
+  void PlayAtomicAttack(std::unique_ptr<AtomicAttackAnimationFunctions> e) override { atomic.push_back(std::move(e)); }
+  void PlayBurstAttack(std::unique_ptr<BurstAttackAnimationFunctions> e) override { burst.push_back(std::move(e)); }
+  void ShowHitBlast(bool toEnemy, RowCol cell, bool atomicBlast) override {
+    blasts.push_back({toEnemy, cell, atomicBlast});
+  }
+  void ShowMissSplash(bool toEnemy, RowCol cell) override { splashes.push_back({toEnemy, cell, false}); }
+  void ShowExplosionSinHumo(bool toEnemy, RowCol cell) override { sinHumo.push_back({toEnemy, cell, false}); }
+  void StartFade() override { ++fades; }
+
+  int Count(const std::string& trigger) const {
+    return static_cast<int>(std::count(triggers.begin(), triggers.end(), trigger));
+  }
+
+  struct CellEvent {
+    bool toEnemy;
+    RowCol cell;
+    bool atomic;
+  };
+  std::vector<std::string> integers, triggers;
+  std::vector<bool> grids;
+  int gridsDeleted = 0;
+  int fades = 0;
+  std::vector<std::unique_ptr<AirAttackAnimationFunctions>> air;
+  std::vector<std::unique_ptr<TripleAttackUnitAnimationFunctions>> triple;
+  std::vector<std::unique_ptr<AtomicAttackAnimationFunctions>> atomic;
+  std::vector<std::unique_ptr<BurstAttackAnimationFunctions>> burst;
+  std::vector<CellEvent> blasts, splashes, sinHumo;
+};
+
+// A 4-ship across (0,0)-(0,3), 3-ships at (2,0) and (2,4) across, 2-ships at (4,0),
+// (4,3), (4,6) across, 1-ships at (6,0), (6,2), (6,4), (6,6).
+inline std::vector<Ship> KnownFleet() {
+  return {Ship({0, 0}, 4, ShipDirection::RIGHT),   Ship({2, 0}, 3, ShipDirection::RIGHT),
+          Ship({2, 4}, 3, ShipDirection::RIGHT),   Ship({4, 0}, 2, ShipDirection::RIGHT),
+          Ship({4, 3}, 2, ShipDirection::RIGHT),   Ship({4, 6}, 2, ShipDirection::RIGHT),
+          Ship({6, 0}, 1, ShipDirection::UPWARDS), Ship({6, 2}, 1, ShipDirection::UPWARDS),
+          Ship({6, 4}, 1, ShipDirection::UPWARDS), Ship({6, 6}, 1, ShipDirection::UPWARDS)};
+}
+
+class MatchTest : public ::testing::Test {
+ protected:
+  MatchTest()
+      : engine_(std::make_unique<engine::ManualClock>(), std::make_unique<engine::Random>(1234),
+                std::make_unique<engine::MemoryPreferences>(),
+                std::make_unique<engine::Resources>(std::filesystem::path(MARIVO_SOURCE_DIR) / "assets"),
+                std::make_unique<engine::FixedSystemInfo>()),
+        debug_(DebugSystem::Settings{true, false, false, 100000, false, "test"}, nullptr),
+        gm(engine_) {
+    gm.SetScreen(&screen);
+    gm.StartUp();
+  }
+
+  engine::ManualClock& Clock() { return static_cast<engine::ManualClock&>(*engine_.clock); }
+  engine::MemoryPreferences& Prefs() { return static_cast<engine::MemoryPreferences&>(*engine_.preferences); }
+
+  // Steps the world frame by frame (60 per second) for `seconds`.
+  void Run(double seconds) {
+    const double dt = 1.0 / 60.0;
+    for (double t = 0; t < seconds - 1e-9; t += dt) {
+      Clock().Advance(dt);
+      engine_.Frame(static_cast<float>(dt));
+    }
+  }
+  void Frame() { Run(1.0 / 60.0); }
+
+  // A practice match with both boards built; both fleets are KnownFleet() so tests know
+  // where every ship lies. Status TRANSITION, waiting for the opening animation.
+  void StartPracticeMatch(GameMode mode = GameMode::PRACTICE) {
+    gm.gameMode_ = mode;
+    if (mode == GameMode::ONLINE) gm.findingTimeOver = true;
+    gm.interim_.shipsInfo = KnownFleet();
+    gm.EnterMatch();
+    ASSERT_TRUE(gm.match_);
+    gm.DoPendingAction();  // the fade's middle: the game screen opens
+    gm.match_->rivalShips_ = KnownFleet();
+    Frame();  // the tick builds the boards
+    ASSERT_EQ(gm.match_->status_, MatchStatus::TRANSITION);
+    gm.DoPendingAction();
+  }
+
+  MarivoMatch& Match() { return *gm.match_; }
+  Grid& Rivals() { return *gm.match_->rivalsGrid_; }
+  Grid& Mine() { return *gm.match_->myGrid_; }
+  bool Logged(const std::string& line) const { return debug_.Text().find(line) != std::string::npos; }
+  int LoggedCount(const std::string& line) const {
+    int count = 0;
+    for (size_t at = debug_.Text().find(line); at != std::string::npos; at = debug_.Text().find(line, at + 1)) ++count;
+    return count;
+  }
+
+  engine::Engine engine_;
+  DebugSystem debug_;
+  RecordingScreen screen;
+  GameManager gm;
+};
+
+}  // namespace Marivo::testing
