@@ -45,7 +45,7 @@ struct DecodeError {
 template <typename T>
 class Decoded {
  public:
-  Decoded(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
+  Decoded(T value) : state_(std::in_place_index<0>, std::move(value)) {}            // NOLINT: implicit on purpose
   Decoded(DecodeError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool HasValue() const { return state_.index() == 0; }

@@ -54,7 +54,8 @@ Decoded<Ship> DecodeShip(size_t index, int32_t code) {
   const std::string which = "fleet code " + std::to_string(code) + " (ship " + std::to_string(index) + ")";
   if (code < 1000 || code > 9999) return Malformed(which + " is not four digits");
   const int32_t direction = code / 1000, size = code / 100 % 10, row = code / 10 % 10, col = code % 10;
-  if (direction < static_cast<int32_t>(ShipDirection::UPWARDS) || direction > static_cast<int32_t>(ShipDirection::RIGHT)) {
+  if (direction < static_cast<int32_t>(ShipDirection::UPWARDS) ||
+      direction > static_cast<int32_t>(ShipDirection::RIGHT)) {
     return Malformed(which + " has direction " + std::to_string(direction) + ", which is no direction");
   }
   if (size != SHIP_SIZES[index]) {

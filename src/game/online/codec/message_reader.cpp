@@ -36,8 +36,8 @@ class Walker {
   const Object* Root(ClassId cls) {
     const Object& root = graph_.objects.at(graph_.rootId);
     if (root.kind != Object::Kind::Class || root.cls != cls) {
-      return Fail(DecodeErrorKind::WrongRoot, root, "the root is " + Describe(root) + ", not " +
-                                                        WithArticle(Schema(cls).name));
+      return Fail(DecodeErrorKind::WrongRoot, root,
+                  "the root is " + Describe(root) + ", not " + WithArticle(Schema(cls).name));
     }
     return &root;
   }
@@ -86,7 +86,8 @@ class Walker {
 
   // The value__ of the enumeration object a member refers to.
   std::optional<int32_t> Enum(const Object& owner, size_t member, ClassId enumClass) {
-    const Object* object = Follow(owner, owner.values[member], MemberText(owner, member), Object::Kind::Class, enumClass);
+    const Object* object =
+        Follow(owner, owner.values[member], MemberText(owner, member), Object::Kind::Class, enumClass);
     if (object == nullptr) return std::nullopt;
     return object->values[0].number;
   }
@@ -108,8 +109,8 @@ class Walker {
 };
 
 template <typename Build>
-auto DecodeRoot(std::span<const uint8_t> bytes, ClassId rootClass, Build build) -> decltype(build(
-    std::declval<Walker&>(), std::declval<const Object&>())) {
+auto DecodeRoot(std::span<const uint8_t> bytes, ClassId rootClass, Build build)
+    -> decltype(build(std::declval<Walker&>(), std::declval<const Object&>())) {
   Decoded<Graph> graph = ReadStream(bytes);
   if (!graph) return graph.Error();
   Walker walker(graph.Value());
@@ -123,8 +124,8 @@ std::optional<Marivo_AttackInfo> BuildAttackInfo(Walker& walker, const Object& i
   Walker::Visit visit(walker, &info);
   const std::optional<int32_t> type = walker.Enum(info, 0, ClassId::Marivo_AttackType);
   if (!type) return std::nullopt;
-  const Object* array = walker.Follow(info, info.values[1], Walker::MemberText(info, 1), Object::Kind::RowColArray,
-                                      ClassId::RowCol);
+  const Object* array =
+      walker.Follow(info, info.values[1], Walker::MemberText(info, 1), Object::Kind::RowColArray, ClassId::RowCol);
   if (array == nullptr) return std::nullopt;
   Walker::Visit visitArray(walker, array);
   std::vector<RowCol> rowCols;

@@ -102,12 +102,29 @@ std::string WithArticle(std::string_view name) {
 }
 
 std::string_view RecordTypeName(uint8_t value) {
-  static constexpr std::array<std::string_view, 23> kNames = {
-      "SerializedStreamHeader", "ClassWithId", "SystemClassWithMembers", "ClassWithMembers",
-      "SystemClassWithMembersAndTypes", "ClassWithMembersAndTypes", "BinaryObjectString", "BinaryArray",
-      "MemberPrimitiveTyped", "MemberReference", "ObjectNull", "MessageEnd", "BinaryLibrary",
-      "ObjectNullMultiple256", "ObjectNullMultiple", "ArraySinglePrimitive", "ArraySingleObject",
-      "ArraySingleString", "unknown", "unknown", "unknown", "MethodCall", "MethodReturn"};
+  static constexpr std::array<std::string_view, 23> kNames = {"SerializedStreamHeader",
+                                                              "ClassWithId",
+                                                              "SystemClassWithMembers",
+                                                              "ClassWithMembers",
+                                                              "SystemClassWithMembersAndTypes",
+                                                              "ClassWithMembersAndTypes",
+                                                              "BinaryObjectString",
+                                                              "BinaryArray",
+                                                              "MemberPrimitiveTyped",
+                                                              "MemberReference",
+                                                              "ObjectNull",
+                                                              "MessageEnd",
+                                                              "BinaryLibrary",
+                                                              "ObjectNullMultiple256",
+                                                              "ObjectNullMultiple",
+                                                              "ArraySinglePrimitive",
+                                                              "ArraySingleObject",
+                                                              "ArraySingleString",
+                                                              "unknown",
+                                                              "unknown",
+                                                              "unknown",
+                                                              "MethodCall",
+                                                              "MethodReturn"};
   return value < kNames.size() ? kNames[value] : "unknown";
 }
 
@@ -119,8 +136,8 @@ std::string_view BinaryTypeName(uint8_t value) {
 
 std::string_view PrimitiveTypeName(uint8_t value) {
   static constexpr std::array<std::string_view, 19> kNames = {
-      "unknown", "Boolean", "Byte", "Char", "unknown", "Decimal", "Double", "Int16", "Int32", "Int64",
-      "SByte", "Single", "TimeSpan", "DateTime", "UInt16", "UInt32", "UInt64", "Null", "String"};
+      "unknown", "Boolean", "Byte",     "Char",     "unknown", "Decimal", "Double", "Int16", "Int32", "Int64",
+      "SByte",   "Single",  "TimeSpan", "DateTime", "UInt16",  "UInt32",  "UInt64", "Null",  "String"};
   return value < kNames.size() ? kNames[value] : "unknown";
 }
 

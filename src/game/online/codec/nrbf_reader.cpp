@@ -238,8 +238,8 @@ class Parser {
 
   // ---- class records ----
 
-  bool ReadClassRecord(uint8_t record, size_t start, std::optional<ClassId> expected, std::string_view where,
-                       int depth, int32_t& idOut) {
+  bool ReadClassRecord(uint8_t record, size_t start, std::optional<ClassId> expected, std::string_view where, int depth,
+                       int32_t& idOut) {
     if (depth > kMaxNesting) return Fail(DecodeErrorKind::UnexpectedRecord, "objects nest too deeply");
     int32_t id = 0;
     ClassId cls{};
@@ -285,8 +285,7 @@ class Parser {
   bool CheckClass(ClassId cls, std::optional<ClassId> expected, std::string_view where) {
     if (!expected || cls == *expected) return true;
     return Fail(DecodeErrorKind::WrongType, std::string(where) + " holds " + WithArticle(Schema(cls).name) +
-                                                " object where " + WithArticle(Schema(*expected).name) +
-                                                " belongs");
+                                                " object where " + WithArticle(Schema(*expected).name) + " belongs");
   }
 
   bool ReadMemberNames(ClassId cls) {

@@ -51,7 +51,8 @@ void StreamWriter::BeginClass(ClassId cls, int32_t id) {
   String(schema.name);
   RawInt32(static_cast<int32_t>(schema.members.size()));
   for (const MemberSchema& member : schema.members) String(member.name);
-  for (const MemberSchema& member : schema.members) out_.push_back(static_cast<uint8_t>(DeclaredBinaryType(member.kind)));
+  for (const MemberSchema& member : schema.members)
+    out_.push_back(static_cast<uint8_t>(DeclaredBinaryType(member.kind)));
   for (const MemberSchema& member : schema.members) {
     if (DeclaredBinaryType(member.kind) == BinaryType::Class) {
       ClassTypeInfo(ClassTypeName(member));

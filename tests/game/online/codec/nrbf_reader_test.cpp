@@ -220,8 +220,18 @@ const Invalid kInvalid[] = {
     {"no header first", As::Envelope, [](Stream& s) { s.Library().End(); }, K::BadHeader},
     {"version 2.0", As::Envelope, [](Stream& s) { s.Header(1, -1, 2, 0).End(); }, K::BadHeader},
     {"header cut short", As::Envelope, [](Stream& s) { s.U8(kHeader).I32(1).I32(-1); }, K::PastEnd},
-    {"no message end", As::Envelope, [](Stream& s) { EnvelopeHead(s); s.Null(); }, K::PastEnd},
-    {"bytes after the end", As::Envelope, [](Stream& s) { EnvelopeHead(s); s.Null().End().U8(0); }, K::TrailingBytes},
+    {"no message end", As::Envelope,
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Null();
+     },
+     K::PastEnd},
+    {"bytes after the end", As::Envelope,
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Null().End().U8(0);
+     },
+     K::TrailingBytes},
     {"root not in the stream", As::Envelope, [](Stream& s) { s.Header(8).Library().End(); }, K::DanglingReference},
     {"another library", As::Envelope, [](Stream& s) { s.Header().Library(2, "mscorlib").End(); }, K::UnknownLibrary},
     {"class in an undeclared library", As::Envelope,
@@ -257,8 +267,8 @@ const Invalid kInvalid[] = {
     {"an extra member", As::Envelope,
      [](Stream& s) {
        s.Header().Library();
-       s.ClassWithTypes(1, "PacketData", {Cls("type_", "Marivo_MessageType"), PrimArray("data_", kByte),
-                                          Prim("extra_", kInt32)});
+       s.ClassWithTypes(1, "PacketData",
+                        {Cls("type_", "Marivo_MessageType"), PrimArray("data_", kByte), Prim("extra_", kInt32)});
      },
      K::UnknownMember},
     {"data_ declared as an Int32 array", As::Envelope,
@@ -287,12 +297,23 @@ const Invalid kInvalid[] = {
      },
      K::WrongType},
     {"data_ refers to an Int32 array", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.Ref(4).Int32Array(4, {1}).End(); }, K::WrongType},
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).Int32Array(4, {1}).End();
+     },
+     K::WrongType},
     {"an array of Double", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1).U8(kDouble).I32(0).I32(0); },
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1).U8(kDouble).I32(0).I32(0);
+     },
      K::WrongType},
     {"an array record inline in a member", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.ByteArray(4, {1}).End(); }, K::UnexpectedRecord},
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.ByteArray(4, {1}).End();
+     },
+     K::UnexpectedRecord},
     {"a typed Int16 where an Int32 belongs", As::Envelope,
      [](Stream& s) {
        s.Header().Library();
@@ -322,7 +343,11 @@ const Invalid kInvalid[] = {
        EnumClass(s, 0, "Marivo_MessageType", 0);
      },
      K::BadValue},
-    {"a reference to nothing", As::Envelope, [](Stream& s) { EnvelopeHead(s); s.Ref(99).End(); },
+    {"a reference to nothing", As::Envelope,
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(99).End();
+     },
      K::DanglingReference},
     {"class by id with no earlier record", As::Envelope, [](Stream& s) { s.Header().Library().ClassById(1, 5); },
      K::DanglingReference},
@@ -339,23 +364,42 @@ const Invalid kInvalid[] = {
      },
      K::BadValue},
     {"a run of zero nulls", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.NullRun(0).End(); }, K::BadValue},
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.NullRun(0).End();
+     },
+     K::BadValue},
     {"negative array length", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(-1).U8(kByte).End(); },
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(-1).U8(kByte).End();
+     },
      K::BadValue},
     {"array length beyond the message limit", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1401).U8(kByte).End(); },
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1401).U8(kByte).End();
+     },
      K::OverLimit},
     {"array length past the end", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1000).U8(kByte).U8(1).End(); },
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1000).U8(kByte).U8(1).End();
+     },
      K::PastEnd},
     {"string length past the end", As::Envelope,
      [](Stream& s) { s.Header().Library().U8(kClassWithMembersAndTypes).I32(1).U8(120).U8('P'); }, K::PastEnd},
     {"string length wider than 31 bits", As::Envelope,
-     [](Stream& s) { s.Header().Library().U8(kClassWithMembersAndTypes).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F); },
+     [](Stream& s) {
+       s.Header().Library().U8(kClassWithMembersAndTypes).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F);
+     },
      K::BadValue},
     {"a stream beyond the message limit", As::Envelope,
-     [](Stream& s) { EnvelopeHead(s); s.Ref(4).ByteArray(4, std::vector<uint8_t>(1400, 0)).End(); }, K::OverLimit},
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).ByteArray(4, std::vector<uint8_t>(1400, 0)).End();
+     },
+     K::OverLimit},
     {"the root is an array", As::Envelope, [](Stream& s) { s.Header(4).Library().ByteArray(4, {1}).End(); },
      K::WrongRoot},
 
@@ -378,13 +422,36 @@ const Invalid kInvalid[] = {
        AttackPacketClass(s, 1).Ref(1).End();
      },
      K::Cycle},
-    {"an array element refers to the array", As::Attack, [](Stream& s) { AttackHead(s); s.Ref(5).End(); }, K::Cycle},
-    {"a null square", As::Attack, [](Stream& s) { AttackHead(s); s.Null().End(); }, K::NullMember},
-    {"a null run longer than the array", As::Attack, [](Stream& s) { AttackHead(s, 2); s.NullRun(3).End(); },
+    {"an array element refers to the array", As::Attack,
+     [](Stream& s) {
+       AttackHead(s);
+       s.Ref(5).End();
+     },
+     K::Cycle},
+    {"a null square", As::Attack,
+     [](Stream& s) {
+       AttackHead(s);
+       s.Null().End();
+     },
+     K::NullMember},
+    {"a null run longer than the array", As::Attack,
+     [](Stream& s) {
+       AttackHead(s, 2);
+       s.NullRun(3).End();
+     },
      K::BadValue},
     {"an inline square of another class", As::Attack,
-     [](Stream& s) { AttackHead(s); EnumClass(s, 6, "Marivo_AttackType", 0); s.End(); }, K::WrongType},
-    {"a primitive where a square belongs", As::Attack, [](Stream& s) { AttackHead(s); s.TypedInt32(0).End(); },
+     [](Stream& s) {
+       AttackHead(s);
+       EnumClass(s, 6, "Marivo_AttackType", 0);
+       s.End();
+     },
+     K::WrongType},
+    {"a primitive where a square belongs", As::Attack,
+     [](Stream& s) {
+       AttackHead(s);
+       s.TypedInt32(0).End();
+     },
      K::WrongType},
     {"a rectangular general array", As::Attack,
      [](Stream& s) {

@@ -26,10 +26,10 @@ inline constexpr std::string_view kGameLibrary = "Marivo, Version=1.0.0.0, Cultu
 // One member of a class record with member types.
 struct Member {
   std::string name;
-  uint8_t type;            // member type kind
-  uint8_t primitive = 0;   // for kPrimitive and kPrimitiveArray
-  std::string className;   // for kClass
-  int32_t library = 2;     // for kClass
+  uint8_t type;           // member type kind
+  uint8_t primitive = 0;  // for kPrimitive and kPrimitiveArray
+  std::string className;  // for kClass
+  int32_t library = 2;    // for kClass
 };
 inline Member Prim(std::string name, uint8_t primitive) { return {std::move(name), kPrimitive, primitive, {}, 0}; }
 inline Member PrimArray(std::string name, uint8_t primitive) {
@@ -130,8 +130,9 @@ inline Stream& RowColClass(Stream& s, int32_t id, int32_t row, int32_t col) {
   return s.ClassWithTypes(id, "RowCol", {Prim("row_", kInt32), Prim("col_", kInt32)}).I32(row).I32(col);
 }
 inline Stream& MatchInfoClass(Stream& s, int32_t id) {
-  return s.ClassWithTypes(id, "MatchInfo_Packet", {Prim("avatarIndex_", kByte), Prim("shipIndex_", kByte),
-                                                   PrimArray("powerUps_", kByte), PrimArray("shipsInfo_", kInt32)});
+  return s.ClassWithTypes(id, "MatchInfo_Packet",
+                          {Prim("avatarIndex_", kByte), Prim("shipIndex_", kByte), PrimArray("powerUps_", kByte),
+                           PrimArray("shipsInfo_", kInt32)});
 }
 
 }  // namespace nrbf_test

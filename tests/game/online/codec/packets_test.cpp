@@ -62,8 +62,7 @@ TEST(Packets, EveryKindRoundTripsThroughItsEnvelope) {
 }
 
 TEST(Packets, ByteMembersKeepTheLowEightBits) {
-  const MatchInfo_Packet info =
-      MatchInfo(300, 511, {static_cast<Marivo_AttackType>(258), Marivo_AttackType::ATOMIC});
+  const MatchInfo_Packet info = MatchInfo(300, 511, {static_cast<Marivo_AttackType>(258), Marivo_AttackType::ATOMIC});
   EXPECT_EQ(info.avatarIndex_, 44);
   EXPECT_EQ(info.shipIndex_, 255);
   EXPECT_EQ(info.powerUps_, (std::vector<uint8_t>{2, 2}));
@@ -122,8 +121,8 @@ TEST(Packets, PowerUpsDecodeToAttackTypesAndRefuseOtherValues) {
       MatchInfo(0, 0, {Marivo_AttackType::BURST, Marivo_AttackType::BASIC, Marivo_AttackType::TRIPLE})
           .GetPowerUpsInfo();
   ASSERT_TRUE(loadout);
-  EXPECT_EQ(loadout.Value(),
-            (std::vector<Marivo_AttackType>{Marivo_AttackType::BURST, Marivo_AttackType::BASIC, Marivo_AttackType::TRIPLE}));
+  EXPECT_EQ(loadout.Value(), (std::vector<Marivo_AttackType>{Marivo_AttackType::BURST, Marivo_AttackType::BASIC,
+                                                             Marivo_AttackType::TRIPLE}));
 
   MatchInfo_Packet hostile = MatchInfo(0, 0, {Marivo_AttackType::ATOMIC});
   hostile.powerUps_.push_back(4);
@@ -229,10 +228,10 @@ TEST(Packets, WriterLaysRecordsOutLikeTheDotNetFormatter) {
 TEST(Packets, LargestMessagesStayWithinTheLimit) {
   // Three missiles and a full loadout are the largest messages the game sends.
   const size_t attack = PacketData(Attack(Marivo_AttackType::TRIPLE, {{1, 1}, {2, 2}, {3, 3}})).ToByteArray().size();
-  const size_t info = PacketData(MatchInfo(255, 255, {Marivo_AttackType::TRIPLE, Marivo_AttackType::ATOMIC,
-                                                      Marivo_AttackType::BURST}))
-                          .ToByteArray()
-                          .size();
+  const size_t info =
+      PacketData(MatchInfo(255, 255, {Marivo_AttackType::TRIPLE, Marivo_AttackType::ATOMIC, Marivo_AttackType::BURST}))
+          .ToByteArray()
+          .size();
   EXPECT_LE(attack, static_cast<size_t>(MAX_RELIABLE_DATA_SIZE));
   EXPECT_LE(info, static_cast<size_t>(MAX_RELIABLE_DATA_SIZE));
 }
