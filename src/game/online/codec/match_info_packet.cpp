@@ -51,19 +51,19 @@ RowCol PartSquare(const Ship& ship, int32_t part) {
 
 // Ship `index` from its code, or why the code is no ship of this fleet.
 Decoded<Ship> DecodeShip(size_t index, int32_t code) {
-  const std::string which = "fleet code " + std::to_string(code) + " (ship " + std::to_string(index) + ")";
-  if (code < 1000 || code > 9999) return Malformed(which + " is not four digits");
+  auto which = [&] { return "fleet code " + std::to_string(code) + " (ship " + std::to_string(index) + ")"; };
+  if (code < 1000 || code > 9999) return Malformed(which() + " is not four digits");
   const int32_t direction = code / 1000, size = code / 100 % 10, row = code / 10 % 10, col = code % 10;
   if (direction < static_cast<int32_t>(ShipDirection::UPWARDS) ||
       direction > static_cast<int32_t>(ShipDirection::RIGHT)) {
-    return Malformed(which + " has direction " + std::to_string(direction) + ", which is no direction");
+    return Malformed(which() + " has direction " + std::to_string(direction) + ", which is no direction");
   }
   if (size != SHIP_SIZES[index]) {
-    return Malformed(which + " has size " + std::to_string(size) + " where the fleet has a ship of " +
+    return Malformed(which() + " has size " + std::to_string(size) + " where the fleet has a ship of " +
                      std::to_string(SHIP_SIZES[index]));
   }
   const Ship ship(RowCol(row, col), size, static_cast<ShipDirection>(direction));
-  if (!PartSquare(ship, size - 1).IsOnBoard()) return Malformed(which + " runs off the board");
+  if (!PartSquare(ship, size - 1).IsOnBoard()) return Malformed(which() + " runs off the board");
   return ship;
 }
 

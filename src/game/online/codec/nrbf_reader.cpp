@@ -400,8 +400,9 @@ class Parser {
     if (raw && IsPrimitive(kind)) return ReadPrimitive(kind, out);
     for (;;) {
       const size_t start = pos_;
+      if (Remaining() == 0) return Need(1, "the value of " + slot.Text());
       uint8_t record = 0;
-      if (!ReadU8(record, "the value of " + slot.Text())) return false;
+      ReadU8(record, "a value");
       switch (static_cast<RecordType>(record)) {
         case RecordType::BinaryLibrary:
           if (!ReadLibrary()) return false;
