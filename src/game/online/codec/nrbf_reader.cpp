@@ -550,7 +550,13 @@ class Parser {
                                                    std::to_string(count - object.values.size()) +
                                                    " elements left in the RowCol array");
       }
-      object.values.insert(object.values.end(), static_cast<size_t>(run), value);
+      // Refused here rather than when the graph is walked, so that a five-byte run of
+      // nulls cannot make the reader hold a thousand empty elements.
+      if (value.tag == Value::Tag::Null) {
+        return Fail(DecodeErrorKind::NullMember,
+                    "RowCol array element " + std::to_string(object.values.size()) + " is null");
+      }
+      object.values.push_back(value);
     }
     graph_.objects.emplace(id, std::move(object));
     return true;
