@@ -14,6 +14,7 @@
 #include "engine/geometry.h"
 #include "game/board/grid.h"
 #include "game/board/records.h"
+#include "game/economy/game_manager_economy.h"
 #include "game/match/after_shake_action.h"
 #include "game/match/end_window.h"
 #include "game/match/hud_elements.h"
@@ -50,6 +51,87 @@ class GameManager {
 
   // ---- Catalogues and saved state (economy/) -------------------------------------------
   // BEGIN economy fields
+  // Preference keys of the saved state; docs/data.md gives each one's type and values.
+  static constexpr const char* PP_gameLaunched = "Launched";
+  static constexpr const char* PP_audioOnOff = "SoundAndMusic";
+  static constexpr const char* PP_cameraPan = "CameraPan";
+  static constexpr const char* PP_language = "Language";
+  static constexpr const char* PP_Avatar = "Avatar";
+  static constexpr const char* PP_Ship = "Ship";
+  static constexpr const char* PP_Avatar_Prefix = "Avatar_";  // + avatar index
+  static constexpr const char* PP_Ship_Prefix = "Ship_";      // + ship-skin index
+  static constexpr const char* PP_Coins = "Coins";
+  static constexpr const char* PP_played_matches = "PlayedMatches";
+  static constexpr const char* PP_ShipsInfo = "ShipsInfo";
+  static constexpr const char* PP_rateWindowShown = "RateWindowShown";
+  static constexpr const char* PP_firstMatchWon = "FMW";
+  static constexpr const char* PP_tuto1_completed = "Tuto1";
+  static constexpr const char* PP_tuto2_completed = "Tuto2";
+
+  // Pictures (sprite names) the catalogues pair with by position; their lengths fix the
+  // catalogue sizes. Filled from the assets when the scene leaves them empty.
+  std::vector<std::string> allAvatarsSprites;
+  std::vector<std::string> allShipsSprites;
+  std::vector<std::string> allPlanesSprites;        // by a skin's planeSpriteID_
+  std::vector<std::string> allPlanesShadowSprites;  // by a skin's planeSpriteID_
+  std::vector<std::string> allPowerUpSprites;
+  std::array<std::string, 3> shipTierFlags;  // by tier - 1
+
+  // Catalogues, read once at start-up; indices into them are stable for the run.
+  std::vector<Marivo_AvatarInfo> avatarsArray;
+  std::vector<Marivo_ShipInfo> shipsArray;
+  std::vector<Marivo_PowerUpInfo> powerUpsArray;
+  std::vector<std::string> IANames;
+  int32_t defaultUnlockedAvatars = 0;  // the first rows, price 0
+  int32_t defaultUnlockedShips = 0;
+
+  // The saved state in memory.
+  bool cameraPan = true;
+  LanguageCode language_ = LanguageCode::EN;
+  int32_t avatarIndex = 0;
+  int32_t shipIndex = 0;
+  int32_t coinAmount = 0;
+  int32_t playedMatches = 0;
+  std::optional<std::vector<Ship>> shipsInfo;  // the saved fleet; none until one is saved
+  std::vector<Marivo_AttackType> powerUps;     // one slot per tier of the skin, BASIC = empty
+  // Until an audio manager holds the sound switch (soundSwitch_), the state lives here.
+  bool soundAndMusicOn_ = true;
+  SoundSwitch* soundSwitch_ = nullptr;
+
+  // Values of the scene.
+  int32_t initialDefaultCoins = 1000;
+  int32_t coinsForRewarded = 150;
+  std::string textsFile_ = "Texts";
+
+  // Rewarded videos: what the one being shown pays, and the win window it doubles.
+  Marivos_Rewards nextReward_ = Marivos_Rewards::COINS;
+  RewardedWinWindow* rewardedWinWindow_ = nullptr;
+
+  std::unique_ptr<GameTextsContainer> textsContainer_;
+
+  // Start-up, in this order: LoadCatalogues (checks every data file, then the four
+  // loaders), CreateTextsContainer, ResetPreferences on a first launch,
+  // LoadDataFromPreferences. The two that can fail return the fault message that must
+  // stop start-up ("AvatarsInfo.txt:7: ..."), empty on success.
+  std::string LoadCatalogues();
+  void SetPictureArraysFromAssets();
+  void LoadAvatars();
+  void LoadShips();
+  void LoadPowerUps();
+  void LoadIANames();
+  std::string CreateTextsContainer();
+  void ResetPreferences();
+  void LoadDataFromPreferences();
+  // The avatar or skin drawn on a first launch: uniform in 0 .. freeCount - 2.
+  int32_t DrawFirstLaunchIndex(int32_t freeCount);
+  bool IsSoundOn() const;
+
+  // The only way the coin balance changes; `save` saves the preferences at once.
+  void AddCoins(int32_t amountAdded, bool save);
+  // 1234567 -> "1 234 567".
+  static std::string CoinsToString(int32_t coinAmount);
+  void OnRewardEarned();
+  void RealRewardedRewardUser();
   // END economy fields
 
   // ---- Match engine (match/) -----------------------------------------------------------

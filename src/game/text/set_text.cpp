@@ -1,0 +1,48 @@
+#include "game/text/set_text.h"
+
+#include "game/match/game_manager.h"
+#include "game/text/game_texts_container.h"
+
+namespace Marivo {
+
+void SetText::OnEnable() {
+  if (created_) return;
+  created_ = true;
+  ApplyText("");
+  if (!textCode.empty()) {
+    CheckAndChangeText();
+  } else {
+    ApplyText("Missing");
+    textChanged = true;
+  }
+}
+
+void SetText::Update(float) {
+  const bool languageChanged = GameManager::Instance != nullptr && GameManager::Instance->language_ != language_;
+  if (!textChanged || languageChanged) CheckAndChangeText();
+}
+
+void SetText::CheckAndChangeText() {
+  if (GameManager::Instance == nullptr || GameTextsContainer::Instance == nullptr) return;
+  language_ = GameManager::Instance->language_;
+  text_ = GameTextsContainer::Instance->texts_.GetText(language_, textCode);
+  ApplyText(text_);
+  textChanged = true;
+}
+
+void SetText::ApplyText(const std::string& text) {
+  static constexpr std::string_view kEscapedBreak = "\\r\\n";
+  std::string shown;
+  shown.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find(kEscapedBreak); at != std::string::npos; at = text.find(kEscapedBreak, start)) {
+    shown.append(text, start, at - start);
+    shown += "\r\n";
+    start = at + kEscapedBreak.size();
+  }
+  shown.append(text, start, std::string::npos);
+  // A node without a label part has nowhere to show the text.
+  if (node() != nullptr && node()->label() != nullptr) node()->label()->text = std::move(shown);
+}
+
+}  // namespace Marivo
