@@ -19,8 +19,7 @@ std::string ReportFaults(const DataFaults& faults) {
   for (const DataFault& fault : faults) Log("DATA FILE FAULT: " + fault.ToString());
   std::string message = faults.front().ToString();
   if (faults.size() > 1) {
-    message += " (and " + std::to_string(faults.size() - 1) +
-               " more; `marivo-tool validate-data` lists every fault)";
+    message += " (and " + std::to_string(faults.size() - 1) + " more; `marivo-tool validate-data` lists every fault)";
   }
   return message;
 }
@@ -48,7 +47,7 @@ std::string GameManager::LoadCatalogues() {
   const bool sceneSetNoPictures = allAvatarsSprites.empty() && allShipsSprites.empty() && allPlanesSprites.empty() &&
                                   allPlanesShadowSprites.empty() && allPowerUpSprites.empty();
   if (sceneSetNoPictures) SetPictureArraysFromAssets();
-  const PictureArrays pictures{allAvatarsSprites, allShipsSprites,   allPlanesSprites,
+  const PictureArrays pictures{allAvatarsSprites,      allShipsSprites,   allPlanesSprites,
                                allPlanesShadowSprites, allPowerUpSprites, shipTierFlags};
   if (std::string fatal = ReportFaults(ValidateGameData(*engine_.resources, pictures, textsFile_)); !fatal.empty()) {
     return fatal;
@@ -63,8 +62,8 @@ std::string GameManager::LoadCatalogues() {
 void GameManager::LoadAvatars() {
   DataFaults faults;
   const std::string fileName = DataFileName(*engine_.resources, kAvatarsFile);
-  auto catalogue = ReadAvatars(ResourceText(*engine_.resources, kAvatarsFile, fileName, faults), allAvatarsSprites,
-                               fileName);
+  auto catalogue =
+      ReadAvatars(ResourceText(*engine_.resources, kAvatarsFile, fileName, faults), allAvatarsSprites, fileName);
   faults.insert(faults.end(), catalogue.faults.begin(), catalogue.faults.end());
   ReportFaults(faults);
   avatarsArray = std::move(catalogue.entries);
@@ -85,8 +84,8 @@ void GameManager::LoadShips() {
 void GameManager::LoadPowerUps() {
   DataFaults faults;
   const std::string fileName = DataFileName(*engine_.resources, kPowerUpsFile);
-  auto catalogue = ReadPowerUps(ResourceText(*engine_.resources, kPowerUpsFile, fileName, faults), allPowerUpSprites,
-                                fileName);
+  auto catalogue =
+      ReadPowerUps(ResourceText(*engine_.resources, kPowerUpsFile, fileName, faults), allPowerUpSprites, fileName);
   faults.insert(faults.end(), catalogue.faults.begin(), catalogue.faults.end());
   ReportFaults(faults);
   powerUpsArray = std::move(catalogue.entries);

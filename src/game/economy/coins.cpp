@@ -22,8 +22,8 @@ void GameManager::AddCoins(int32_t amountAdded, bool save) {
   SendEvent(amountAdded < 0 ? "GASTAR_MONEDAS" : "GANAR_MONEDAS", std::to_string(amountAdded));
   // A 32-bit balance cannot hold more: it stops at its limits instead of wrapping round.
   const int64_t balance = int64_t{coinAmount} + amountAdded;
-  coinAmount = static_cast<int32_t>(std::clamp<int64_t>(balance, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
+  coinAmount = static_cast<int32_t>(
+      std::clamp<int64_t>(balance, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   engine_.preferences->SetInt(PP_Coins, coinAmount);
   if (save && !engine_.preferences->Save()) Log("PREFERENCES NOT SAVED: the coin balance waits for the next save");
 }

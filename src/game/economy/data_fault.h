@@ -9,8 +9,8 @@
 namespace Marivo {
 
 struct DataFault {
-  std::string file;     // the file's name, e.g. "AvatarsInfo.txt"
-  int line = 0;         // line in the file, from 1; 0 for the file as a whole
+  std::string file;  // the file's name, e.g. "AvatarsInfo.txt"
+  int line = 0;      // line in the file, from 1; 0 for the file as a whole
   std::string message;
 
   std::string ToString() const {

@@ -30,8 +30,7 @@ class Row {
   // Field `index` as a whole number; false (and a fault) when it is not one.
   bool Int(size_t index, const char* what, int32_t& out) {
     if (ParseInt32(fields_[index], out)) return true;
-    Fault("field " + std::to_string(index) + " (" + what + ") is " + Quoted(fields_[index]) +
-          ", not a whole number");
+    Fault("field " + std::to_string(index) + " (" + what + ") is " + Quoted(fields_[index]) + ", not a whole number");
     return false;
   }
 
@@ -79,9 +78,9 @@ void ReadCatalogueRows(std::string_view text, const std::string& file, const cha
   }
   if (rows < pictures) {
     catalogue.faults.push_back({file, 0,
-                                "has " + std::to_string(rows) + " " + rowName + " rows under its header, but there are " +
-                                    std::to_string(pictures) + " " + pictureName +
-                                    " pictures; every picture needs its row"});
+                                "has " + std::to_string(rows) + " " + rowName +
+                                    " rows under its header, but there are " + std::to_string(pictures) + " " +
+                                    pictureName + " pictures; every picture needs its row"});
   }
 }
 
@@ -96,10 +95,14 @@ bool ReadPrice(Row& row, size_t index, int32_t& price) {
 
 const char* AttackName(int32_t type) {
   switch (type) {
-    case 1: return "TRIPLE";
-    case 2: return "ATOMIC";
-    case 3: return "BURST";
-    default: return "?";
+    case 1:
+      return "TRIPLE";
+    case 2:
+      return "ATOMIC";
+    case 3:
+      return "BURST";
+    default:
+      return "?";
   }
 }
 
@@ -253,38 +256,38 @@ Catalogue<Marivo_PowerUpInfo> ReadPowerUps(std::string_view text, const std::vec
   catalogue.entries.resize(sprites.size());
   for (size_t i = 0; i < sprites.size(); ++i) catalogue.entries[i].sprite_ = sprites[i];
   std::map<int32_t, int> typeLines;
-  ReadCatalogueRows(text, fileName, "power-up", "power-up", false, catalogue,
-                    [&typeLines](Row& row, Marivo_PowerUpInfo& entry, bool&) {
-                      if (!row.HasFields(4, "type,text key,price,cooldown")) return false;
-                      int32_t type = 0, price = 0, cooldown = 0;
-                      const bool numbers = row.Int(0, "attack type", type) & ReadPrice(row, 2, price) &
-                                           row.Int(3, "cooldown", cooldown);
-                      if (!numbers) return false;
-                      bool ok = true;
-                      if (type < 1 || type > 3) {
-                        row.Fault("attack type " + std::to_string(type) +
-                                  " is not a power-up (1 TRIPLE, 2 ATOMIC, 3 BURST)");
-                        ok = false;
-                      } else if (const auto [it, inserted] = typeLines.emplace(type, row.Line()); !inserted) {
-                        row.Fault("attack type " + std::to_string(type) + " (" + AttackName(type) +
-                                  ") repeats line " + std::to_string(it->second) + "; each power-up occurs once");
-                        ok = false;
-                      }
-                      if (row.Field(1).empty()) {
-                        row.Fault("field 1 (text key) is empty");
-                        ok = false;
-                      }
-                      if (cooldown < 1) {
-                        row.Fault("cooldown " + std::to_string(cooldown) + " is below 1 turn");
-                        ok = false;
-                      }
-                      if (!ok) return false;
-                      entry.type_ = static_cast<Marivo_AttackType>(type);
-                      entry.textCode_ = std::string(row.Field(1));
-                      entry.price_ = price;
-                      entry.cooldown_ = cooldown;
-                      return true;
-                    });
+  ReadCatalogueRows(
+      text, fileName, "power-up", "power-up", false, catalogue,
+      [&typeLines](Row& row, Marivo_PowerUpInfo& entry, bool&) {
+        if (!row.HasFields(4, "type,text key,price,cooldown")) return false;
+        int32_t type = 0, price = 0, cooldown = 0;
+        const bool numbers =
+            row.Int(0, "attack type", type) & ReadPrice(row, 2, price) & row.Int(3, "cooldown", cooldown);
+        if (!numbers) return false;
+        bool ok = true;
+        if (type < 1 || type > 3) {
+          row.Fault("attack type " + std::to_string(type) + " is not a power-up (1 TRIPLE, 2 ATOMIC, 3 BURST)");
+          ok = false;
+        } else if (const auto [it, inserted] = typeLines.emplace(type, row.Line()); !inserted) {
+          row.Fault("attack type " + std::to_string(type) + " (" + AttackName(type) + ") repeats line " +
+                    std::to_string(it->second) + "; each power-up occurs once");
+          ok = false;
+        }
+        if (row.Field(1).empty()) {
+          row.Fault("field 1 (text key) is empty");
+          ok = false;
+        }
+        if (cooldown < 1) {
+          row.Fault("cooldown " + std::to_string(cooldown) + " is below 1 turn");
+          ok = false;
+        }
+        if (!ok) return false;
+        entry.type_ = static_cast<Marivo_AttackType>(type);
+        entry.textCode_ = std::string(row.Field(1));
+        entry.price_ = price;
+        entry.cooldown_ = cooldown;
+        return true;
+      });
   return catalogue;
 }
 

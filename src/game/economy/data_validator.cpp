@@ -22,24 +22,29 @@ void CheckPictures(const engine::Resources& resources, const PictureArrays& pict
     const char* what;
   };
   const List lists[] = {
-      {pictures.avatars, "avatar_", "avatar"},         {pictures.ships, "ship_skin_", "ship-skin"},
-      {pictures.planes, "plane_", "plane"},            {pictures.planeShadows, "plane_shadow_", "plane shadow"},
+      {pictures.avatars, "avatar_", "avatar"},
+      {pictures.ships, "ship_skin_", "ship-skin"},
+      {pictures.planes, "plane_", "plane"},
+      {pictures.planeShadows, "plane_shadow_", "plane shadow"},
       {pictures.powerUps, "powerup_", "power-up icon"},
   };
   for (const List& list : lists) {
     if (list.names.empty()) {
-      faults.push_back({"art", 0, std::string("has no ") + list.prefix + "0 picture; there must be at least one " +
-                                      list.what + " picture"});
+      faults.push_back(
+          {"art", 0,
+           std::string("has no ") + list.prefix + "0 picture; there must be at least one " + list.what + " picture"});
     }
     if (const std::string beyond = SpriteBeyondGap(resources, list.prefix, list.names.size()); !beyond.empty()) {
-      faults.push_back({"art", 0, "has " + beyond + " but no " + list.prefix + std::to_string(list.names.size()) +
-                                      "; " + list.what + " pictures must be numbered from 0 without gaps"});
+      faults.push_back({"art", 0,
+                        "has " + beyond + " but no " + list.prefix + std::to_string(list.names.size()) + "; " +
+                            list.what + " pictures must be numbered from 0 without gaps"});
     }
   }
   if (pictures.planes.size() != pictures.planeShadows.size()) {
-    faults.push_back({"art", 0, "has " + std::to_string(pictures.planes.size()) + " plane pictures but " +
-                                    std::to_string(pictures.planeShadows.size()) +
-                                    " plane shadows; every plane needs its shadow"});
+    faults.push_back({"art", 0,
+                      "has " + std::to_string(pictures.planes.size()) + " plane pictures but " +
+                          std::to_string(pictures.planeShadows.size()) +
+                          " plane shadows; every plane needs its shadow"});
   }
   for (size_t tier = 1; tier <= pictures.tierFlags.size(); ++tier) {
     if (pictures.tierFlags[tier - 1].empty()) {
@@ -98,8 +103,8 @@ void CheckTextLines(std::string_view text, const std::string& fileName, size_t c
       while (!cell.empty() && cell.front() == '"') cell.remove_prefix(1);
       while (!cell.empty() && cell.back() == '"') cell.remove_suffix(1);
       if (cell.find('"') != std::string_view::npos) {
-        faults.push_back({fileName, line,
-                          where + " holds a double quote inside, which shows as typed; use typographic quotes"});
+        faults.push_back(
+            {fileName, line, where + " holds a double quote inside, which shows as typed; use typographic quotes"});
       }
       if (!IsValidUtf8(cell)) faults.push_back({fileName, line, where + " is not valid UTF-8"});
       if (j == 0 && !cell.empty() && (cell.front() == ' ' || cell.back() == ' ')) {
@@ -155,8 +160,8 @@ void CheckTexts(std::string_view rawText, const std::string& fileName, const std
       const CSVValue* cell = row->second->Find(LanguageCodeName(code));
       const auto* value = cell != nullptr ? std::get_if<std::string>(cell) : nullptr;
       if (value != nullptr && value->empty()) {
-        faults.push_back({fileName, row->second->line, "the key " + Quoted(key) + " has no " + LanguageCodeName(code) +
-                                                           " text"});
+        faults.push_back(
+            {fileName, row->second->line, "the key " + Quoted(key) + " has no " + LanguageCodeName(code) + " text"});
       }
     }
   }

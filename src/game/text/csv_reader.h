@@ -17,8 +17,8 @@ namespace Marivo {
 using CSVValue = std::variant<int32_t, double, std::string>;
 
 struct CSVRow {
-  int line = 0;            // line number in the file, from 1
-  size_t fieldCount = 0;   // how many fields the line was cut into
+  int line = 0;           // line number in the file, from 1
+  size_t fieldCount = 0;  // how many fields the line was cut into
   // One value per column, in header order; a later equal column name overwrote the
   // earlier one's value and keeps the earlier position.
   std::vector<std::pair<std::string, CSVValue>> values;

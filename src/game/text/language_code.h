@@ -11,9 +11,9 @@ namespace Marivo {
 
 enum class LanguageCode : int32_t { EN = 0, ES = 1, FR = 2, PT = 3, RU = 4, DE = 5, IT = 6, ID = 7 };
 
-inline constexpr std::array<LanguageCode, 8> kAllLanguages = {
-    LanguageCode::EN, LanguageCode::ES, LanguageCode::FR, LanguageCode::PT,
-    LanguageCode::RU, LanguageCode::DE, LanguageCode::IT, LanguageCode::ID};
+inline constexpr std::array<LanguageCode, 8> kAllLanguages = {LanguageCode::EN, LanguageCode::ES, LanguageCode::FR,
+                                                              LanguageCode::PT, LanguageCode::RU, LanguageCode::DE,
+                                                              LanguageCode::IT, LanguageCode::ID};
 
 // "EN", "ES", ...; a value outside the enumeration gives its number in decimal.
 std::string LanguageCodeName(LanguageCode code);

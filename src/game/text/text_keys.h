@@ -7,6 +7,8 @@
 
 namespace Marivo {
 
+// One line per screen reads better than one key per line.
+// clang-format off
 // Asked for by name by the game's code (dialogs, the computer's name, the player's
 // default name, the rate window).
 inline constexpr std::array<std::string_view, 10> kProgramTextKeys = {
@@ -46,5 +48,7 @@ inline constexpr std::array<std::string_view, 65> kScreenTextKeys = {
     // rate window
     "rate_yes", "rate_no",
 };
+
+// clang-format on
 
 }  // namespace Marivo

@@ -19,10 +19,19 @@ using economy_testing::EconomyWorld;
 
 TEST(Coins, AmountsPrintInGroupsOfThreeDigits) {
   const std::vector<std::pair<int32_t, std::string>> cases = {
-      {0, "0"},           {12, "12"},          {123, "123"},           {999, "999"},
-      {1000, "1 000"},    {1234, "1 234"},     {123456, "123 456"},    {1234567, "1 234 567"},
-      {-500, "- 500"},    {-1234, "-1 234"},   {-12, "-12"},
-      {INT_MAX, "2 147 483 647"},             {INT_MIN, "-2 147 483 648"},
+      {0, "0"},
+      {12, "12"},
+      {123, "123"},
+      {999, "999"},
+      {1000, "1 000"},
+      {1234, "1 234"},
+      {123456, "123 456"},
+      {1234567, "1 234 567"},
+      {-500, "- 500"},
+      {-1234, "-1 234"},
+      {-12, "-12"},
+      {INT_MAX, "2 147 483 647"},
+      {INT_MIN, "-2 147 483 648"},
   };
   for (const auto& [amount, text] : cases) EXPECT_EQ(GameManager::CoinsToString(amount), text) << amount;
 }
@@ -49,8 +58,8 @@ TEST_F(CoinsTest, SpendingIsReportedAndStoredButSavedOnlyWhenAsked) {
   EXPECT_EQ(Saves(), saves + 1);
   EXPECT_EQ(world_.Prefs().GetInt("Coins"), 790);
   EXPECT_EQ(analytics_.eventList, (std::vector<FirebaseEvent>{{"Marivo", "GASTAR_MONEDAS", "-250"},
-                                                               {"Marivo", "GANAR_MONEDAS", "0"},
-                                                               {"Marivo", "GANAR_MONEDAS", "40"}}));
+                                                              {"Marivo", "GANAR_MONEDAS", "0"},
+                                                              {"Marivo", "GANAR_MONEDAS", "40"}}));
   EXPECT_NE(world_.LogText().find("Enviando Evento Firebase: 'Marivo, GASTAR_MONEDAS, -250'"), std::string::npos);
 }
 

@@ -38,15 +38,15 @@ TEST(CatalogueFiles, LinesKeepTheirNumberInTheFile) {
 }
 
 TEST(CatalogueFiles, NumbersTakeBlanksAndASignAndTextFieldsStayAsTheyAre) {
-  const auto ships = ReadShips("Skin,Tier,Price,Plane\nfree, 1 ,0,0\ncostly,+2, 250 ,1 , extra, fields\n", 2, 2,
-                               "ShipsInfo.txt");
+  const auto ships =
+      ReadShips("Skin,Tier,Price,Plane\nfree, 1 ,0,0\ncostly,+2, 250 ,1 , extra, fields\n", 2, 2, "ShipsInfo.txt");
   EXPECT_TRUE(ships.faults.empty()) << ships.faults.front().ToString();
   EXPECT_EQ(ships.entries[1].tier_, 2);
   EXPECT_EQ(ships.entries[1].price_, 250);
   EXPECT_EQ(ships.entries[1].planeSpriteID_, 1);
 
-  const auto powerUps = ReadPowerUps("Type,Key,Price,Cooldown\n1,powerup_triple ,150,3\n", {"powerup_0"},
-                                     "PowerUpsInfo.txt");
+  const auto powerUps =
+      ReadPowerUps("Type,Key,Price,Cooldown\n1,powerup_triple ,150,3\n", {"powerup_0"}, "PowerUpsInfo.txt");
   EXPECT_TRUE(powerUps.faults.empty());
   EXPECT_EQ(powerUps.entries[0].textCode_, "powerup_triple ");
   EXPECT_NE(powerUps.entries[0].textCode_, "powerup_triple");

@@ -63,8 +63,9 @@ struct BrokenCase {
 TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
   const std::string avatars = "Avatar,Price\na,0\nb,0\nc,300\nd,500\n";
   const std::string ships = "Skin,Tier,Price,Plane\nbasic,1,0,0\nmid,2,1500,1\ntop,3,4000,1\n";
-  const std::string powerUps = "Type,TextKey,Price,Cooldown\n1,powerup_triple,150,3\n2,powerup_atomic,300,5\n"
-                               "3,powerup_burst,200,4\n";
+  const std::string powerUps =
+      "Type,TextKey,Price,Cooldown\n1,powerup_triple,150,3\n2,powerup_atomic,300,5\n"
+      "3,powerup_burst,200,4\n";
   const std::string texts = DataFixture::TextTable();
   auto write = [](const char* file, std::string text) { return [=](DataFixture& f) { f.Write(file, text); }; };
   const std::vector<BrokenCase> cases = {
@@ -78,8 +79,8 @@ TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
        "has 3 avatar rows under its header, but there are 4 avatar pictures"},
       {"more rows than pictures", write("AvatarsInfo.txt", avatars + "e,900\n"), "AvatarsInfo.txt", 6,
        "is avatar row 5, but there are only 4 avatar pictures"},
-      {"free row after a priced one", write("AvatarsInfo.txt", Replace(avatars, "d,500", "d,0")), "AvatarsInfo.txt",
-       5, "is free (price 0) but comes after the priced row on line 4"},
+      {"free row after a priced one", write("AvatarsInfo.txt", Replace(avatars, "d,500", "d,0")), "AvatarsInfo.txt", 5,
+       "is free (price 0) but comes after the priced row on line 4"},
       {"no free avatar", write("AvatarsInfo.txt", "Avatar,Price\na,1\nb,2\nc,300\nd,500\n"), "AvatarsInfo.txt", 0,
        "has no free avatar"},
       {"tier out of range", write("ShipsInfo.txt", Replace(ships, "top,3", "top,4")), "ShipsInfo.txt", 4,
@@ -103,10 +104,12 @@ TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
        "the first column is headed 'Key', it must be headed 'Code'"},
       {"no ID column", write("Texts.csv", Replace(texts, ",ID\n", ",XX\n")), "Texts.csv", 1,
        "column 9 is headed 'XX', which is not a language code", 2},
-      {"repeated key", write("Texts.csv", texts + "yes,a,b,c,d,e,f,g,h\n"), "Texts.csv", 80, "the key 'yes' repeats line"},
+      {"repeated key", write("Texts.csv", texts + "yes,a,b,c,d,e,f,g,h\n"), "Texts.csv", 80,
+       "the key 'yes' repeats line"},
       {"numeric text", write("Texts.csv", Replace(texts, "yes DE", "10")), "Texts.csv", 6,
        "the DE text of 'yes' reads as a number"},
-      {"short row", write("Texts.csv", Replace(texts, ",yes ID\n", "\n")), "Texts.csv", 6, "has 8 fields, the header has 9"},
+      {"short row", write("Texts.csv", Replace(texts, ",yes ID\n", "\n")), "Texts.csv", 6,
+       "has 8 fields, the header has 9"},
       {"missing key", write("Texts.csv", Replace(texts, "rate_text,", "rate_txt,")), "Texts.csv", 0,
        "lacks the key 'rate_text', which the game asks for"},
       {"missing power-up name", write("Texts.csv", Replace(texts, "powerup_burst,", "powerup_bursts,")), "Texts.csv", 0,
@@ -122,8 +125,7 @@ TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
        "the key 'extra ' has blanks around it"},
       {"texts without a key", write("Texts.csv", texts + ",a,b,c,d,e,f,g,h\n"), "Texts.csv", 80,
        "has texts but no key"},
-      {"missing tier flag", [](DataFixture& f) { f.RemoveArt("tier_flag_2"); }, "art", 0,
-       "has no tier_flag_2 picture"},
+      {"missing tier flag", [](DataFixture& f) { f.RemoveArt("tier_flag_2"); }, "art", 0, "has no tier_flag_2 picture"},
   };
   for (const auto& c : cases) {
     DataFixture fixture;
@@ -147,7 +149,8 @@ TEST(DataValidator, MissingArtShowsAsAGapAndAsRowsWithoutPictures) {
       << faults;
   EXPECT_NE(faults.find("AvatarsInfo.txt:3: is avatar row 2, but there are only 1 avatar pictures"), std::string::npos);
   EXPECT_NE(faults.find("art: has 2 plane pictures but 1 plane shadows"), std::string::npos);
-  EXPECT_NE(faults.find("ShipsInfo.txt:3: plane picture index 1 is not one of the 1 plane pictures"), std::string::npos);
+  EXPECT_NE(faults.find("ShipsInfo.txt:3: plane picture index 1 is not one of the 1 plane pictures"),
+            std::string::npos);
 }
 
 TEST(DataValidator, UnicodeChecks) {

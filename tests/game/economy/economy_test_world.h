@@ -26,8 +26,9 @@ class DataFixture {
     std::filesystem::create_directories(Root() / "art");
     Write("AvatarsInfo.txt", "Avatar,Price\na,0\nb,0\nc,300\nd,500\n");
     Write("ShipsInfo.txt", "Skin,Tier,Price,Plane\nbasic,1,0,0\nmid,2,1500,1\ntop,3,4000,1\n");
-    Write("PowerUpsInfo.txt", "Type,TextKey,Price,Cooldown\n1,powerup_triple,150,3\n2,powerup_atomic,300,5\n"
-                              "3,powerup_burst,200,4\n");
+    Write("PowerUpsInfo.txt",
+          "Type,TextKey,Price,Cooldown\n1,powerup_triple,150,3\n2,powerup_atomic,300,5\n"
+          "3,powerup_burst,200,4\n");
     Write("NamesIA.txt", "Marina\nKenji\nLéa Martin\n");
     Write("Texts.csv", TextTable());
     for (int i = 0; i < 4; ++i) AddArt("avatar_" + std::to_string(i));

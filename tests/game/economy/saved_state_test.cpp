@@ -34,13 +34,14 @@ TEST(SavedState, FirstLaunchWritesEveryKeyWithItsFirstValue) {
   ASSERT_EQ(world.StartUp(), "");
   auto& prefs = world.Prefs();
 
-  const std::vector<std::pair<std::string, int32_t>> ints = {
-      {"Launched", 1}, {"SoundAndMusic", 1}, {"CameraPan", 1}, {"RateWindowShown", 0}, {"FMW", 0},
-      {"Tuto1", 0},    {"Tuto2", 0},         {"PlayedMatches", 0}, {"Coins", 750},
-      {"Avatar", 0},  // two free avatars: the draw is always the first
-      {"Ship", 0},     {"Avatar_0", 1},      {"Avatar_1", 1},  {"Avatar_2", 0}, {"Avatar_3", 0},
-      {"Ship_0", 1},   {"Ship_1", 0},        {"Ship_2", 0},
-  };
+  const std::vector<std::pair<std::string, int32_t>> ints =
+      {
+          {"Launched", 1}, {"SoundAndMusic", 1}, {"CameraPan", 1}, {"RateWindowShown", 0},
+          {"FMW", 0},      {"Tuto1", 0},         {"Tuto2", 0},     {"PlayedMatches", 0},
+          {"Coins", 750},  {"Avatar", 0},  // two free avatars: the draw is always the first
+          {"Ship", 0},     {"Avatar_0", 1},      {"Avatar_1", 1},  {"Avatar_2", 0},
+          {"Avatar_3", 0}, {"Ship_0", 1},        {"Ship_1", 0},    {"Ship_2", 0},
+      };
   for (const auto& [key, value] : ints) {
     EXPECT_TRUE(prefs.HasKey(key)) << key;
     EXPECT_EQ(prefs.GetInt(key, -99), value) << key;
@@ -73,9 +74,8 @@ TEST(SavedState, RussianAndIndonesianLanguagesFallBackToEnglish) {
   }
   // A stored language is read back through the same mapping and stored again.
   const std::vector<std::pair<std::string, std::string>> stored = {
-      {"RU", "EN"}, {"ID", "EN"}, {"DE", "DE"}, {"PT", "PT"},
-      {"xx", "IT"},  // no language: the device's
-      {"", "IT"},    {"it", "IT"}, {"7", "IT"},
+      {"RU", "EN"}, {"ID", "EN"}, {"DE", "DE"}, {"PT", "PT"}, {"xx", "IT"},  // no language: the device's
+      {"", "IT"},   {"it", "IT"}, {"7", "IT"},
   };
   for (const auto& [value, expected] : stored) {
     EconomyWorld world(fixture.Root(), 1, nullptr, "Italian");

@@ -52,20 +52,20 @@ TEST(CSVReader, FieldValues) {
     double number = 0;
   };
   const std::vector<Case> cases = {
-      {R"("Hello, world")", "Hello, world"},    // a quoted comma stays in its field
-      {R"(Say "hi")", "Say \"hi"},              // a quote that ends the text is stripped too
-      {R"(""double"")", "double"},              // every leading and trailing quote goes
-      {R"(a""b)", "a\"\"b"},                    // inner doubled quotes stay doubled
-      {R"(back\slash\)", "backslash"},          // backslashes vanish anywhere
+      {R"("Hello, world")", "Hello, world"},  // a quoted comma stays in its field
+      {R"(Say "hi")", "Say \"hi"},            // a quote that ends the text is stripped too
+      {R"(""double"")", "double"},            // every leading and trailing quote goes
+      {R"(a""b)", "a\"\"b"},                  // inner doubled quotes stay doubled
+      {R"(back\slash\)", "backslash"},        // backslashes vanish anywhere
       {R"(new\r\nline)", "newrnline"},
-      {"  spaced  ", "  spaced  "},             // blanks are kept on text
+      {"  spaced  ", "  spaced  "},  // blanks are kept on text
       {"10", "", 10},
       {" -7 ", "", -7},
       {"+3", "", 3},
       {"2.5", "", 2.5},
-      {"\"42\"", "", 42},                        // quotes go first, then it reads as a number
+      {"\"42\"", "", 42},  // quotes go first, then it reads as a number
       {"1e3", "", 1000},
-      {"99999999999", "", 99999999999.0},         // beyond 32 bits: a decimal number
+      {"99999999999", "", 99999999999.0},  // beyond 32 bits: a decimal number
       {"10 s", "10 s"},
       {"1.2.3", "1.2.3"},
       {"-", "-"},

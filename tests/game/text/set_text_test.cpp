@@ -112,7 +112,8 @@ TEST(GameTextsContainer, AMissingOrBrokenTableStopsStartUpWithItsFault) {
   DataFixture fixture;
   EconomyWorld world(fixture.Root());
   fixture.Write("Texts.csv", "Code,EN\nyes,1\n");
-  EXPECT_EQ(world.Game().CreateTextsContainer(), "Texts.csv:2: the EN text of 'yes' reads as a number; texts must be words");
+  EXPECT_EQ(world.Game().CreateTextsContainer(),
+            "Texts.csv:2: the EN text of 'yes' reads as a number; texts must be words");
   EXPECT_EQ(GameTextsContainer::Instance, nullptr);
   fixture.Remove("Texts.csv");
   EXPECT_NE(world.Game().CreateTextsContainer().find("Texts.txt: is missing from"), std::string::npos);

@@ -32,7 +32,9 @@ TEST(Texts, MissingKeysAndEmptyTextsNeverShowAnEmptyLabel) {
 }
 
 TEST(Texts, ToleratesAByteOrderMark) {
-  const Texts texts = Build("\xEF\xBB\xBF" "Code,EN\nkey,Text\n");
+  const Texts texts = Build(
+      "\xEF\xBB\xBF"
+      "Code,EN\nkey,Text\n");
   EXPECT_EQ(texts.GetText(LanguageCode::EN, "key"), "Text");
 }
 
@@ -79,11 +81,11 @@ TEST(Texts, FormatTextTurnsLineBreakMarksIntoLineBreaks) {
 
 TEST(Texts, GuessesTheDeviceLanguage) {
   const std::vector<std::pair<std::string, LanguageCode>> cases = {
-      {"English", LanguageCode::EN},    {"Spanish", LanguageCode::ES},
-      {"French", LanguageCode::FR},     {"Portuguese (Brazil)", LanguageCode::PT},
-      {"German", LanguageCode::DE},     {"Italian", LanguageCode::IT},
-      {"Russian", LanguageCode::EN},    {"Indonesian", LanguageCode::EN},
-      {"Catalan", LanguageCode::EN},    {"", LanguageCode::EN},
+      {"English", LanguageCode::EN}, {"Spanish", LanguageCode::ES},
+      {"French", LanguageCode::FR},  {"Portuguese (Brazil)", LanguageCode::PT},
+      {"German", LanguageCode::DE},  {"Italian", LanguageCode::IT},
+      {"Russian", LanguageCode::EN}, {"Indonesian", LanguageCode::EN},
+      {"Catalan", LanguageCode::EN}, {"", LanguageCode::EN},
   };
   for (const auto& [name, code] : cases) EXPECT_EQ(Texts::GetSystemLanguage(name), code) << name;
   engine::FixedSystemInfo device;
