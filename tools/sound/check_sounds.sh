@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures every sound in assets/sound/ and fails on what a player would hear as a fault:
-# a wrong format, clipping, a one-shot sound that starts or stops with a click, a loop whose
-# end does not join its start, a folder grown past its budget.
+# a wrong format, clipping, a DC offset, a one-shot sound that starts or stops with a
+# click, a loop whose end does not join its start, a folder grown past its budget.
 # Usage: tools/sound/check_sounds.sh [DIR]      Needs: sox.
 set -euo pipefail
 DIR=${1:-$(cd "$(dirname "$0")/../.." && pwd)/assets/sound}
@@ -23,6 +23,9 @@ for f in "$DIR"/*.wav; do
   case $name in music_*) ;; *) [ "$ch" = 1 ] || { notes+=" NOT-MONO"; fail=1; } ;; esac
   p=$(peak "$f"); r=$(rms "$f")
   if awk -v p="$p" 'BEGIN { exit !(p >= 0.999) }'; then notes+=" CLIPPED"; fail=1; fi
+  # a DC offset wastes headroom and thumps when the sound starts and stops
+  mean=$(sox "$f" -n stat 2>&1 | awk '/Mean +amplitude/ { print ($3 < 0 ? -$3 : $3) }')
+  if awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'; then notes+=" DC-OFFSET($mean)"; fail=1; fi
   n=$(soxi -s "$f")
   case $name in
     *_loop | music_*)

@@ -187,19 +187,33 @@ scatter() {
     place "$out" "$(awk -v l="$len" -v r="$RATE" 'BEGIN { printf "%d", l * r + 0.5 }')" "$lanes"
 }
 
-# finish IN NAME PEAK_DB [loop]: the shipped file. Normalised to PEAK_DB dBFS; one-shot
-# sounds get 3 ms / 10 ms fades so that they never start or stop with a click; loops are
-# left untouched at their ends (they were made to join up).
+# loudness FILE: how loud a sound is where it is loudest, as a phone speaker plays it: the
+# RMS (dBFS) of its loudest 0.3 s above 300 Hz. Levels between sounds are set by this,
+# not by their peaks, so that a boom full of bass is not quieter than a click.
+loudness() {
+  sox "$1" -t dat - remix - gain -6 highpass 300 highpass 300 | awk -v w="$((RATE * 3 / 10))" '
+    NF && $1 !~ /^;/ { n++; i = n % w; x = $2 * $2; acc += x - (n > w ? e[i] : 0); e[i] = x
+      if (acc > m) m = acc }
+    END { if (n < w) w = n; printf "%.1f", 6 + 10 * log(m / w + 1e-12) / log(10) }'
+}
+# finish IN NAME LOUDNESS [loop|limit]: the shipped file, brought to LOUDNESS (see
+# loudness()) but never past a peak of -0.5 dBFS. One-shot sounds get 3 ms / 10 ms fades so
+# that they never start or stop with a click; loops are left untouched at their ends (they
+# were made to join up). "limit" first squeezes the sharpest peaks (a fast compressor with
+# a little look-ahead), for sounds whose first instant would otherwise hold them quiet.
 finish() {
-  local in=$1 name=$2 peak=$3 mode=${4:-} ch
+  local in=$1 name=$2 target=$3 mode=${4:-} ch edge=() squeeze=() loud gain
   ch=$(soxi -c "$in")
-  if [ "$mode" = loop ]; then
-    sox -R -V2 "$in" -r "$RATE" -c "$ch" -e signed-integer -b 16 "$OUT/$name.wav" gain -n "$peak"
-  else
-    sox -R -V2 "$in" -r "$RATE" -c "$ch" -e signed-integer -b 16 "$OUT/$name.wav" \
-      fade t 0.003 0 0.01 gain -n "$peak"
-  fi
-  printf '  %-20s %6.2f s\n' "$name" "$(soxi -D "$OUT/$name.wav")"
+  [ "$mode" = loop ] || edge=(fade t 0.003 0 0.01)
+  [ "$mode" = limit ] && squeeze=(gain -n -6 compand 0.001,0.08 3:-60,-60,-18,-18,0,-9 0 -90 0.003 trim 0.003)
+  sox -R -V2 "$in" -r "$RATE" -c "$ch" -e floating-point -b 32 "$in.norm.wav" "${squeeze[@]}" "${edge[@]}" \
+    gain -n -0.5
+  loud=$(loudness "$in.norm.wav")
+  gain=$(awk -v t="$target" -v l="$loud" 'BEGIN { g = t - l; printf "%.2f", (g > 0 ? 0 : g) }')
+  sox -R -V2 "$in.norm.wav" -e signed-integer -b 16 "$OUT/$name.wav" gain "$gain"
+  printf '  %-20s %6.2f s  loudness %6s dB%s\n' "$name" "$(soxi -D "$OUT/$name.wav")" \
+    "$(awk -v l="$loud" -v g="$gain" 'BEGIN { printf "%.1f", l + g }')" \
+    "$(awk -v t="$target" -v l="$loud" 'BEGIN { if (l < t - 0.05) printf " (wanted %s: held by its peak)", t }')"
 }
 
 # ---------------------------------------------------------------------------------------
@@ -215,14 +229,17 @@ explosion() {
   done
   rand_events $((s * 1000 + 11)) 36 0.12 "$len" 4 0.3 1 1.8 | scatter "$p.debris.wav" "$len" 2 "$p.deb"
   noise "$p.crack.wav" whitenoise 0.15 "$s" highpass 900 $(dec 0.15 45)
-  noise "$p.blast.wav" pinknoise 0.9 $((s + 5)) lowpass 2800 $(dec 0.9 42) fade t 0.002
-  noise "$p.body.wav" brownnoise "$len" $((s + 1)) lowpass "$lp" lowpass "$lp" $(dec "$len" 40) fade t 0.006
+  noise "$p.blast.wav" pinknoise 1.6 $((s + 5)) lowpass 3000 equalizer 700 1q 4 $(dec 1.6 52) fade t 0.002
+  noise "$p.body.wav" brownnoise "$len" $((s + 1)) highpass 50 lowpass "$lp" lowpass "$lp" \
+    $(dec "$len" 40) fade t 0.006
   gen "$p.sub.wav" synth 1.0 sine "$sub/26" $(dec 1.0 36) fade t 0.003
   fx "$p.debris.wav" "$p.debris2.wav" $(dec "$len" 24)
-  mix "$p.mix.wav" -v 0.45 "$p.crack.wav" -v 0.6 "$p.blast.wav" -v 1.0 "$p.body.wav" \
-    -v 0.8 "$p.sub.wav" -v 0.3 "$p.debris2.wav"
-  fx "$p.mix.wav" "$p.out.wav" overdrive 5 gain -4 reverb 45 55 80 0 8 lowpass 7500
-  finish "$p.out.wav" "$name" -1
+  # the mid-range blast carries the explosion on small speakers; the body and the thump
+  # give it weight where there is bass
+  mix "$p.mix.wav" -v 0.45 "$p.crack.wav" -v 1.0 "$p.blast.wav" -v 0.5 "$p.body.wav" \
+    -v 0.35 "$p.sub.wav" -v 0.35 "$p.debris2.wav"
+  fx "$p.mix.wav" "$p.out.wav" overdrive 8 gain -4 highpass 35 bass -6 150 reverb 45 55 80 0 8 lowpass 7500
+  finish "$p.out.wav" "$name" -19 limit
 }
 make_explosion() {
   explosion explosion_0 3 1.9 900 85
@@ -239,17 +256,18 @@ make_explosion_atomic() {
   done
   rand_events 4242 90 0.25 4.3 6 0.25 1 1.5 | scatter "$p.debris.wav" "$len" 3 "$p.deb"
   noise "$p.flash.wav" whitenoise 0.35 20 highpass 600 $(dec 0.35 40)
-  noise "$p.blast.wav" pinknoise 2.2 21 lowpass 2000 $(dec 2.2 40) fade t 0.004
+  noise "$p.blast.wav" pinknoise 2.4 21 lowpass 2600 equalizer 600 1q 4 $(dec 2.4 50) fade t 0.004
   gen "$p.sub.wav" synth 3.2 sine 62/17 $(dec 3.2 40) fade t 0.004 overdrive 6
   noise "$p.rumble.wav" brownnoise "$len" 22 lowpass 320 lowpass 320 tremolo 2.3 35 \
     $(dec "$len" 38) fade t 0.05
   noise "$p.roar.wav" pinknoise 4.2 23 bandpass 700 1q bend 0.3,-900,3.4 fade q 0.35 0 3.6
   noise "$p.wind.wav" whitenoise 4.4 24 highpass 2200 lowpass 6000 fade q 1.2 0 3.0
   fx "$p.debris.wav" "$p.debris2.wav" $(dec "$len" 20)
-  mix "$p.mix.wav" -v 0.5 "$p.flash.wav" -v 0.7 "$p.blast.wav" -v 1.0 "$p.sub.wav" \
-    -v 1.0 "$p.rumble.wav" -v 0.45 "$p.roar.wav" -v 0.08 "$p.wind.wav" -v 0.22 "$p.debris2.wav"
-  fx "$p.mix.wav" "$p.out.wav" overdrive 7 gain -4 reverb 75 50 100 0 20 lowpass 8000 fade t 0 0 1.2
-  finish "$p.out.wav" explosion_atomic -0.5
+  mix "$p.mix.wav" -v 0.5 "$p.flash.wav" -v 1.0 "$p.blast.wav" -v 0.5 "$p.sub.wav" \
+    -v 0.6 "$p.rumble.wav" -v 0.7 "$p.roar.wav" -v 0.1 "$p.wind.wav" -v 0.3 "$p.debris2.wav"
+  fx "$p.mix.wav" "$p.out.wav" overdrive 8 gain -4 highpass 30 bass -9 150 reverb 75 50 100 0 20 \
+    lowpass 8000 fade t 0 0 1.2
+  finish "$p.out.wav" explosion_atomic -18 limit
 }
 
 # A ship going down: a long explosion, then water rushing in and bubbles rising, fewer
@@ -263,15 +281,16 @@ make_sink() {
   done
   rand_events 777 70 0.35 3.1 6 0.3 1 1.35 | scatter "$p.bubbles.wav" "$len" 3 "$p.bub"
   noise "$p.crack.wav" whitenoise 0.12 30 highpass 900 $(dec 0.12 45)
-  noise "$p.blast.wav" pinknoise 1.0 31 lowpass 2000 $(dec 1.0 40) fade t 0.003
+  noise "$p.blast.wav" pinknoise 1.0 31 lowpass 2600 $(dec 1.0 50) fade t 0.003
   noise "$p.body.wav" brownnoise 2.4 32 lowpass 600 lowpass 600 $(dec 2.4 40) fade t 0.006
   gen "$p.sub.wav" synth 1.4 sine 75/24 $(dec 1.4 36) fade t 0.003
   noise "$p.rush.wav" pinknoise 2.9 33 lowpass 1100 highpass 120 tremolo 3.1 40 fade q 0.5 0 2.0
   fx "$p.bubbles.wav" "$p.bubbles2.wav" lowpass 2600 fade t 0.2
-  mix "$p.mix.wav" -v 0.4 "$p.crack.wav" -v 0.5 "$p.blast.wav" -v 0.9 "$p.body.wav" \
-    -v 0.7 "$p.sub.wav" -v 0.35 "$p.rush.wav" -v 0.5 "$p.bubbles2.wav"
-  fx "$p.mix.wav" "$p.out.wav" overdrive 3 gain -4 reverb 40 60 70 0 6 lowpass 7000 fade t 0 0 0.6
-  finish "$p.out.wav" sink -1
+  mix "$p.mix.wav" -v 0.4 "$p.crack.wav" -v 0.8 "$p.blast.wav" -v 0.6 "$p.body.wav" \
+    -v 0.4 "$p.sub.wav" -v 0.4 "$p.rush.wav" -v 0.6 "$p.bubbles2.wav"
+  fx "$p.mix.wav" "$p.out.wav" overdrive 5 gain -4 highpass 35 bass -5 150 reverb 40 60 70 0 6 \
+    lowpass 7000 fade t 0 0 0.6
+  finish "$p.out.wav" sink -19 limit
 }
 
 # A miss: a plop, the spray of water, a few drops falling back.
@@ -290,7 +309,7 @@ splash() {
   noise "$p.wash.wav" pinknoise 0.5 $((s + 1)) lowpass 1400 fade t 0.02 $(dec 0.5 36)
   mix "$p.mix.wav" -v 0.7 "$p.plop.wav" -v 0.6 "$p.spray.wav" -v 0.9 "$p.wash.wav" -v 0.16 "$p.drops.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -3 echo 0.8 0.9 45 0.15
-  finish "$p.out.wav" "$name" -3
+  finish "$p.out.wav" "$name" -20
 }
 make_splash() {
   splash splash_0 41 1.0 720 18
@@ -302,11 +321,12 @@ make_splash() {
 make_plane() {
   local p=plane len=2.2
   gen "$p.engine.wav" synth "$len" sawtooth 104 synth "$len" sawtooth mix 105.3 \
-    synth "$len" square mix 52 vol 0.4 tremolo 27 55 lowpass 1700 lowpass 2400
+    synth "$len" square mix 52 vol 0.4 highpass 80 tremolo 27 55 lowpass 2600 overdrive 6 gain -3
   noise "$p.wind.wav" pinknoise "$len" 50 bandpass 1100 0.7q
   mix "$p.mix.wav" -v 1 "$p.engine.wav" -v 0.35 "$p.wind.wav"
-  fx "$p.mix.wav" "$p.out.wav" gain -4 bend 0.75,-280,0.7 fade q 1.0 0 1.15 reverb 25 50 60 0 5
-  finish "$p.out.wav" plane -4
+  fx "$p.mix.wav" "$p.out.wav" gain -4 bend 0.75,-280,0.7 fade q 1.0 0 1.15 highpass 50 bass -6 180 \
+    reverb 25 50 60 0 5
+  finish "$p.out.wav" plane -21
 }
 
 # A drone: four small motors beating against each other, a whine above them.
@@ -318,7 +338,7 @@ make_drone() {
   noise "$p.air.wav" pinknoise "$len" 51 bandpass 2200 1q
   mix "$p.mix.wav" -v 1 "$p.motors.wav" -v 0.12 "$p.whine.wav" -v 0.3 "$p.air.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -4 bend 0.8,-230,0.6 fade q 0.9 0 1.1 reverb 20 50 50 0 4
-  finish "$p.out.wav" drone -5
+  finish "$p.out.wav" drone -21
 }
 
 # A seagull: three raspy cries, the pitch leaping up and sliding down.
@@ -339,7 +359,7 @@ make_seagull() {
   delay "$p.c2.wav" "$p.c2d.wav" 0.92
   mix "$p.mix.wav" -v 1 "$p.c0.wav" -v 0.85 "$p.c1d.wav" -v 1 "$p.c2d.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -4 reverb 35 50 70 0 10 pad 0 0.15
-  finish "$p.out.wav" seagull -4
+  finish "$p.out.wav" seagull -21
 }
 
 # The burst's machine gun: a dozen rounds, each a crack, a punch and a thump, with the
@@ -348,17 +368,17 @@ make_machine_gun() {
   local p=mg len=1.1
   for k in 0 1 2; do
     noise "$p.crack$k.wav" whitenoise 0.045 $((80 + k)) highpass 1500 $(dec 0.045 40)
-    noise "$p.punch$k.wav" pinknoise 0.1 $((83 + k)) lowpass 1800 $(dec 0.1 36)
+    noise "$p.punch$k.wav" pinknoise 0.1 $((83 + k)) lowpass 2500 equalizer 900 1q 5 $(dec 0.1 36)
     gen "$p.thump$k.wav" synth 0.09 sine "$((150 + k * 12))/55" $(dec 0.09 30) fade t 0.002
-    mix "$p.shot$k.wav" -v 0.6 "$p.crack$k.wav" -v 1 "$p.punch$k.wav" -v 0.8 "$p.thump$k.wav"
+    mix "$p.shot$k.wav" -v 0.8 "$p.crack$k.wav" -v 1 "$p.punch$k.wav" -v 0.35 "$p.thump$k.wav"
   done
   awk 'BEGIN { seed = 99
     for (i = 0; i < 12; i++) {
       seed = (seed * 16807) % 2147483647; g = 0.75 + 0.25 * seed / 2147483647
       printf "%.4f %d %.3f\n", i * 0.082, i % 3, (i == 11 ? g * 0.8 : g) }
   }' | scatter "$p.shots.wav" "$len" 1 "$p.shot"
-  fx "$p.shots.wav" "$p.out.wav" overdrive 4 gain -4 echo 0.8 0.6 110 0.22 lowpass 8000
-  finish "$p.out.wav" machine_gun -1.5
+  fx "$p.shots.wav" "$p.out.wav" overdrive 6 gain -4 bass -6 150 echo 0.8 0.6 110 0.22 lowpass 8000
+  finish "$p.out.wav" machine_gun -20 limit
 }
 
 # The rival's special-attack warning: three rising klaxon whoops.
@@ -369,7 +389,7 @@ make_alarm() {
   silence "$p.gap.wav" 0.12
   cat_ "$p.seq.wav" "$p.whoop.wav" "$p.gap.wav" "$p.whoop.wav" "$p.gap.wav" "$p.whoop.wav"
   fx "$p.seq.wav" "$p.out.wav" gain -4 echo 0.8 0.5 70 0.2 pad 0 0.1
-  finish "$p.out.wav" alarm -4
+  finish "$p.out.wav" alarm -18
 }
 
 # Buttons: a short, soft tick with a little body.
@@ -379,18 +399,19 @@ make_click() {
   gen "$p.body.wav" synth 0.05 triangle 440 $(dec 0.05 40) fade t 0.002 lowpass 2000
   noise "$p.snap.wav" whitenoise 0.008 90 highpass 3000 $(dec 0.008 30)
   mix "$p.out.wav" -v 0.5 "$p.tick.wav" -v 0.8 "$p.body.wav" -v 0.3 "$p.snap.wav"
-  finish "$p.out.wav" click -6
+  finish "$p.out.wav" click -22
 }
 
 # A popup opening (a soft blip sliding up) and closing (sliding down).
 popup() {
   local name=$1 from=$2 to=$3 p=$1
-  gen "$p.tone.wav" synth 0.17 sine "$from/$to" synth 0.17 triangle mix "$((from * 2))/$((to * 2))" \
+  # (sox's exponential sweep "/" breaks for falling non-sine waves; "-" is its stepped twin)
+  gen "$p.tone.wav" synth 0.17 sine "$from/$to" synth 0.17 triangle mix "$((from * 2))-$((to * 2))" \
     vol 0.5 fade t 0.01 $(dec 0.17 30)
   noise "$p.air.wav" pinknoise 0.15 91 bandpass 2500 1q fade q 0.05 0 0.1
   mix "$p.mix.wav" -v 1 "$p.tone.wav" -v 0.25 "$p.air.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -3 echo 0.8 0.5 60 0.2
-  finish "$p.out.wav" "$name" -6
+  finish "$p.out.wav" "$name" -24
 }
 make_popup() {
   popup popup_open 380 760
@@ -405,7 +426,7 @@ make_alert() {
   delay "$p.b1.wav" "$p.b1d.wav" 0.18
   mix "$p.mix.wav" -v 1 "$p.b0.wav" -v 1 "$p.b1d.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -4 echo 0.8 0.5 80 0.2
-  finish "$p.out.wav" alert -4
+  finish "$p.out.wav" alert -19
 }
 
 # Choosing an avatar or a ship skin: a round "pop".
@@ -415,7 +436,7 @@ make_select() {
     fade t 0.004 $(dec 0.12 36)
   gen "$p.tick.wav" synth 0.02 sine 2400 $(dec 0.02 30)
   mix "$p.out.wav" -v 1 "$p.pop.wav" -v 0.25 "$p.tick.wav"
-  finish "$p.out.wav" select -5
+  finish "$p.out.wav" select -22
 }
 
 # Spending or earning coins: coins tinkling into a pile, then a bright "ching".
@@ -431,7 +452,7 @@ make_coins() {
   printf '%s\n' "0 0 0.7" "0.055 2 0.6" "0.1 1 0.8" "0.17 3 0.55" "0.23 0 0.5" "0.27 4 1" |
     scatter "$p.seq.wav" 0.95 2 "$p.t"
   fx "$p.seq.wav" "$p.out.wav" gain -3 echo 0.8 0.5 50 0.15
-  finish "$p.out.wav" coins -4
+  finish "$p.out.wav" coins -19
 }
 
 # A power-up added to the loadout: a quick rising arpeggio.
@@ -445,7 +466,7 @@ make_powerup_add() {
   fx "$p.n3.wav" "$p.last.wav" pad 0 0.1 $(dec 0.165 30)
   cat_ "$p.seq.wav" "${parts[@]:0:3}" "$p.last.wav"
   fx "$p.seq.wav" "$p.out.wav" gain -3 echo 0.8 0.5 75 0.25
-  finish "$p.out.wav" powerup_add -6
+  finish "$p.out.wav" powerup_add -21
 }
 
 # A square chosen for a triple or special attack: two fast digital beeps.
@@ -456,7 +477,7 @@ make_target_mark() {
   silence "$p.gap.wav" 0.045
   cat_ "$p.seq.wav" "$p.beep.wav" "$p.gap.wav" "$p.beep.wav"
   fx "$p.seq.wav" "$p.out.wav" gain -3 echo 0.8 0.4 60 0.2
-  finish "$p.out.wav" target_mark -8
+  finish "$p.out.wav" target_mark -22
 }
 
 # The radar's sweep: a sonar ping with its echo.
@@ -464,7 +485,7 @@ make_radar_beep() {
   local p=radar
   tones "$p.ping.wav" 0.5 "sine:1180:1 sine:2360:0.12 sine:1187:0.5" fade t 0.004 $(dec 0.5 42)
   fx "$p.ping.wav" "$p.out.wav" gain -4 echo 0.8 0.7 160 0.25 320 0.1 pad 0 0.1
-  finish "$p.out.wav" radar_beep -4
+  finish "$p.out.wav" radar_beep -17
 }
 
 # A power-up ready again after its cooldown: two rising chimes and a sparkle.
@@ -477,7 +498,7 @@ make_powerup_restored() {
   delay "$p.b2.wav" "$p.b2d.wav" 0.2
   mix "$p.mix.wav" -v 0.8 "$p.b0.wav" -v 1 "$p.b1d.wav" -v 0.3 "$p.b2d.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -4 echo 0.8 0.5 90 0.2
-  finish "$p.out.wav" powerup_restored -4
+  finish "$p.out.wav" powerup_restored -19
 }
 
 # The camera zooming onto the board: a rising whoosh.
@@ -487,7 +508,7 @@ make_zoom() {
     fade q 0.35 0 0.28
   gen "$p.tone.wav" synth "$len" sine 220/640 vol 0.5 fade q 0.3 0 0.3
   mix "$p.out.wav" -v 1 "$p.air.wav" -v 0.12 "$p.tone.wav"
-  finish "$p.out.wav" zoom -5
+  finish "$p.out.wav" zoom -21
 }
 
 # The reticle locking on: a light catch, then a heavy "ka-chunk" that rings briefly.
@@ -499,11 +520,11 @@ make_zoom_lock() {
   noise "$p.c1.wav" whitenoise 0.02 102 bandpass 2200 1q $(dec 0.02 30)
   gen "$p.thunk.wav" synth 0.16 sine 170/85 $(dec 0.16 32) fade t 0.002
   tones "$p.ring1.wav" 0.25 "sine:1810:1 sine:2655:0.7 sine:3990:0.3" $(dec 0.25 38)
-  mix "$p.chunk.wav" -v 0.8 "$p.c1.wav" -v 1 "$p.thunk.wav" -v 0.3 "$p.ring1.wav"
+  mix "$p.chunk.wav" -v 0.9 "$p.c1.wav" -v 0.45 "$p.thunk.wav" -v 0.4 "$p.ring1.wav"
   delay "$p.chunk.wav" "$p.chunkd.wav" 0.075
   mix "$p.mix.wav" -v 0.6 "$p.catch.wav" -v 1 "$p.chunkd.wav"
   fx "$p.mix.wav" "$p.out.wav" gain -4 echo 0.8 0.4 40 0.2
-  finish "$p.out.wav" zoom_lock -3
+  finish "$p.out.wav" zoom_lock -22 limit
 }
 
 # The power-up store's gate: the motor winding it, the clank of the bolts, the hiss of air.
@@ -515,7 +536,7 @@ make_gate() {
   awk 'BEGIN { for (t = 0.1; t < 1.0; t += 0.071) printf "%.3f 0 %.2f\n", t, 0.5 + 0.3 * (t < 0.3 ? t / 0.3 : 1) }' |
     scatter "$p.teeth.wav" 1.2 1 "$p.tooth"
   mix "$p.mech.wav" -v 1 "$p.motor.wav" -v 0.35 "$p.teeth.wav"
-  finish "$p.mech.wav" gate_mechanic -6
+  finish "$p.mech.wav" gate_mechanic -23
 
   gen "$p.p0.wav" synth 0.7 sine 181 $(dec 0.7 34)
   gen "$p.p1.wav" synth 0.5 sine 437 $(dec 0.5 36)
@@ -527,12 +548,12 @@ make_gate() {
   mix "$p.clank.wav" -v 0.5 "$p.p0.wav" -v 0.45 "$p.p1.wav" -v 0.35 "$p.p2.wav" -v 0.25 "$p.p3.wav" \
     -v 0.18 "$p.p4.wav" -v 0.7 "$p.hit.wav" -v 0.8 "$p.thump.wav"
   fx "$p.clank.wav" "$p.clank2.wav" gain -4 echo 0.8 0.5 55 0.2 pad 0 0.05
-  finish "$p.clank2.wav" gate_clank -3
+  finish "$p.clank2.wav" gate_clank -20 limit
 
   noise "$p.hiss.wav" whitenoise 0.85 112 highpass 2500 lowpass 9000 fade t 0.01 $(dec 0.85 36)
   noise "$p.puff.wav" pinknoise 0.4 113 bandpass 1200 1q fade t 0.005 $(dec 0.4 30)
   mix "$p.air.wav" -v 1 "$p.hiss.wav" -v 0.5 "$p.puff.wav"
-  finish "$p.air.wav" gate_air -6
+  finish "$p.air.wav" gate_air -23
 }
 
 # The rating window: the medal rising (a sweep and a bright chord) and each star (a sparkle).
@@ -547,14 +568,14 @@ make_rate() {
   delay "$p.chord.wav" "$p.chordd.wav" 0.32
   mix "$p.medal.wav" -v 0.5 "$p.sweep.wav" -v 1 "$p.chordd.wav"
   fx "$p.medal.wav" "$p.medal2.wav" gain -4 echo 0.8 0.5 90 0.2
-  finish "$p.medal2.wav" medal_up -4
+  finish "$p.medal2.wav" medal_up -19
 
   for k in 0 1 2 3; do bell "$p.s$k.wav" "$((2600 + k * 450))" 0.18 30; done
   bell "$p.s4.wav" 1975.5 0.45 34
   printf '%s\n' "0 4 1" "0.03 0 0.5" "0.07 2 0.4" "0.1 1 0.35" "0.14 3 0.3" "0.19 2 0.2" |
     scatter "$p.star.wav" 0.6 3 "$p.s"
   fx "$p.star.wav" "$p.star2.wav" gain -3 echo 0.8 0.5 70 0.2
-  finish "$p.star2.wav" star -5
+  finish "$p.star2.wav" star -20
 }
 
 # The HUD's fire, looping for as long as a ship burns: a low roar that breathes, a hiss,
@@ -577,8 +598,8 @@ make_fire_loop() {
   # crackles keep clear of the loop point, so that they need no cross-fade
   rand_events 31337 70 0.01 "$(calc "$len - 0.03")" 6 0.15 1 | scatter "$p.crackle.wav" "$len" 2 "$p.cr"
   rand_events 4711 12 0.05 "$(calc "$len - 0.06")" 2 0.4 1 | scatter "$p.pops.wav" "$len" 1 "$p.pop"
-  mix "$p.mix.wav" -v 0.8 "$p.roar_l.wav" -v 0.25 "$p.hiss_l.wav" -v 0.9 "$p.crackle.wav" -v 0.5 "$p.pops.wav"
-  finish "$p.mix.wav" fire_loop -10 loop
+  mix "$p.mix.wav" -v 0.8 "$p.roar_l.wav" -v 0.45 "$p.hiss_l.wav" -v 0.9 "$p.crackle.wav" -v 0.5 "$p.pops.wav"
+  finish "$p.mix.wav" fire_loop -30 loop
 }
 
 # ---------------------------------------------------------------------------------------
@@ -765,7 +786,7 @@ make_music_game() {
     "$p.openhat.wav 0.4 -0.4" "$p.shaker.wav 0.6 0.3" "$p.tom.wav 0.5 0.2" "$p.crash.wav 0.5 0.3"
   sx "$p.dry.wav" "${W2[@]}" "$p.wet.wav" gain -n -6 reverb 40 50 80 100 8 -4
   wrap "$p.wet.wav" "$p.loop.wav" "$total"
-  finish "$p.loop.wav" music_game -1 loop
+  finish "$p.loop.wav" music_game -18 loop
 }
 
 # The menu music: an easy-going loop in F major, 8 bars at 88 beats a minute (21.8 s):
@@ -799,7 +820,7 @@ make_music_menu() {
     "$p.kick.wav 0.45 0" "$p.snare.wav 0.45 0.15" "$p.shaker.wav 0.6 -0.3"
   sx "$p.dry.wav" "${W2[@]}" "$p.wet.wav" gain -n -6 reverb 50 50 90 100 10 -3
   wrap "$p.wet.wav" "$p.loop.wav" "$total"
-  finish "$p.loop.wav" music_menu -1 loop
+  finish "$p.loop.wav" music_menu -21 loop
 }
 
 inst_horn() { # a soft, muted horn for the sad ending
@@ -815,9 +836,9 @@ inst_strings() { # tremolo strings: detuned saws, bowed quickly
 }
 inst_bigtom() { inst_tom "$1" 0.9 82; }
 
-# jingle NAME SECONDS PEAK "TRACK GAIN" ... < score: a short mono piece
+# jingle NAME SECONDS LOUDNESS "TRACK GAIN" ... < score: a short mono piece
 jingle() {
-  local name=$1 len=$2 peak=$3 p=$1 total
+  local name=$1 len=$2 loud=$3 p=$1 total
   shift 3
   total=$(awk -v l="$len" -v r="$RATE" 'BEGIN { printf "%d", l * r }')
   perform "$p" "$total"
@@ -825,7 +846,7 @@ jingle() {
   for t in "$@"; do read -r f g <<<"$t"; args+=(-v "$g" "$p.$f.wav"); done
   mix "$p.dry.wav" "${args[@]}"
   fx "$p.dry.wav" "$p.wet.wav" gain -4 reverb 50 50 80 0 10 -3 fade t 0 0 0.6
-  finish "$p.wet.wav" "$name" "$peak"
+  finish "$p.wet.wav" "$name" "$loud"
 }
 
 # The win: a rising brass fanfare over timpani, a snare roll into the last chord, a crash.
@@ -842,7 +863,7 @@ make_win_jingle() {
     ev("tom", 0, 0, 4, 0.9, ""); ev("tom", 0, 6, 4, 0.9, ""); ev("bigtom", 0, 14, 9, 1, "")
     for (s = 10; s < 14; s += 0.5) ev("snare", 0, s, 0.5, 0.3 + 0.1 * (s - 10), "")
     ev("crash", 0, 14, 20, 1, "")
-  }' | jingle win_jingle 4.4 -1 "brass 2" "bell 0.6" "pad 0.7" "bass 0.6" "tom 0.7" \
+  }' | jingle win_jingle 4.4 -18 "brass 2" "bell 0.6" "pad 0.7" "bass 0.6" "tom 0.7" \
     "bigtom 0.8" "snare 0.35" "crash 0.3"
 }
 
@@ -856,7 +877,7 @@ make_lose_jingle() {
     ev("pad", 0, 12, 14, 0.9, hz("E3") " " hz("A3") " " hz("C4"))
     ev("bass", 0, 0, 12, 0.9, hz("F2")); ev("bass", 0, 12, 14, 1, hz("A2"))
     ev("bell", 0, 12, 10, 0.5, hz("E5"))
-  }' | jingle lose_jingle 3.9 -2 "horn 1" "pad 0.9" "bass 0.6" "bell 0.3"
+  }' | jingle lose_jingle 3.9 -18 "horn 1" "pad 0.9" "bass 0.6" "bell 0.3"
 }
 
 # The app's start: a harp sweeping up over a warm chord, a bell on top, the sea breathing.
@@ -877,7 +898,7 @@ make_splash_jingle() {
   mix "$p.dry.wav" -v 2.8 "$p.pluck.wav" -v 1 "$p.pad.wav" -v 0.35 "$p.bass.wav" -v 0.9 "$p.bell.wav" \
     -v 0.3 "$p.sea.wav"
   fx "$p.dry.wav" "$p.wet.wav" gain -4 reverb 60 40 100 0 15 -2 fade t 0 0 0.8
-  finish "$p.wet.wav" splash_jingle -1
+  finish "$p.wet.wav" splash_jingle -17
 }
 
 # The power-up's theme, under the zoom and the announcer: "dum, dum, DUM", a brass stab
@@ -890,7 +911,7 @@ make_powerup_music() {
     ev("bass", 0, 6, 14, 1, hz("D2"))
     ev("strings", 0, 6, 16, 1, hz("D3") " " hz("A3") " " hz("D4") " " hz("F4"))
     ev("crash", 0, 6, 16, 0.8, "")
-  }' | jingle powerup_music 3.3 -2 "tom 0.8" "bigtom 1" "brass 1.4" "bass 0.5" "strings 0.45" \
+  }' | jingle powerup_music 3.3 -22 "tom 0.8" "bigtom 1" "brass 1.4" "bass 0.5" "strings 0.45" \
     "crash 0.25"
 }
 
@@ -914,7 +935,7 @@ announcer() {
   fx "$p.v.wav" "$p.pa.wav" highpass 280 highpass 280 lowpass 3600 lowpass 3600 equalizer 1500 1q 5 \
     gain -n -6 overdrive 8 compand 0.005,0.15 6:-50,-40,-25,-12,0,-4 -7 gain -n -6 \
     reverb 35 60 70 0 20 -6 pad 0.03 0.1
-  finish "$p.pa.wav" "$name" -2
+  finish "$p.pa.wav" "$name" -15
 }
 make_voice_powerup() {
   announcer voice_powerup_0 "Special attack!"
@@ -939,7 +960,7 @@ radio() {
   delay "$p.beep.wav" "$p.beepd.wav" "$(calc "$len + 0.1")"
   mix "$p.mix.wav" -v 1 "$p.rd.wav" -v 0.05 "$p.hiss.wav" -v 0.25 "$p.sq0.wav" -v 0.25 "$p.sq1d.wav" \
     -v 0.2 "$p.beepd.wav"
-  finish "$p.mix.wav" "$name" -2
+  finish "$p.mix.wav" "$name" -15
 }
 make_voice_confirm() {
   radio voice_confirm_0 "Target locked!" 160
