@@ -891,11 +891,11 @@ make_splash_jingle() {
     ev("bass", 0, 0, 24, 0.8, hz("D2"))
     ev("bell", 0, 5, 18, 1, hz("A5")); ev("bell", 0, 5.3, 18, 0.8, hz("D6")); ev("bell", 0, 5.6, 18, 0.7, hz("F#6"))
   }' > "$p.score"
-  LANES[pluck]=4
+  LANES[pluck]=11 # every string of the sweep rings on
   perform "$p" "$((RATE * 3))" < "$p.score"
   LANES[pluck]=2
   noise "$p.sea.wav" pinknoise 3 150 lowpass 700 highpass 80 fade q 1.2 0 1.6
-  mix "$p.dry.wav" -v 2.8 "$p.pluck.wav" -v 1 "$p.pad.wav" -v 0.35 "$p.bass.wav" -v 0.9 "$p.bell.wav" \
+  mix "$p.dry.wav" -v 6 "$p.pluck.wav" -v 1 "$p.pad.wav" -v 0.35 "$p.bass.wav" -v 0.9 "$p.bell.wav" \
     -v 0.3 "$p.sea.wav"
   fx "$p.dry.wav" "$p.wet.wav" gain -4 reverb 60 40 100 0 15 -2 fade t 0 0 0.8
   finish "$p.wet.wav" splash_jingle -17
