@@ -7,9 +7,13 @@
 #   sox        synthesis, filters, mixing, measuring
 #   espeak-ng  the announcer and confirmation voices
 #
-# Usage: tools/sound/make_sounds.sh [NAME...]   (no names: make all of them)
+# Usage: tools/sound/make_sounds.sh [GROUP...]   (no groups: all; the groups are listed in ALL
+# at the end, e.g. explosion, voice_confirm)
 # The output is the same bytes on every run: sox runs with -R (fixed seeds) and every random
 # choice below comes from our own seeded generator, never from the clock.
+
+# $(dec ...) is meant to split into sox's words:
+# shellcheck disable=SC2046
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -113,14 +117,6 @@ loopify() {
   cat_ "$out" "$in.join.wav" "$in.body.wav"
 }
 
-# Our own random numbers (Park-Miller), so no tool's generator decides the output.
-SEED=1
-rnd_seed() { SEED=$1; }
-# rnd A B: sets R to a real drawn from [A, B]
-rnd() {
-  SEED=$(( SEED * 16807 % 2147483647 ))
-  R=$(awk -v s="$SEED" -v a="$1" -v b="$2" 'BEGIN { printf "%.5f", a + (b - a) * s / 2147483646 }')
-}
 
 # rand_events SEED COUNT T0 T1 CLIPS GMIN GMAX [SHAPE]: COUNT lines "time clip gain",
 # sorted by time, times in [T0, T1] (SHAPE > 1 crowds them towards T0), clip an index in
@@ -146,9 +142,9 @@ rand_events() {
 # 1/LANES each, so that they can never clip.
 place() {
   local out=$1 total=$2 lanes=$3 i k lane
-  local -a t f g
+  local -a t files gains
   local -A cliplen
-  while read -r ti fi gi; do t+=("$ti"); f+=("$fi"); g+=("$gi"); done
+  while read -r ti file gi; do t+=("$ti"); files+=("$file"); gains+=("$gi"); done
   local -a lanefiles=()
   for ((lane = 0; lane < lanes; lane++)); do
     local -a parts=() idx=()
@@ -163,7 +159,7 @@ place() {
       i=${idx[$k]}
       local end=$total
       [ $((k + 1)) -lt ${#idx[@]} ] && end=${t[${idx[$((k + 1))]}]}
-      local slot=$((end - t[i])) clip=${f[$i]} fit
+      local slot=$((end - t[i])) clip=${files[$i]} fit
       [ "$slot" -le 0 ] && continue
       [ -n "${cliplen[$clip]:-}" ] || cliplen[$clip]=$(soxi -s "$clip")
       if [ "${cliplen[$clip]}" -gt "$slot" ]; then
@@ -171,7 +167,7 @@ place() {
       else
         fit=(pad 0 "$((slot - cliplen[$clip]))s")
       fi
-      fx "$clip" "${out%.wav}_l${lane}_$k.wav" vol "${g[$i]}" "${fit[@]}"
+      fx "$clip" "${out%.wav}_l${lane}_$k.wav" vol "${gains[$i]}" "${fit[@]}"
       parts+=("${out%.wav}_l${lane}_$k.wav")
     done
     cat_ "${out%.wav}_l${lane}.wav" "${parts[@]}"
@@ -205,6 +201,7 @@ finish() {
   local in=$1 name=$2 target=$3 mode=${4:-} ch edge=() squeeze=() loud gain
   ch=$(soxi -c "$in")
   [ "$mode" = loop ] || edge=(fade t 0.003 0 0.01)
+  # shellcheck disable=SC2054 # the commas belong to compand's arguments
   [ "$mode" = limit ] && squeeze=(gain -n -6 compand 0.001,0.08 3:-60,-60,-18,-18,0,-9 0 -90 0.003 trim 0.003)
   sox -R -V2 "$in" -r "$RATE" -c "$ch" -e floating-point -b 32 "$in.norm.wav" "${squeeze[@]}" "${edge[@]}" \
     gain -n -0.5
