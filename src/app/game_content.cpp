@@ -1,8 +1,59 @@
+#include <cstdio>
+
+#include "app/autoplay.h"
 #include "app/content.h"
+#include "app/options.h"
+#include "engine/engine.h"
+#include "game/match/game_manager.h"
+#include "game/match/game_screen.h"
 
 namespace app {
 
-// Until the game's screens exist, a run shows the engine's demo.
-std::unique_ptr<Content> MakeGame(engine::Engine& engine, const Options& options) { return MakeDemo(engine, options); }
+namespace {
+
+// The game: the controller and its game screen. Until the main menu and the pre-match
+// screen exist, a run goes straight into a practice match; "play again" starts the next.
+class Game final : public Content {
+ public:
+  Game(engine::Engine& engine, const Options& options) : engine_(engine), gm_(engine) {
+    screen_ = std::make_unique<Marivo::GameScreen>(engine, gm_, engine.scene.Root());
+    gm_.SetScreen(screen_.get());
+    gm_.StartUp();
+    if (options.autoplay == "practice") {
+      autoplay_ = std::make_unique<Autoplay>(engine, gm_, *screen_, options.headless ? 0.4 : 0.7);
+      engine_.updates.Add(this, 40, [this](float) { ReportWhenDone(); });
+    }
+    gm_.gameMode_ = Marivo::GameMode::PRACTICE;
+    gm_.EnterMatch();
+  }
+  ~Game() override {
+    engine_.updates.RemoveAll(this);
+    autoplay_.reset();
+    gm_.SetScreen(nullptr);
+    screen_.reset();
+  }
+
+  bool Finished() const override { return reported_; }
+
+ private:
+  void ReportWhenDone() {
+    if (reported_ || !autoplay_->Finished()) return;
+    std::printf("%s\n", autoplay_->Summary().c_str());
+    std::fflush(stdout);
+    reported_ = true;
+  }
+
+  engine::Engine& engine_;
+  Marivo::GameManager gm_;
+  std::unique_ptr<Marivo::GameScreen> screen_;
+  std::unique_ptr<Autoplay> autoplay_;
+  bool reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Content> MakeGame(engine::Engine& engine, const Options& options) {
+  return std::make_unique<Game>(engine, options);
+}
 
 }  // namespace app

@@ -49,6 +49,7 @@ void GameManager::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   }
   shipIndexesToExplode.clear();
   surroundingSquaresToDisable.clear();
+  ++(toEnemy ? matchStats_.shotsByPlayer : matchStats_.shotsByRival);
   const Marivo_AttackType type = attackInfo.type_;
 
   if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_) {

@@ -154,13 +154,13 @@ class GameManager {
   int TEST_ATTACK_INDEX = 4;
   // Scene-set values.
   int coinsForWinning = 500;
-  engine::Color missBGcolor{0.11f, 0.23f, 0.40f, 1};
-  engine::Color missXcolor{0.80f, 0.88f, 0.96f, 1};
-  engine::Color reticulaColorAlly{0.36f, 0.91f, 0.58f, 1};
-  engine::Color reticulaColorAllyNuke{1.00f, 0.80f, 0.20f, 1};
-  engine::Color reticulaColorRival{1.00f, 0.33f, 0.33f, 1};
-  engine::Color attackCoordsColor{1.00f, 0.85f, 0.30f, 0.16f};
-  engine::Color attackCoordsColorTarget{1.00f, 0.85f, 0.30f, 0.40f};
+  engine::Color missBGcolor{0.024f, 0.067f, 0.133f, 0.45f};
+  engine::Color missXcolor{0.918f, 0.961f, 1.0f, 1};
+  engine::Color reticulaColorAlly{1.0f, 0.541f, 0.122f, 1};
+  engine::Color reticulaColorAllyNuke{0.784f, 1.0f, 0.227f, 1};
+  engine::Color reticulaColorRival{0.910f, 0.255f, 0.227f, 1};
+  engine::Color attackCoordsColor{1, 1, 1, 0.12f};
+  engine::Color attackCoordsColorTarget{1.0f, 0.541f, 0.122f, 0.30f};
 
   // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;
@@ -196,6 +196,15 @@ class GameManager {
   bool atomicScreenEffectShown = false;
   bool gameLayerShown = false;
   std::unique_ptr<engine::AudioSource> resultMusic_;  // the win or lose music, held
+  double resultShownAt_ = -1;  // when the result window opened
+  // What the current match has seen so far, for the automatic player's summary.
+  struct MatchStats {
+    int shotsByPlayer = 0;
+    int shotsByRival = 0;
+    int turns = 0;
+    int coinsPaid = 0;
+    double startTime = 0;
+  } matchStats_;
   // Voice lines of the power-up aiming, shuffled at every match.
   std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
   int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;

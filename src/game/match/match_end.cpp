@@ -20,6 +20,7 @@ void GameManager::EndMatch(bool won) {
 
   const int amount = won ? coinsForWinning : match_->coins_;
   PayCoins(amount);
+  matchStats_.coinsPaid = amount;
 
   EndWindow& window = won ? WinWindow : LoseWindow;
   window.coinsEarned = amount;

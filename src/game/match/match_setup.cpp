@@ -58,6 +58,8 @@ void GameManager::EnterMatch() {
       Log("ENTER MATCH");
       return;
   }
+  matchStats_ = MatchStats{};
+  matchStats_.startTime = Now();
   SetPendingActionAndFade(Marivo_Action::Open_Match);
   SendMatchAnalytics("PARTIDA_INICIADA", analyticsValue);
   Log("ENTER MATCH");

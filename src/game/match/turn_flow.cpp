@@ -66,7 +66,10 @@ void GameManager::AfterShake() {
       // The window shows once; a second shake ending after the result changes nothing.
       afterShakeAction_ = AfterShake_Action::DoNothing;
       EndWindow& window = won ? WinWindow : LoseWindow;
+      // The last attack may have been the rival's special: its warning goes with the match.
+      if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
       window.OnShown();
+      resultShownAt_ = Now();
       if (audio_) {
         audio_->StopMusic();
         resultMusic_ = audio_->PlayHeld(won ? "win_jingle" : "lose_jingle");
@@ -129,6 +132,7 @@ void GameManager::AutoShoot() {
 void GameManager::SetYourTurn() {
   if (!match_) return;
   turnStartTime = Now();
+  ++matchStats_.turns;
   match_->SetStatus(MatchStatus::MY_TURN);
   turnTimerBarWidth = maxTimerWidth;
   opponentsElements.Show();
@@ -142,6 +146,7 @@ void GameManager::SetYourTurn() {
 void GameManager::SetOpponentsTurn() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::OTHERS_TURN);
+  ++matchStats_.turns;
   OpponentsAttackProcessStarted = false;
   opponentsElements.Hide();
   playersElements.Show();

@@ -1,0 +1,926 @@
+#include "game/match/game_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/match/game_manager.h"
+
+namespace Marivo {
+
+using engine::Clip;
+using engine::Color;
+using engine::Ease;
+using engine::Key;
+using engine::Node;
+using engine::Property;
+using engine::RectTransform;
+using engine::Track;
+using engine::Vec2;
+
+namespace {
+
+// The layout of the 720 x 1280 canvas.
+constexpr float kCell = 60;
+constexpr float kFrame = 640;  // board frame; the cells fill its middle 600 x 600
+constexpr Vec2 kBigCentre{360, 596};
+constexpr Vec2 kSmallCentre{176, 1084};
+constexpr float kSmallScale = 0.44f;
+constexpr float kHudTop = 0;
+
+const Color kWhite{1, 1, 1, 1};
+const Color kFoam = Color::Hex("#EAF5FF");
+const Color kSky = Color::Hex("#8CC6F0");
+const Color kInk = Color::Hex("#020814");
+const Color kAccent = Color::Hex("#FF8A1F");
+
+Node* Image(Node& parent, const std::string& name, const std::string& sprite, Vec2 centre, Vec2 size,
+            Color color = kWhite) {
+  Node* n = parent.CreateChild(name);
+  n->rect = RectTransform::At({0, 0}, centre, size);
+  auto& image = n->GetImage();
+  image.sprite = sprite;
+  image.color = color;
+  image.raycastTarget = false;
+  return n;
+}
+
+Node* Text(Node& parent, const std::string& name, const std::string& text, Vec2 centre, Vec2 size, float fontSize,
+           bool bold = false, Color color = kWhite, engine::HAlign align = engine::HAlign::Center) {
+  Node* n = parent.CreateChild(name);
+  n->rect = RectTransform::At({0, 0}, centre, size);
+  auto& label = n->GetLabel();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.bold = bold;
+  label.color = color;
+  label.hAlign = align;
+  label.wrap = false;
+  return n;
+}
+
+Vec2 CellCentre(int row, int col) { return {20 + kCell / 2 + col * kCell, 20 + kCell / 2 + row * kCell}; }
+
+Track Curve(const std::string& target, Property property, std::vector<Key> keys) {
+  Track t;
+  t.target = target;
+  t.property = property;
+  t.keys = std::move(keys);
+  return t;
+}
+
+Track Custom(std::function<void(float)> setter, std::vector<Key> keys) {
+  Track t;
+  t.property = Property::Custom;
+  t.setter = std::move(setter);
+  t.keys = std::move(keys);
+  return t;
+}
+
+// Owns an effect's logic for as long as its node lives.
+template <typename Effect>
+class EffectHolder final : public engine::Behaviour {
+ public:
+  explicit EffectHolder(std::unique_ptr<Effect> effect) : effect_(std::move(effect)) {}
+  Effect& Get() { return *effect_; }
+  void Update(float) override {
+    if (effect_->IsDestroyed() && node()) node()->Destroy();
+  }
+
+ private:
+  std::unique_ptr<Effect> effect_;
+};
+
+// Removes its node a fixed time after it became active.
+class DeleteObjectDelay final : public engine::Behaviour {
+ public:
+  DeleteObjectDelay(const engine::Clock& clock, double delay) : clock_(clock), delay(delay) {}
+  void OnEnable() override {
+    startTime = clock_.Now();
+    started = true;
+  }
+  void Update(float) override {
+    if (started && clock_.Now() - startTime >= delay && node()) node()->Destroy();
+  }
+
+ private:
+  const engine::Clock& clock_;
+  double delay;
+  double startTime = 0;
+  bool started = false;
+};
+
+// The plane of a plain shot or of a missile, with its shadow, crossing a cell: upward
+// for the local player's shots, downward for the rival's.
+void AddPlane(Node& effect, const PlaneLook& look, bool upward, Clip& clip, float impact, float length) {
+  const float span = 420;
+  const float dir = upward ? -1.0f : 1.0f;
+  Node* shadow = Image(effect, "Shadow", look.shadowImage, {18, 24}, {118, 118});
+  shadow->rect.anchorMin = shadow->rect.anchorMax = {0.5f, 0.5f};
+  shadow->rect.rotation = upward ? 0 : 180;
+  Node* plane = Image(effect, "Plane", look.planeImage, {0, 0}, {132, 132});
+  plane->rect.anchorMin = plane->rect.anchorMax = {0.5f, 0.5f};
+  plane->rect.rotation = upward ? 0 : 180;
+  const float from = -dir * span, to = dir * span * (length - impact) / impact;
+  clip.tracks.push_back(Curve("Plane", Property::PositionY, {{0, from}, {impact, 0}, {length, to}}));
+  clip.tracks.push_back(Curve("Shadow", Property::PositionY, {{0, from + 24}, {impact, 24}, {length, to + 24}}));
+  clip.tracks.push_back(Curve("Plane", Property::Alpha, {{0, 0}, {0.12f, 1}, {length - 0.15f, 1}, {length, 0}}));
+  clip.tracks.push_back(Curve("Shadow", Property::Alpha, {{0, 0}, {0.12f, 1}, {length - 0.15f, 1}, {length, 0}}));
+}
+
+}  // namespace
+
+// ---- Views --------------------------------------------------------------------------
+
+struct CellView {
+  Node* cell = nullptr;
+  Node* highlight = nullptr;
+  Node* ultimateBg = nullptr;
+  Node* x = nullptr;
+  Node* aim = nullptr;
+  Node* atomic = nullptr;
+  Node* burst = nullptr;
+  Node* range = nullptr;
+  Node* fire = nullptr;
+  Node* smoke = nullptr;
+  Node* ship = nullptr;
+  Node* shipImage = nullptr;
+  Node* shadowImage = nullptr;
+  int aimRemovals = 0;
+  double aimRemovedAt = -1;
+  double atomicShownAt = -1;
+  double burstShownAt = -1;
+};
+
+struct GameScreen::BoardView {
+  bool enemy = false;
+  Node* root = nullptr;
+  Node* cells = nullptr;
+  Node* ships = nullptr;
+  Node* marks = nullptr;
+  Node* aims = nullptr;
+  Node* effects = nullptr;
+  Node* title = nullptr;
+  std::array<CellView, 100> views{};
+  bool built = false;
+};
+
+struct GameScreen::HudView {
+  Node* root = nullptr;
+  Node* avatar = nullptr;
+  Node* ship = nullptr;
+  Node* name = nullptr;
+  Node* timerBack = nullptr;
+  Node* timer = nullptr;
+  std::array<Node*, 10> crosses{};
+  Node* powerUps = nullptr;
+  float shownAlpha = 0;
+};
+
+struct GameScreen::WindowView {
+  Node* root = nullptr;
+  Node* avatar = nullptr;
+  Node* ship = nullptr;
+  Node* coins = nullptr;
+  Node* rewarded = nullptr;
+  Node* rewardedLabel = nullptr;
+  Node* confetti = nullptr;
+  int confettiSeen = 0;
+  float appear = 0;
+};
+
+GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent) : engine_(engine), gm_(gm) {
+  root_ = parent.CreateChild("GameScreen");
+  root_->rect = RectTransform::Stretch();
+  Node* background = root_->CreateChild("Background");
+  background->rect = RectTransform::Stretch();
+  background->GetImage().sprite = "background_sea";
+  background->GetImage().raycastTarget = false;
+
+  boardTitle_ = Text(*root_, "BoardTitle", "", {360, 250}, {640, 40}, 26, true, kSky);
+  boards_ = root_->CreateChild("Boards");
+  boards_->rect = RectTransform::Stretch();
+  rival_ = std::make_unique<BoardView>();
+  mine_ = std::make_unique<BoardView>();
+  rival_->enemy = true;
+  for (BoardView* board : {mine_.get(), rival_.get()}) {
+    board->root = boards_->CreateChild(board->enemy ? "RivalBoard" : "MyBoard");
+    board->root->rect = RectTransform::At({0, 0}, kBigCentre, {kFrame, kFrame});
+    board->root->GetImage().sprite = "board_frame";
+    board->root->GetImage().raycastTarget = false;
+    for (const char* layer : {"Cells", "Ships", "Marks", "Aims", "Effects"}) {
+      Node* n = board->root->CreateChild(layer);
+      n->rect = RectTransform::Stretch();
+    }
+    board->cells = board->root->Find("Cells");
+    board->ships = board->root->Find("Ships");
+    board->marks = board->root->Find("Marks");
+    board->aims = board->root->Find("Aims");
+    board->effects = board->root->Find("Effects");
+  }
+  SetSwap(0);
+
+  statusLabel_ = Text(*root_, "Status", "", {528, 1010}, {336, 56}, 34, true, kFoam);
+  hintLabel_ = Text(*root_, "Hint", "", {528, 1064}, {336, 40}, 22, false, kSky);
+  turnBanner_ = Image(*root_, "TurnBanner", "", {360, 596}, {720, 120}, {0.02f, 0.05f, 0.1f, 0.7f});
+  Text(*turnBanner_, "Text", "", {360, 60}, {700, 90}, 56, true, kFoam);
+  turnBanner_->overrideSorting = true;
+  turnBanner_->sortingOrder = 30;
+  turnBanner_->groupAlpha = 0;
+
+  BuildHud();
+  BuildWarningAndFade();
+  BuildWindows();
+  BuildAnimations();
+  engine_.updates.Add(this, 30, [this](float dt) { Sync(dt); });
+}
+
+GameScreen::~GameScreen() {
+  engine_.updates.RemoveAll(this);
+  if (gm_.Screen() == this) gm_.SetScreen(nullptr);
+  root_->Destroy();
+}
+
+void GameScreen::SetSwap(float swap) {
+  swap_ = std::clamp(swap, 0.0f, 1.0f);
+  const float s = swap_ * swap_ * (3 - 2 * swap_);
+  auto place = [&](Node* node, float bigness) {
+    node->rect.position = kSmallCentre + (kBigCentre - kSmallCentre) * bigness;
+    const float scale = kSmallScale + (1 - kSmallScale) * bigness;
+    node->rect.scale = {scale, scale};
+  };
+  place(rival_->root, 1 - s);
+  place(mine_->root, s);
+  // The large board draws over the small one while they pass each other.
+  (swap_ < 0.5f ? rival_ : mine_)->root->SetAsLastSibling();
+}
+
+void GameScreen::BuildAnimations() {
+  InGameAnimationsFunctions& events = gm_.inGameAnimations;
+  auto& turn = root_->GetAnimator();
+  auto swapTo = [this](float from, float to, float start, float end) {
+    return Custom([this](float v) { SetSwap(v); }, {{0, from}, {start, from}, {end, to, Ease::InOut}});
+  };
+  auto panel = [&events](std::vector<Key> keys) {
+    return Custom([&events](float v) { events.controlPanelAlpha = v; }, std::move(keys));
+  };
+  auto banner = [](std::vector<Key> keys) { return Curve("TurnBanner", Property::GroupAlpha, std::move(keys)); };
+
+  Clip idle;
+  idle.length = 0.1f;
+  idle.loop = true;
+  turn.AddState("Idle", idle);
+  for (int who = 1; who <= 2; ++who) {
+    Clip opening;
+    opening.length = 1.2f;
+    const float layout = who == 1 ? 0.0f : 1.0f;
+    opening.tracks.push_back(swapTo(layout, layout, 0, 0.1f));
+    opening.tracks.push_back(panel({{0, 1}, {0.7f, 1}, {1.1f, 0}}));
+    opening.tracks.push_back(banner({{0, 0}, {0.25f, 1}, {0.9f, 1}, {1.2f, 0}}));
+    opening.events.push_back({1.1f, who == 1 ? "SetYourTurn" : "SetOpponentsTurn"});
+    const std::string name = who == 1 ? "OpeningPlayer" : "OpeningRival";
+    turn.AddState(name, opening);
+    turn.AddTransition({"Idle", name, {{engine::Condition::Kind::IntEquals, "StartTurn", who}}, false});
+  }
+  Clip playerTurn, rivalTurn;
+  playerTurn.length = rivalTurn.length = 0.1f;
+  playerTurn.loop = rivalTurn.loop = true;
+  turn.AddState("PlayerTurn", playerTurn);
+  turn.AddState("RivalTurn", rivalTurn);
+  turn.AddTransition({"OpeningPlayer", "PlayerTurn", {}, true});
+  turn.AddTransition({"OpeningRival", "RivalTurn", {}, true});
+  for (int toRival = 0; toRival <= 1; ++toRival) {
+    Clip change;
+    change.length = 1.1f;
+    change.tracks.push_back(swapTo(toRival ? 0.0f : 1.0f, toRival ? 1.0f : 0.0f, 0.2f, 0.85f));
+    change.tracks.push_back(panel({{0, 0}, {0.25f, 1}, {0.8f, 1}, {1.05f, 0}}));
+    change.tracks.push_back(banner({{0, 0}, {0.45f, 0}, {0.65f, 1}, {0.95f, 1}, {1.1f, 0}}));
+    change.events.push_back({0.3f, toRival ? "ShowRivalsHUD" : "ShowPlayersHUD"});
+    change.events.push_back({0.5f, toRival ? "UpdateRivalsCooldowns" : "UpdatePlayersCooldowns"});
+    change.events.push_back({1.0f, toRival ? "SetOpponentsTurn" : "SetYourTurn"});
+    const std::string name = toRival ? "ToRival" : "ToPlayer";
+    turn.AddState(name, change);
+    const std::string from = toRival ? "PlayerTurn" : "RivalTurn";
+    turn.AddTransition({from, name, {{engine::Condition::Kind::Trigger, "ChangeTurn"}}, false});
+    turn.AddTransition({name, toRival ? "RivalTurn" : "PlayerTurn", {}, true});
+  }
+  turn.On("SetYourTurn", [&events] { events.SetYourTurn(); });
+  turn.On("SetOpponentsTurn", [&events] { events.SetOpponentsTurn(); });
+  turn.On("ShowPlayersHUD", [&events] { events.ShowPlayersHUD(); });
+  turn.On("ShowRivalsHUD", [&events] { events.ShowRivalsHUD(); });
+  turn.On("UpdatePlayersCooldowns", [&events] { events.UpdatePlayersCooldowns(); });
+  turn.On("UpdateRivalsCooldowns", [&events] { events.UpdateRivalsCooldowns(); });
+
+  // The hit shakes live on the boards' holder. Two copies of each clip let a new shake
+  // restart the motion (a state is never re-entered from itself): only the shake that
+  // plays to its end runs the after-hit step.
+  auto& shaker = boards_->GetAnimator();
+  Clip still;
+  still.length = 0.1f;
+  still.loop = true;
+  shaker.AddState("Still", still);
+  auto shakeClip = [](float length, float amplitude) {
+    Clip c;
+    c.length = length;
+    const float a = amplitude;
+    c.tracks.push_back(Curve("", Property::PositionX,
+                             {{0, 0}, {length * 0.12f, a}, {length * 0.3f, -a * 0.8f}, {length * 0.5f, a * 0.55f},
+                              {length * 0.7f, -a * 0.3f}, {length * 0.88f, a * 0.1f}, {length, 0}}));
+    c.tracks.push_back(Curve("", Property::PositionY,
+                             {{0, 0}, {length * 0.2f, -a * 0.5f}, {length * 0.45f, a * 0.4f}, {length * 0.75f, -a * 0.2f},
+                              {length, 0}}));
+    c.events.push_back({length, "AfterShake"});
+    return c;
+  };
+  for (const char* kind : {"Shake", "LongShake"}) {
+    const bool isLong = std::string(kind) == "LongShake";
+    for (const char* copy : {"A", "B"}) {
+      const std::string name = std::string(kind) + copy;
+      shaker.AddState(name, isLong ? shakeClip(0.48f, 18) : shakeClip(0.3f, 9));
+      shaker.AddTransition({name, "Still", {}, true});
+    }
+  }
+  for (const char* trigger : {"Shake", "LongShake"}) {
+    const std::string a = std::string(trigger) + "A", b = std::string(trigger) + "B";
+    for (const char* from : {"Still", "ShakeB", "LongShakeB"})
+      shaker.AddTransition({from, a, {{engine::Condition::Kind::Trigger, trigger}}, false});
+    for (const char* from : {"ShakeA", "LongShakeA"})
+      shaker.AddTransition({from, b, {{engine::Condition::Kind::Trigger, trigger}}, false});
+  }
+  shaker.On("AfterShake", [&events] { events.AfterShake("Shake"); });
+}
+
+void GameScreen::BuildHud() {
+  Node* strip = root_->CreateChild("Hud");
+  strip->rect = RectTransform::At({0, 0}, {360, kHudTop + 112}, {720, 224});
+  Image(*strip, "Panel", "hud_panel", {360, 100}, {720, 200});
+  for (bool rival : {false, true}) {
+    auto view = std::make_unique<HudView>();
+    view->root = strip->CreateChild(rival ? "RivalHud" : "PlayerHud");
+    view->root->rect = RectTransform::Stretch();
+    Node& r = *view->root;
+    view->avatar = Image(r, "Avatar", "", {92, 100}, {124, 124});
+    Image(r, "Frame", "avatar_frame", {92, 100}, {136, 136});
+    view->ship = Image(r, "Ship", "", {148, 152}, {84, 84});
+    view->ship->GetImage().preserveAspect = true;
+    view->name = Text(r, "Name", "", {330, 50}, {300, 40}, 30, true, kFoam, engine::HAlign::Left);
+    view->timerBack = Image(r, "TimerBack", "timer_bar_back", {180 + 126, 94}, {252, 20});
+    view->timer = Image(r, "Timer", "timer_bar", {180, 94}, {252, 20});
+    view->timer->rect.pivot = {0, 0.5f};
+    for (int i = 0; i < 10; ++i)
+      view->crosses[static_cast<size_t>(i)] =
+          Image(r, "Cross_" + std::to_string(i), "ship_cross", {196 + i * 29.0f, 140}, {26, 26});
+    view->powerUps = r.CreateChild("PowerUps");
+    view->powerUps->rect = RectTransform::Stretch();
+    (rival ? hudRival_ : hudPlayer_) = std::move(view);
+  }
+  controlPanelHider_ = Image(*strip, "ControlPanelHider", "", {360, 100}, {720, 200}, {0.04f, 0.1f, 0.2f, 1});
+}
+
+void GameScreen::BuildWarningAndFade() {
+  warning_ = Image(*root_, "Warning", "warning", {360, 596}, {720, 240});
+  warning_->overrideSorting = true;
+  warning_->sortingOrder = 40;
+  warning_->groupAlpha = 0;
+  Text(*warning_, "Text", "Incoming special attack!", {360, 205}, {700, 44}, 30, true, kFoam);
+
+  fadeLayer_ = root_->CreateChild("FadeLayer");
+  fadeLayer_->rect = RectTransform::Stretch();
+  fadeLayer_->overrideSorting = true;
+  fadeLayer_->sortingOrder = 90;
+  Node* fade = fadeLayer_->CreateChild("Fade");
+  fade->rect = RectTransform::Stretch();
+  fade->GetImage().color = {0.02f, 0.05f, 0.1f, 0};
+  fade->SetActive(false);
+  auto& animator = fadeLayer_->GetAnimator();
+  Clip clear;
+  clear.length = 0.1f;
+  clear.loop = true;
+  animator.AddState("Clear", clear);
+  Clip fading;
+  fading.length = 0.5f;
+  fading.tracks.push_back(Curve("Fade", Property::Alpha, {{0, 0}, {0.2f, 1}, {0.3f, 1}, {0.5f, 0}}));
+  fading.tracks.push_back(Curve("Fade", Property::Active, {{0, 1}, {0.49f, 1}, {0.5f, 0, Ease::Step}}));
+  fading.events.push_back({0.25f, "Middle"});
+  animator.AddState("Fade", fading);
+  animator.AddTransition({"Fade", "Clear", {}, true});
+  animator.On("Middle", [this] { gm_.DoPendingAction(); });
+}
+
+void GameScreen::BuildWindows() {
+  for (bool won : {true, false}) {
+    auto view = std::make_unique<WindowView>();
+    Node* w = root_->CreateChild(won ? "WinWindow" : "LoseWindow");
+    w->rect = RectTransform::Stretch();
+    w->overrideSorting = true;
+    w->sortingOrder = 60;
+    w->SetActive(false);
+    Node* backdrop = w->CreateChild("Backdrop");
+    backdrop->rect = RectTransform::Stretch();
+    backdrop->GetImage().color = {0.01f, 0.03f, 0.07f, 0.72f};  // takes the pointer: the board stays still
+    Node* panel = Image(*w, "Panel", "popup_panel", {360, 680}, {640, 800});
+    // The title sits on the banner's ribbon.
+    Image(*panel, "Banner", won ? "win_banner" : "lose_banner", {320, 60}, {640, 240});
+    Text(*panel, "Title", gm_.Text(won ? "you_win" : "you_lose"), {320, won ? 102.0f : 98.0f}, {440, 64}, 46, true,
+         kWhite);
+    view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 330}, {170, 170});
+    Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 330}, {186, 186});
+    if (won) {
+      view->ship = Image(*panel, "Ship", "", {430, 330}, {190, 190});
+      view->ship->GetImage().preserveAspect = true;
+    }
+    Text(*panel, "CoinsTitle", gm_.Text("coins_earned"), {320, 470}, {560, 40}, 28, false, kSky);
+    Image(*panel, "Coin", "coin", {220, 532}, {64, 64});
+    view->coins = Text(*panel, "Coins", "0", {380, 532}, {220, 70}, 54, true, Color::Hex("#FFC53D"),
+                       engine::HAlign::Left);
+    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {400, 100});
+    rewarded->GetImage().raycastTarget = true;
+    rewarded->GetButton().onClick = [] { Log("REWARDED VIDEO REQUESTED"); };  // the rewarded ads issue
+    Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
+    view->rewardedLabel = Text(*rewarded, "Label", gm_.Text("double_coins"), {220, 48}, {260, 50}, 32, true, kWhite);
+    view->rewarded = rewarded;
+    Node* again = Image(*panel, "PlayAgain", "button_primary", {320, 740}, {400, 104});
+    again->GetImage().raycastTarget = true;
+    again->GetButton().onClick = [this] { gm_.PressPlayAgain(); };
+    Text(*again, "Label", gm_.Text("play_again"), {200, 47}, {360, 56}, 36, true, kWhite);
+    if (won) {
+      view->confetti = w->CreateChild("Confetti");
+      view->confetti->rect = RectTransform::At({0, 0}, {360, 360}, {10, 10});
+      auto& emitter = view->confetti->GetParticles();
+      emitter.sprites = {"confetti_0", "confetti_1", "confetti_2", "confetti_3"};
+      emitter.speedMin = {-420, -900};
+      emitter.speedMax = {420, -300};
+      emitter.gravity = {0, 700};
+      emitter.lifeMin = 2.0f;
+      emitter.lifeMax = 3.2f;
+      emitter.sizeMin = 16;
+      emitter.sizeMax = 26;
+    }
+    view->root = w;
+    (won ? win_ : lose_) = std::move(view);
+  }
+}
+
+// ---- Boards -------------------------------------------------------------------------
+
+void GameScreen::GridCreated(bool isEnemyGrid) {
+  BoardView& board = Board(isEnemyGrid);
+  for (Node* layer : {board.cells, board.ships, board.marks, board.aims, board.effects}) layer->DestroyChildren();
+  board.views = {};
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 10; ++col) {
+      CellView& v = board.views[static_cast<size_t>(row * 10 + col)];
+      const Vec2 c = CellCentre(row, col);
+      const std::string suffix = std::to_string(row) + "_" + std::to_string(col);
+      v.cell = Image(*board.cells, "Cell_" + suffix, "cell", c, {kCell, kCell});
+      if (isEnemyGrid) {
+        v.cell->GetImage().raycastTarget = true;
+        v.cell->GetButton().pressedDarken = 0.08f;
+        v.cell->GetButton().onClick = [this, row, col] { gm_.ClickOnSquare(row, col, false); };
+      }
+    }
+  Image(*board.cells, "GridLines", "grid_line", {320, 320}, {600, 600}, {1, 1, 1, 0.7f});
+  board.built = true;
+}
+
+void GameScreen::GridsDeleted() {
+  for (BoardView* board : {rival_.get(), mine_.get()}) {
+    for (Node* layer : {board->cells, board->ships, board->marks, board->aims, board->effects}) layer->DestroyChildren();
+    board->views = {};
+    board->built = false;
+  }
+}
+
+Node* GameScreen::CellNode(bool enemyBoard, int row, int col) const {
+  const BoardView& board = enemyBoard ? *rival_ : *mine_;
+  if (!board.built || row < 0 || row > 9 || col < 0 || col > 9) return nullptr;
+  return board.views[static_cast<size_t>(row * 10 + col)].cell;
+}
+
+// ---- Effects ------------------------------------------------------------------------
+
+Node* GameScreen::EffectAt(bool toEnemy, RowCol cell, const std::string& name) {
+  BoardView& board = Board(toEnemy);
+  if (!board.built) return nullptr;
+  Node* n = board.effects->CreateChild(name + "_" + std::to_string(++effectSerial_));
+  n->rect = RectTransform::At({0, 0}, CellCentre(cell.row_, cell.col_), {kCell, kCell});
+  return n;
+}
+
+void GameScreen::PlayAirAttack(std::unique_ptr<AirAttackAnimationFunctions> effect) {
+  Node* n = EffectAt(effect->toEnemy_, RowCol(effect->row_, effect->col_), "AirAttack");
+  if (!n) return;
+  auto* holder = n->Add<EffectHolder<AirAttackAnimationFunctions>>(std::move(effect));
+  auto& e = holder->Get();
+  Clip clip;
+  clip.length = 1.15f;
+  AddPlane(*n, e.look, e.toEnemy_, clip, 0.6f, clip.length);
+  Node* bomb = Image(*n, "Bomb", "missile", {30, 30}, {16, 48});
+  bomb->rect.rotation = e.toEnemy_ ? 0 : 180;
+  clip.tracks.push_back(Curve("Bomb", Property::Scale, {{0, 1.6f}, {0.38f, 1.6f}, {0.6f, 0.5f}}));
+  clip.tracks.push_back(Curve("Bomb", Property::Alpha, {{0, 0}, {0.38f, 0}, {0.42f, 1}, {0.58f, 1}, {0.6f, 0}}));
+  clip.events = {{0.02f, "StartPlaneSound"}, {0.55f, "RemoveAttackMark"}, {0.6f, "Explosion"}, {clip.length, "Destroy"}};
+  auto& animator = n->GetAnimator();
+  animator.AddState("Play", clip);
+  animator.On("StartPlaneSound", [&e] { e.StartPlaneSound(); });
+  animator.On("RemoveAttackMark", [&e] { e.RemoveAttackMark(); });
+  animator.On("Explosion", [&e] { e.Explosion(); });
+  animator.On("Destroy", [&e] { e.Destroy(); });
+}
+
+void GameScreen::PlayTripleAttackUnit(std::unique_ptr<TripleAttackUnitAnimationFunctions> effect) {
+  Node* n = EffectAt(effect->toEnemy_, RowCol(effect->row_, effect->col_), "TripleAttackUnit");
+  if (!n) return;
+  auto* holder = n->Add<EffectHolder<TripleAttackUnitAnimationFunctions>>(std::move(effect));
+  auto& e = holder->Get();
+  Clip clip;
+  clip.length = 1.15f;
+  AddPlane(*n, e.look, e.toEnemy_, clip, 0.5f, clip.length);
+  Node* missile = Image(*n, "Missile", "missile", {30, 30}, {22, 66});
+  missile->rect.rotation = e.toEnemy_ ? 0 : 180;
+  clip.tracks.push_back(Curve("Missile", Property::Scale, {{0, 1.5f}, {0.45f, 1.5f}, {0.72f, 0.45f}}));
+  clip.tracks.push_back(Curve("Missile", Property::Alpha, {{0, 0}, {0.45f, 0}, {0.48f, 1}, {0.7f, 1}, {0.72f, 0}}));
+  clip.events = {{0.02f, "StartPlaneSound"}, {0.68f, "RemoveAttackMark"}, {0.72f, "Explosion"}, {clip.length, "Destroy"}};
+  auto& animator = n->GetAnimator();
+  animator.AddState("Play", clip);
+  animator.On("StartPlaneSound", [&e] { e.StartPlaneSound(); });
+  animator.On("RemoveAttackMark", [&e] { e.RemoveAttackMark(); });
+  animator.On("Explosion", [&e] { e.Explosion(); });
+  animator.On("Destroy", [&e] { e.Destroy(); });
+}
+
+void GameScreen::PlayAtomicAttack(std::unique_ptr<AtomicAttackAnimationFunctions> effect) {
+  Node* n = EffectAt(effect->toEnemy_, RowCol(effect->row_, effect->col_), "AtomicAttack");
+  if (!n) return;
+  auto* holder = n->Add<EffectHolder<AtomicAttackAnimationFunctions>>(std::move(effect));
+  auto& e = holder->Get();
+  Image(*n, "Bomb", "bomb", {30, 30}, {72, 72});
+  Clip clip;
+  clip.length = 1.25f;
+  clip.tracks.push_back(Curve("Bomb", Property::Scale, {{0, 3.0f}, {1.0f, 0.55f, Ease::In}}));
+  clip.tracks.push_back(Curve("Bomb", Property::Rotation, {{0, 0}, {1.0f, 200}}));
+  clip.tracks.push_back(Curve("Bomb", Property::Alpha, {{0, 0}, {0.2f, 1}, {0.98f, 1}, {1.0f, 0}}));
+  clip.events = {{1.0f, "Explosion"}, {clip.length, "Destroy"}};
+  auto& animator = n->GetAnimator();
+  animator.AddState("Play", clip);
+  animator.On("Explosion", [&e] { e.Explosion(); });
+  animator.On("Destroy", [&e] { e.Destroy(); });
+}
+
+void GameScreen::PlayBurstAttack(std::unique_ptr<BurstAttackAnimationFunctions> effect) {
+  Node* n = EffectAt(effect->toEnemy_, RowCol(effect->row_, effect->col_), "BurstAttack");
+  if (!n) return;
+  auto* holder = n->Add<EffectHolder<BurstAttackAnimationFunctions>>(std::move(effect));
+  auto& e = holder->Get();
+  // The plane strafes the column from the top down; each square is hit as it passes.
+  Node* shadow = Image(*n, "Shadow", e.look.shadowImage, {48, 54}, {118, 118});
+  shadow->rect.rotation = 180;
+  Node* plane = Image(*n, "Plane", e.look.planeImage, {30, 30}, {132, 132});
+  plane->rect.rotation = 180;
+  Node* tracers = Image(*n, "Tracers", "bullet", {30, 30}, {12, 36});
+  Clip clip;
+  clip.length = 1.7f;
+  const float v = 520;  // px per second
+  const float start = -2 * kCell - 380;
+  auto y = [&](float t) { return start + v * t; };
+  clip.tracks.push_back(Curve("Plane", Property::PositionY, {{0, y(0) + 30}, {clip.length, y(clip.length) + 30}}));
+  clip.tracks.push_back(Curve("Shadow", Property::PositionY, {{0, y(0) + 54}, {clip.length, y(clip.length) + 54}}));
+  clip.tracks.push_back(Curve("Tracers", Property::PositionY, {{0, y(0) + 110}, {clip.length, y(clip.length) + 110}}));
+  clip.tracks.push_back(Curve("Tracers", Property::Alpha, {{0, 0}, {0.55f, 0}, {0.6f, 1}, {1.25f, 1}, {1.3f, 0}}));
+  for (const char* part : {"Plane", "Shadow"})
+    clip.tracks.push_back(Curve(part, Property::Alpha, {{0, 0}, {0.15f, 1}, {clip.length - 0.2f, 1}, {clip.length, 0}}));
+  clip.events.push_back({0.02f, "StartPlaneSound"});
+  clip.events.push_back({0.55f, "StartMachineGunSound"});
+  for (int p = 0; p < 5; ++p) {
+    // The tracers land when the plane's guns reach the square.
+    const float t = ((p - 2) * kCell - start - 110 + 30) / v;
+    clip.events.push_back({t, "Explosion" + std::to_string(p + 1)});
+  }
+  clip.events.push_back({clip.length, "Destroy"});
+  auto& animator = n->GetAnimator();
+  animator.AddState("Play", clip);
+  animator.On("StartPlaneSound", [&e] { e.StartPlaneSound(); });
+  animator.On("StartMachineGunSound", [&e] { e.StartMachineGunSound(); });
+  animator.On("Explosion1", [&e] { e.Explosion1(); });
+  animator.On("Explosion2", [&e] { e.Explosion2(); });
+  animator.On("Explosion3", [&e] { e.Explosion3(); });
+  animator.On("Explosion4", [&e] { e.Explosion4(); });
+  animator.On("Explosion5", [&e] { e.Explosion5(); });
+  animator.On("Destroy", [&e] { e.Destroy(); });
+  (void)plane;
+  (void)tracers;
+  (void)shadow;
+}
+
+namespace {
+
+// A one-shot sprite that grows and fades, then removes itself.
+void Burst(Node& at, const engine::Clock& clock, const std::string& sprite, Vec2 size, float fromScale, float toScale,
+           float length) {
+  Node* n = Image(at, "Sprite", sprite, {30, 30}, size);
+  Clip clip;
+  clip.length = length;
+  clip.tracks.push_back(Curve("", Property::Scale, {{0, fromScale}, {length, toScale, Ease::Out}}));
+  clip.tracks.push_back(Curve("", Property::Alpha, {{0, 1}, {length * 0.5f, 0.9f}, {length, 0}}));
+  n->GetAnimator().AddState("Play", clip);
+  at.Add<DeleteObjectDelay>(clock, 2.0);
+}
+
+}  // namespace
+
+void GameScreen::ShowHitBlast(bool toEnemy, RowCol cell, bool atomic) {
+  Node* n = EffectAt(toEnemy, cell, atomic ? "AtomicExplosion" : "Explosion");
+  if (!n) return;
+  if (atomic)
+    Burst(*n, *engine_.clock, "explosion_big", {240, 240}, 0.4f, 1.5f, 0.7f);
+  else
+    Burst(*n, *engine_.clock, "explosion", {120, 120}, 0.4f, 1.1f, 0.35f);
+}
+
+void GameScreen::ShowMissSplash(bool toEnemy, RowCol cell) {
+  Node* n = EffectAt(toEnemy, cell, "MissScript");
+  if (n) Burst(*n, *engine_.clock, "splash", {60, 60}, 0.6f, 1.1f, 0.45f);
+}
+
+void GameScreen::ShowExplosionSinHumo(bool toEnemy, RowCol cell) {
+  Node* n = EffectAt(toEnemy, cell, "ExplosionSinHumo");
+  if (n) Burst(*n, *engine_.clock, "explosion", {120, 120}, 0.3f, 0.9f, 0.35f);
+}
+
+// ---- Animation parameters and the fade -----------------------------------------------
+
+void GameScreen::SetInteger(const std::string& name, int value) { root_->GetAnimator().SetInteger(name, value); }
+
+void GameScreen::SetTrigger(const std::string& name) {
+  if (name == "Restart") {
+    // Back to the start of the graph at once; a trigger left set in the idle state would
+    // fire later at the wrong moment.
+    root_->GetAnimator().ResetTrigger("ChangeTurn");
+    root_->GetAnimator().Play("Idle");
+    boards_->GetAnimator().Play("Still");
+    SetSwap(0);
+    return;
+  }
+  if (name == "Shake" || name == "LongShake")
+    boards_->GetAnimator().SetTrigger(name);
+  else
+    root_->GetAnimator().SetTrigger(name);
+}
+
+void GameScreen::StartFade() { fadeLayer_->GetAnimator().Play("Fade"); }
+
+// ---- Drawing the state ----------------------------------------------------------------
+
+namespace {
+
+// How long the atomic and burst aiming marks stay before their own animation removes
+// them: until their attack has landed.
+constexpr double kAtomicMarkTime = 1.3;
+constexpr double kBurstMarkTime = 1.5;
+
+// A cell's marks are made the first time they are needed: an untouched board is only
+// its hundred cells.
+template <typename Make>
+Node* Wanted(Node*& slot, bool wanted, Make make) {
+  if (!wanted) {
+    if (slot && slot->ActiveSelf()) slot->SetActive(false);
+    return nullptr;
+  }
+  if (!slot) slot = make();
+  if (!slot->ActiveSelf()) slot->SetActive(true);
+  return slot;
+}
+
+void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
+  const Vec2 c = CellCentre(s.row_, s.col_);
+  auto name = [&s](const char* kind) { return std::string(kind) + std::to_string(s.row_) + "_" + std::to_string(s.col_); };
+  if (Node* h = Wanted(v.highlight, s.temporalMarkBackgroundColor.a > 0 || v.highlight, [&] {
+        return Image(*v.cell, "Highlight", "row_col_highlight", {30, 30}, {kCell, kCell});
+      }))
+    h->GetImage().color = s.temporalMarkBackgroundColor;
+  if (Node* bg = Wanted(v.ultimateBg, s.isUltimateMarked, [&] {
+        Node* n = Image(marks, name("Mark_"), "", c, {kCell - 2, kCell - 2});
+        v.x = Image(*n, "X", "mark_miss", {29, 29}, {50, 50});
+        return n;
+      })) {
+    bg->GetImage().color = s.ultimateMarkBackgroundColor;
+    const char* sprite = s.isEmpty_ ? "mark_miss" : "mark_hit_x";
+    if (v.x->GetImage().sprite != sprite) v.x->GetImage().sprite = sprite;
+    v.x->GetImage().color = s.xColor;
+  }
+  const bool burning = s.explosion != BurningEffect::None;
+  const int phase = s.row_ * 3 + s.col_ * 7;
+  static const char* const kFire[] = {"fire_0", "fire_1", "fire_2", "fire_3"};
+  if (Node* fire = Wanted(v.fire, burning, [&] { return Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell}); })) {
+    const char* frame = kFire[(static_cast<int>(now * 8) + phase) % 4];
+    if (fire->GetImage().sprite != frame) fire->GetImage().sprite = frame;
+  }
+  if (Node* smoke = Wanted(v.smoke, burning, [&] { return Image(marks, name("Smoke_"), "smoke", c, {56, 56}); })) {
+    const float t = static_cast<float>(std::fmod(now * 0.7 + phase * 0.13, 1.0));
+    smoke->rect.position = c + Vec2{6.0f * std::sin(t * 6), -12 - 34 * t};
+    smoke->rect.scale = {0.6f + 0.6f * t, 0.6f + 0.6f * t};
+    smoke->GetImage().color = {1, 1, 1, 0.55f * (1 - t)};
+  }
+  Wanted(v.range, s.rangeEffectShown, [&] { return Image(aims, name("Range_"), "range_cell", c, {kCell, kCell}); });
+
+  // The plain aiming mark shrinks away once its removal has started.
+  if (s.attackMark.removals != v.aimRemovals) {
+    v.aimRemovals = s.attackMark.removals;
+    v.aimRemovedAt = now;
+  }
+  const bool removing = v.aimRemovedAt >= 0 && now - v.aimRemovedAt < 0.25;
+  const bool aimShown = s.attackMark.shown && (v.aimRemovedAt < 0 || removing);
+  if (Node* aim = Wanted(v.aim, aimShown, [&] { return Image(aims, name("Aim_"), "mark_aim", c, {kCell, kCell}); })) {
+    const float k = removing ? static_cast<float>(1 - (now - v.aimRemovedAt) / 0.25) : 1.0f;
+    aim->GetImage().color = s.attackMark.color.WithAlpha(k);
+    const float pulse = removing ? 0.6f + 0.4f * k : 1.0f + 0.06f * static_cast<float>(std::sin(now * 9));
+    aim->rect.scale = {pulse, pulse};
+  }
+
+  // The atomic and burst marks blink while their attack comes in; the end of their
+  // animation removes them from the cell (RemoveAtomicMark / RemoveBurstMark).
+  if (s.atomicAttackMark.shown && v.atomicShownAt < 0) v.atomicShownAt = now;
+  if (s.atomicAttackMark.shown && now - v.atomicShownAt >= kAtomicMarkTime) s.RemoveAtomicMark();
+  if (!s.atomicAttackMark.shown) v.atomicShownAt = -1;
+  if (s.burstMark.shown && v.burstShownAt < 0) v.burstShownAt = now;
+  if (s.burstMark.shown && now - v.burstShownAt >= kBurstMarkTime) s.RemoveBurstMark();
+  if (!s.burstMark.shown) v.burstShownAt = -1;
+  const float blink = 0.75f + 0.25f * static_cast<float>(std::sin(now * 14));
+  if (Node* atomic = Wanted(v.atomic, s.atomicAttackMark.shown, [&] {
+        return Image(aims, name("Atomic_"), "mark_atomic", c, {3 * kCell, 3 * kCell});
+      }))
+    atomic->GetImage().color = s.atomicAttackMark.color.WithAlpha(blink);
+  if (Node* burst = Wanted(v.burst, s.burstMark.shown, [&] {
+        return Image(aims, name("Burst_"), "mark_burst", c, {kCell, 5 * kCell});
+      }))
+    burst->GetImage().color = s.burstMark.color.WithAlpha(blink);
+}
+
+void SyncShip(CellView& v, const Square& s, Node& ships) {
+  if (!s.shipImage) {
+    if (v.ship) {
+      v.ship->Destroy();
+      v.ship = v.shipImage = v.shadowImage = nullptr;
+    }
+    return;
+  }
+  const ShipPicture& p = *s.shipImage;
+  const float n = static_cast<float>(p.size);
+  if (!v.ship) {
+    v.ship = ships.CreateChild("Ship_" + std::to_string(s.row_) + "_" + std::to_string(s.col_));
+    v.ship->rect = RectTransform::At({0, 0}, CellCentre(s.row_, s.col_), {kCell, kCell});
+    const Vec2 pivot{0.5f, (kCell * n - kCell / 2) / (kCell * n)};
+    v.shadowImage = Image(*v.ship, "Shadow", "ship_shadow_" + std::to_string(p.size), {30 + 4, 30 + 6}, {kCell, kCell * n});
+    v.shipImage = Image(*v.ship, "Ship", p.skin, {30, 30}, {kCell, kCell * n});
+    for (Node* part : {v.shadowImage, v.shipImage}) {
+      part->rect.pivot = pivot;
+      part->rect.rotation = p.rotation;
+    }
+  }
+  v.shipImage->GetImage().color = p.shipColor;
+  v.shadowImage->SetActive(p.shadowColor.has_value());
+  if (p.shadowColor) v.shadowImage->GetImage().color = *p.shadowColor;
+}
+
+}  // namespace
+
+void GameScreen::Sync(float dt) {
+  const double now = engine_.Now();
+  MarivoMatch* match = gm_.match_.get();
+  for (BoardView* board : {rival_.get(), mine_.get()}) {
+    Grid* grid = match ? (board->enemy ? (match->rivalsGrid_ ? &*match->rivalsGrid_ : nullptr)
+                                             : (match->myGrid_ ? &*match->myGrid_ : nullptr))
+                             : nullptr;
+    board->root->SetActive(gm_.gameLayerShown);
+    if (!grid || !board->built) continue;
+    for (Square& s : *grid) {
+      CellView& v = board->views[static_cast<size_t>(s.row_ * 10 + s.col_)];
+      SyncCell(*board->marks, *board->aims, v, s, now);
+      SyncShip(v, s, *board->ships);
+    }
+  }
+
+  // The HUDs: the one of the side whose turn it is fades in.
+  for (bool rival : {false, true}) {
+    HudView& view = rival ? *hudRival_ : *hudPlayer_;
+    const HudElements& hud = rival ? gm_.playersElements : gm_.opponentsElements;
+    view.shownAlpha += (hud.alpha - view.shownAlpha) * std::min(1.0f, dt * 12);
+    if (std::fabs(hud.alpha - view.shownAlpha) < 0.01f) view.shownAlpha = hud.alpha;
+    view.root->groupAlpha = view.shownAlpha;
+    view.root->SetActive(view.shownAlpha > 0.001f);
+    view.name->GetLabel().text = hud.nameText;
+    view.avatar->GetImage().sprite = hud.avatarImage_.value_or("");
+    view.avatar->SetActive(hud.avatarImage_.has_value() && !hud.avatarImage_->empty());
+    view.ship->GetImage().sprite = hud.shipImage_.value_or("");
+    view.ship->SetActive(hud.shipImage_.has_value() && !hud.shipImage_->empty());
+    for (size_t i = 0; i < view.crosses.size(); ++i) {
+      view.crosses[i]->SetActive(static_cast<int>(i) < hud.crossCount);
+      view.crosses[i]->GetImage().color = hud.shipsCrosses_[i];
+    }
+    view.timer->SetActive(hud.hasTimer);
+    view.timerBack->SetActive(hud.hasTimer);
+    if (hud.hasTimer) {
+      view.timer->rect.size.x = std::max(0.0f, gm_.turnTimerBarWidth);
+      const bool low = gm_.turnTimerBarWidth < gm_.maxTimerWidth * 0.3f;
+      view.timer->GetImage().color = low ? Color::Hex("#E8413A") : kWhite;
+    }
+    // Power-up buttons, rebuilt when the list changes size.
+    Node& icons = *view.powerUps;
+    if (icons.ChildCount() != static_cast<int>(hud.powerUpList.size())) {
+      icons.DestroyChildren();
+      for (size_t i = 0; i < hud.powerUpList.size(); ++i) {
+        Node* slot = Image(icons, hud.powerUpList[i].name, "powerup_slot", {524 + 72.0f * i, 100}, {68, 68});
+        Image(*slot, "Icon", "", {34, 34}, {56, 56});
+        Node* dial = Image(*slot, "Cooldown", "cooldown_ring", {34, 34}, {68, 68}, {0.02f, 0.05f, 0.1f, 0.6f});
+        dial->GetImage().fillMethod = engine::FillMethod::Radial;
+        Text(*slot, "Count", "", {34, 34}, {68, 68}, 30, true, kWhite);
+      }
+    }
+    for (size_t i = 0; i < hud.powerUpList.size() && static_cast<int>(i) < icons.ChildCount(); ++i) {
+      const PowerUpInGame& p = hud.powerUpList[i];
+      Node* slot = icons.Child(static_cast<int>(i));
+      if (slot->IsDestroyed()) continue;
+      Node* icon = slot->Find("Icon");
+      Node* dial = slot->Find("Cooldown");
+      Node* count = slot->Find("Count");
+      if (!icon || !dial || !count) continue;
+      icon->GetImage().sprite = p.sprite;
+      icon->SetActive(p.iconShown && !p.sprite.empty());
+      icon->GetImage().greyOut = p.cooldownShown ? 0.7f : 0.0f;
+      dial->SetActive(p.cooldownShown);
+      dial->GetImage().fillAmount = p.cooldownFill;
+      count->SetActive(p.cooldownShown);
+      count->GetLabel().text = std::to_string(p.coldown_);
+      slot->GetImage().color = p.status_ == PowerUpStatus::EMPTY ? Color{1, 1, 1, 0.45f} : kWhite;
+    }
+  }
+  controlPanelHider_->GetImage().color = gm_.inGameAnimations.controlPanelHiderColor.WithAlpha(
+      gm_.inGameAnimations.controlPanelAlpha * 0.85f);
+  controlPanelHider_->GetImage().color.r = 0.04f;
+  controlPanelHider_->GetImage().color.g = 0.1f;
+  controlPanelHider_->GetImage().color.b = 0.2f;
+
+  // Texts of the turn.
+  const bool myTurnLayout = swap_ < 0.5f;
+  boardTitle_->GetLabel().text = match ? (myTurnLayout ? "Rival's waters" : "Your fleet") : "";
+  const bool playerOwns = gm_.inGameAnimations.hudOwner == InGameAnimationsFunctions::Owner::PLAYER;
+  const MatchStatus status = match ? match->status_ : MatchStatus::WAITING_FOR_MATCH_INFO;
+  std::string statusText, hint;
+  if (match && !gm_.isMatchFinished) {
+    if (status == MatchStatus::MY_TURN) {
+      statusText = gm_.Text("your_turn");
+      hint = match->clickTime_ ? "Tap a square to fire" : "";
+    } else if (status == MatchStatus::OTHERS_TURN) {
+      statusText = gm_.Text("rivals_turn");
+      hint = match->rivalDisplayName_ + " is aiming...";
+    } else if (status == MatchStatus::TRANSITION) {
+      statusText = playerOwns ? gm_.Text("rivals_turn") : gm_.Text("your_turn");
+    }
+  }
+  statusLabel_->GetLabel().text = statusText;
+  hintLabel_->GetLabel().text = hint;
+  const std::string& current = root_->GetAnimator().CurrentState();
+  const bool bannerForPlayer = current == "OpeningPlayer" || current == "ToPlayer";
+  if (Node* text = turnBanner_->Find("Text"))
+    text->GetLabel().text = bannerForPlayer ? gm_.Text("your_turn") : gm_.Text("rivals_turn");
+  turnBanner_->SetActive(turnBanner_->groupAlpha > 0.01f);
+
+  // The rival's warning slides in and out.
+  const float target = gm_.opponentsSpecialAttackEffect.isVisible ? 1.0f : 0.0f;
+  warningAlpha_ += (target - warningAlpha_) * std::min(1.0f, dt * 10);
+  warning_->groupAlpha = warningAlpha_;
+  warning_->SetActive(warningAlpha_ > 0.01f);
+  warning_->rect.scale = {1, 0.6f + 0.4f * warningAlpha_};
+
+  // Result windows.
+  for (bool won : {true, false}) {
+    WindowView& view = won ? *win_ : *lose_;
+    const EndWindow& window = won ? gm_.WinWindow : gm_.LoseWindow;
+    view.root->SetActive(window.shown);
+    if (!window.shown) {
+      view.appear = 0;
+      view.confettiSeen = 0;
+      if (view.confetti) view.confetti->GetParticles().particles.clear();
+      continue;
+    }
+    view.appear = std::min(1.0f, view.appear + dt / 0.25f);
+    const float ease = 1 - (1 - view.appear) * (1 - view.appear);
+    view.root->groupAlpha = ease;
+    if (Node* panel = view.root->Find("Panel")) panel->rect.scale = {0.9f + 0.1f * ease, 0.9f + 0.1f * ease};
+    view.coins->GetLabel().text = std::to_string(window.coinsEarned);
+    view.avatar->GetImage().sprite = window.avatarImage.value_or("");
+    if (view.ship) view.ship->GetImage().sprite = window.shipImage.value_or("");
+    view.rewarded->SetActive(window.HasRewardedButton());
+    view.rewarded->GetImage().color = {1, 1, 1, window.rewardedImageAlpha};
+    view.rewarded->GetButton().interactable = window.rewardedEnabled;
+    view.rewardedLabel->GetLabel().color = {1, 1, 1, window.rewardedTextAlpha};
+    if (view.confetti && window.confettiObject != view.confettiSeen) {
+      view.confettiSeen = window.confettiObject;
+      if (window.confettiObject > 0) view.confetti->GetParticles().Burst(*engine_.random, 120);
+    }
+  }
+}
+
+}  // namespace Marivo

@@ -1,0 +1,88 @@
+#pragma once
+// The game screen: both boards (the one being fired at large, the other small), the HUD
+// strip, the effects, the rival's warning, the result windows and the fade. It draws the
+// match from the controller's state once per frame and plays what the controller hands
+// it; its animations call back through the effects and InGameAnimationsFunctions.
+//
+// Node paths (for tests and the automatic player):
+//   GameScreen/Boards/RivalBoard/Cells/Cell_<row>_<col>   (clickable)
+//   GameScreen/Boards/MyBoard/Cells/Cell_<row>_<col>
+//   GameScreen/WinWindow/Panel/PlayAgain, GameScreen/LoseWindow/Panel/PlayAgain
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "game/match/match_screen.h"
+
+namespace engine {
+struct Engine;
+class Node;
+class Animator;
+}  // namespace engine
+
+namespace Marivo {
+
+class GameManager;
+
+class GameScreen final : public MatchScreen {
+ public:
+  GameScreen(engine::Engine& engine, GameManager& gm, engine::Node& parent);
+  ~GameScreen() override;
+  GameScreen(const GameScreen&) = delete;
+  GameScreen& operator=(const GameScreen&) = delete;
+
+  void SetInteger(const std::string& name, int value) override;
+  void SetTrigger(const std::string& name) override;
+  void GridCreated(bool isEnemyGrid) override;
+  void GridsDeleted() override;
+  void PlayAirAttack(std::unique_ptr<AirAttackAnimationFunctions> effect) override;
+  void PlayTripleAttackUnit(std::unique_ptr<TripleAttackUnitAnimationFunctions> effect) override;
+  void PlayAtomicAttack(std::unique_ptr<AtomicAttackAnimationFunctions> effect) override;
+  void PlayBurstAttack(std::unique_ptr<BurstAttackAnimationFunctions> effect) override;
+  void ShowHitBlast(bool toEnemy, RowCol cell, bool atomic) override;
+  void ShowMissSplash(bool toEnemy, RowCol cell) override;
+  void ShowExplosionSinHumo(bool toEnemy, RowCol cell) override;
+  void StartFade() override;
+
+  engine::Node& Root() { return *root_; }
+  // The cell's node, or null when that board is not built.
+  engine::Node* CellNode(bool enemyBoard, int row, int col) const;
+  // How much of the turn change has played: 0 the rival's board is large, 1 the player's.
+  float Swap() const { return swap_; }
+
+  struct BoardView;
+  struct HudView;
+  struct WindowView;
+
+ private:
+  void BuildAnimations();
+  void BuildHud();
+  void BuildWindows();
+  void BuildWarningAndFade();
+  void Sync(float dt);
+  void SetSwap(float swap);
+  BoardView& Board(bool enemy) { return enemy ? *rival_ : *mine_; }
+  // A node on the effects layer of a board, centred on a cell.
+  engine::Node* EffectAt(bool toEnemy, RowCol cell, const std::string& name);
+
+  engine::Engine& engine_;
+  GameManager& gm_;
+  engine::Node* root_ = nullptr;
+  engine::Node* boards_ = nullptr;
+  std::unique_ptr<BoardView> rival_, mine_;
+  std::unique_ptr<HudView> hudPlayer_, hudRival_;
+  std::unique_ptr<WindowView> win_, lose_;
+  engine::Node* warning_ = nullptr;
+  engine::Node* fadeLayer_ = nullptr;
+  engine::Node* turnBanner_ = nullptr;
+  engine::Node* statusLabel_ = nullptr;
+  engine::Node* hintLabel_ = nullptr;
+  engine::Node* controlPanelHider_ = nullptr;
+  engine::Node* boardTitle_ = nullptr;
+  float swap_ = 0;
+  float warningAlpha_ = 0;
+  int effectSerial_ = 0;
+};
+
+}  // namespace Marivo
