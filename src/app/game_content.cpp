@@ -4,6 +4,7 @@
 #include "app/content.h"
 #include "app/options.h"
 #include "engine/engine.h"
+#include "game/analytics/firebase_manager.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_screen.h"
 
@@ -18,7 +19,13 @@ class Game final : public Content {
   Game(engine::Engine& engine, const Options& options) : engine_(engine), gm_(engine) {
     screen_ = std::make_unique<Marivo::GameScreen>(engine, gm_, engine.scene.Root());
     gm_.SetScreen(screen_.get());
-    gm_.StartUp();
+    if (!Marivo::FirebaseManager::Instance) analytics_ = std::make_unique<Marivo::FirebaseManager>();
+    if (std::string fatal = gm_.StartUp(); !fatal.empty()) {
+      // A broken data file stops the game with the message that names it.
+      std::fprintf(stderr, "marivo: %s\n", fatal.c_str());
+      failed_ = true;
+      return;
+    }
     if (options.autoplay == "practice") {
       autoplay_ = std::make_unique<Autoplay>(engine, gm_, *screen_, options.headless ? 0.4 : 0.7);
       engine_.updates.Add(this, 40, [this](float) { ReportWhenDone(); });
@@ -33,7 +40,8 @@ class Game final : public Content {
     screen_.reset();
   }
 
-  bool Finished() const override { return reported_; }
+  bool Finished() const override { return reported_ || failed_; }
+  int ExitCode() const override { return failed_ ? 1 : 0; }
 
  private:
   void ReportWhenDone() {
@@ -47,7 +55,9 @@ class Game final : public Content {
   Marivo::GameManager gm_;
   std::unique_ptr<Marivo::GameScreen> screen_;
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<Marivo::FirebaseManager> analytics_;
   bool reported_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/text/game_texts_container.h"
 
 namespace Marivo {
 
@@ -27,14 +28,18 @@ GameManager::~GameManager() {
   if (Instance == this) Instance = nullptr;
 }
 
-void GameManager::StartUp() {
+std::string GameManager::StartUp() {
   // A second controller stays inert: the first one keeps the game.
-  if (!IsInstance()) return;
-  // INTERIM: built-in catalogues and an empty saved state until the economy lands; the
-  // front end, text container, game services and popups come with their own issues.
-  interim_.LoadDefaults(*engine_.resources);
+  if (!IsInstance()) return {};
+  if (std::string fatal = LoadCatalogues(); !fatal.empty()) return fatal;
   audio_ = std::make_unique<InterimAudio>(*engine_.audio);
+  if (std::string fatal = CreateTextsContainer(); !fatal.empty()) return fatal;
   if (userName.empty()) userName = Text("default_username");
+  if (engine_.preferences->GetInt(PP_gameLaunched) == 0) ResetPreferences();
+  LoadDataFromPreferences();
+  audio_->soundOn = IsSoundOn();
+  powerUpIntroClips = {"voice_powerup_0", "voice_powerup_1", "voice_powerup_2"};
+  powerUpConfirmedClips = {"voice_confirm_0", "voice_confirm_1", "voice_confirm_2"};
 
   playersElements.Setup(*engine_.audio, "fire_loop");
   opponentsElements.Setup(*engine_.audio, "fire_loop");
@@ -46,7 +51,9 @@ void GameManager::StartUp() {
 
   engine_.updates.Add(this, 0, [this](float dt) { MatchTick(dt); });
   engine_.updates.Add(this, 20, [this](float) { inGameAnimations.Update(); });
+  // The main menu comes with the front end; until then the game waits for a match.
   activeLayer_ = Marivo_Layer::MainMenu;
+  return {};
 }
 
 double GameManager::Now() const { return engine_.Now(); }
@@ -66,49 +73,62 @@ std::vector<Ship>* GameManager::FleetOf(bool toEnemy) {
   return toEnemy ? &match_->rivalShips_ : &match_->myShips_;
 }
 
-// ---- INTERIM: economy, text and sound reads -----------------------------------------
+// ---- What the match reads of the economy and the text table ---------------------------
 
-std::vector<Ship>& GameManager::PlayerFleet() { return interim_.shipsInfo; }
-std::vector<Marivo_AttackType>& GameManager::PlayerLoadout() { return interim_.powerUps; }
-int GameManager::PlayerAvatarIndex() const { return interim_.avatarIndex; }
-int GameManager::PlayerShipIndex() const { return interim_.shipIndex; }
-const std::vector<Marivo_ShipInfo>& GameManager::ShipsCatalogue() const { return interim_.shipsArray; }
-int GameManager::AvatarCount() const { return static_cast<int>(interim_.avatarsArray.size()); }
-const std::vector<std::string>& GameManager::ComputerNames() const { return interim_.IANames; }
-const Marivo_PowerUpInfo* GameManager::PowerUpInfo(Marivo_AttackType type) const {
-  return interim_.GetPowerUpInfo(type);
+namespace {
+
+template <typename T>
+const T* At(const std::vector<T>& items, int index) {
+  return index >= 0 && static_cast<size_t>(index) < items.size() ? &items[static_cast<size_t>(index)] : nullptr;
 }
-void GameManager::PayCoins(int amount) { interim_.AddCoins(amount, true); }
-int& GameManager::PlayedMatchesCounter() { return interim_.playedMatches; }
-std::string GameManager::Text(const std::string& key) const { return InterimText(key); }
+
+}  // namespace
+
+std::vector<Ship>& GameManager::PlayerFleet() {
+  if (!shipsInfo) shipsInfo.emplace();
+  return *shipsInfo;
+}
+std::vector<Marivo_AttackType>& GameManager::PlayerLoadout() { return powerUps; }
+int GameManager::PlayerAvatarIndex() const { return avatarIndex; }
+int GameManager::PlayerShipIndex() const { return shipIndex; }
+const std::vector<Marivo_ShipInfo>& GameManager::ShipsCatalogue() const { return shipsArray; }
+int GameManager::AvatarCount() const { return static_cast<int>(avatarsArray.size()); }
+const std::vector<std::string>& GameManager::ComputerNames() const { return IANames; }
+const Marivo_PowerUpInfo* GameManager::PowerUpInfo(Marivo_AttackType type) const {
+  for (const auto& info : powerUpsArray)
+    if (info.type_ == type) return &info;
+  return nullptr;
+}
+void GameManager::PayCoins(int amount) { AddCoins(amount, true); }
+int& GameManager::PlayedMatchesCounter() { return playedMatches; }
+
+std::string GameManager::Text(const std::string& key) const {
+  if (GameTextsContainer::Instance == nullptr) return key;
+  return GameTextsContainer::Instance->texts_.GetText(language_, key);
+}
 
 std::string GameManager::ShipSkinSprite(int skinIndex) const {
-  if (skinIndex < 0 || static_cast<size_t>(skinIndex) >= interim_.shipsArray.size()) return {};
-  const int sprite = interim_.shipsArray[static_cast<size_t>(skinIndex)].shipSpriteID_;
-  if (sprite < 0 || static_cast<size_t>(sprite) >= interim_.shipSkinSprites.size()) return {};
-  return interim_.shipSkinSprites[static_cast<size_t>(sprite)];
+  const Marivo_ShipInfo* skin = At(shipsArray, skinIndex);
+  const std::string* sprite = skin ? At(allShipsSprites, skin->shipSpriteID_) : nullptr;
+  return sprite ? *sprite : std::string();
 }
 
-std::string GameManager::AvatarSprite(int avatarIndex) const {
-  if (avatarIndex < 0 || static_cast<size_t>(avatarIndex) >= interim_.avatarsArray.size()) return {};
-  return interim_.avatarsArray[static_cast<size_t>(avatarIndex)].sprite_;
+std::string GameManager::AvatarSprite(int index) const {
+  const Marivo_AvatarInfo* avatar = At(avatarsArray, index);
+  return avatar ? avatar->sprite_ : std::string();
 }
 
 int GameManager::SkinTier(int skinIndex) const {
-  if (skinIndex < 0 || static_cast<size_t>(skinIndex) >= interim_.shipsArray.size()) return 0;
-  return interim_.shipsArray[static_cast<size_t>(skinIndex)].tier_;
+  const Marivo_ShipInfo* skin = At(shipsArray, skinIndex);
+  return skin ? skin->tier_ : 0;
 }
 
 PlaneLook GameManager::PlaneLookFor(bool toEnemy) const {
-  const int skin = toEnemy ? PlayerShipIndex() : (match_ ? match_->rivalShipIndex_ : -1);
-  int plane = 0;
-  if (skin >= 0 && static_cast<size_t>(skin) < interim_.shipsArray.size())
-    plane = interim_.shipsArray[static_cast<size_t>(skin)].planeSpriteID_;
+  const Marivo_ShipInfo* skin = At(shipsArray, toEnemy ? PlayerShipIndex() : (match_ ? match_->rivalShipIndex_ : -1));
+  const int plane = skin ? skin->planeSpriteID_ : 0;
   PlaneLook look;
-  if (plane >= 0 && static_cast<size_t>(plane) < interim_.planeSprites.size()) {
-    look.planeImage = interim_.planeSprites[static_cast<size_t>(plane)];
-    look.shadowImage = interim_.planeShadowSprites[static_cast<size_t>(plane)];
-  }
+  if (const std::string* sprite = At(allPlanesSprites, plane)) look.planeImage = *sprite;
+  if (const std::string* sprite = At(allPlanesShadowSprites, plane)) look.shadowImage = *sprite;
   look.planeSound = plane == 0 ? "seagull" : (plane >= 1 && plane <= 4 ? "drone" : "plane");
   return look;
 }

@@ -137,7 +137,9 @@ class GameManager {
   // ---- Match engine (match/) -----------------------------------------------------------
   // BEGIN match fields
   // Start-up of the controller, once when it first becomes active (game_manager.cpp).
-  void StartUp();
+  // Empty on success; otherwise the message (naming the broken data file) that must stop
+  // the game.
+  std::string StartUp();
   // The screen the match plays on; none in tests that drive the callbacks themselves.
   void SetScreen(MatchScreen* screen) { screen_ = screen; }
   MatchScreen* Screen() const { return screen_; }
@@ -209,9 +211,7 @@ class GameManager {
   std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
   int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;
 
-  // INTERIM stand-ins (interim_services.h) until the economy, text, audio and analytics
-  // systems land.
-  InterimEconomy interim_;
+  // INTERIM stand-in (interim_services.h) until the audio manager lands.
   std::unique_ptr<InterimAudio> audio_;
 
   // Setup and the frame (game_manager.cpp, match_setup.cpp).
@@ -300,12 +300,11 @@ class GameManager {
   HudElements& HudOfBoard(bool toEnemy) { return toEnemy ? opponentsElements : playersElements; }
   ReticleColors Reticles() const { return {reticulaColorAlly, reticulaColorAllyNuke, reticulaColorRival}; }
   double Now() const;
-  bool SoundOn() const { return audio_ && audio_->soundOn; }
+  bool SoundOn() const { return audio_ && IsSoundOn(); }
   void PlaySound(const std::string& clip, float volume = 1);
   // The owner of the timed sequences of the current match; stopped when it is dropped.
   const void* MatchOwner() const { return match_.get(); }
-  // What the match reads of the catalogues and the saved state, and how it pays. INTERIM:
-  // served by `interim_` until the economy fields land; then only these bodies change.
+  // What the match reads of the catalogues and the saved state, and how it pays.
   std::vector<Ship>& PlayerFleet();
   std::vector<Marivo_AttackType>& PlayerLoadout();
   int PlayerAvatarIndex() const;

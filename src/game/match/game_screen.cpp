@@ -187,6 +187,9 @@ struct GameScreen::WindowView {
   Node* rewarded = nullptr;
   Node* rewardedLabel = nullptr;
   Node* confetti = nullptr;
+  Node* title = nullptr;
+  Node* coinsTitle = nullptr;
+  Node* againLabel = nullptr;
   int confettiSeen = 0;
   float appear = 0;
 };
@@ -219,6 +222,9 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent) : 
     board->marks = board->root->Find("Marks");
     board->aims = board->root->Find("Aims");
     board->effects = board->root->Find("Effects");
+    // Planes fly over everything on the screen, the HUD strip included.
+    board->effects->overrideSorting = true;
+    board->effects->sortingOrder = 20;
   }
   SetSwap(0);
 
@@ -384,7 +390,6 @@ void GameScreen::BuildWarningAndFade() {
   warning_->overrideSorting = true;
   warning_->sortingOrder = 40;
   warning_->groupAlpha = 0;
-  Text(*warning_, "Text", "Incoming special attack!", {360, 205}, {700, 44}, 30, true, kFoam);
 
   fadeLayer_ = root_->CreateChild("FadeLayer");
   fadeLayer_->rect = RectTransform::Stretch();
@@ -423,15 +428,14 @@ void GameScreen::BuildWindows() {
     Node* panel = Image(*w, "Panel", "popup_panel", {360, 680}, {640, 800});
     // The title sits on the banner's ribbon.
     Image(*panel, "Banner", won ? "win_banner" : "lose_banner", {320, 60}, {640, 240});
-    Text(*panel, "Title", gm_.Text(won ? "you_win" : "you_lose"), {320, won ? 102.0f : 98.0f}, {440, 64}, 46, true,
-         kWhite);
+    view->title = Text(*panel, "Title", "", {320, won ? 102.0f : 98.0f}, {440, 64}, 46, true, kWhite);
     view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 330}, {170, 170});
     Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 330}, {186, 186});
     if (won) {
       view->ship = Image(*panel, "Ship", "", {430, 330}, {190, 190});
       view->ship->GetImage().preserveAspect = true;
     }
-    Text(*panel, "CoinsTitle", gm_.Text("coins_earned"), {320, 470}, {560, 40}, 28, false, kSky);
+    view->coinsTitle = Text(*panel, "CoinsTitle", "", {320, 470}, {560, 40}, 28, false, kSky);
     Image(*panel, "Coin", "coin", {220, 532}, {64, 64});
     view->coins = Text(*panel, "Coins", "0", {380, 532}, {220, 70}, 54, true, Color::Hex("#FFC53D"),
                        engine::HAlign::Left);
@@ -439,12 +443,12 @@ void GameScreen::BuildWindows() {
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [] { Log("REWARDED VIDEO REQUESTED"); };  // the rewarded ads issue
     Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
-    view->rewardedLabel = Text(*rewarded, "Label", gm_.Text("double_coins"), {220, 48}, {260, 50}, 32, true, kWhite);
+    view->rewardedLabel = Text(*rewarded, "Label", "", {228, 48}, {270, 50}, 32, true, kWhite);
     view->rewarded = rewarded;
     Node* again = Image(*panel, "PlayAgain", "button_primary", {320, 740}, {400, 104});
     again->GetImage().raycastTarget = true;
     again->GetButton().onClick = [this] { gm_.PressPlayAgain(); };
-    Text(*again, "Label", gm_.Text("play_again"), {200, 47}, {360, 56}, 36, true, kWhite);
+    view->againLabel = Text(*again, "Label", "", {200, 47}, {360, 56}, 36, true, kWhite);
     if (won) {
       view->confetti = w->CreateChild("Confetti");
       view->confetti->rect = RectTransform::At({0, 0}, {360, 360}, {10, 10});
@@ -864,19 +868,18 @@ void GameScreen::Sync(float dt) {
 
   // Texts of the turn.
   const bool myTurnLayout = swap_ < 0.5f;
-  boardTitle_->GetLabel().text = match ? (myTurnLayout ? "Rival's waters" : "Your fleet") : "";
+  boardTitle_->GetLabel().text = match ? (myTurnLayout ? match->rivalDisplayName_ : gm_.Text("hud_you")) : "";
   const bool playerOwns = gm_.inGameAnimations.hudOwner == InGameAnimationsFunctions::Owner::PLAYER;
   const MatchStatus status = match ? match->status_ : MatchStatus::WAITING_FOR_MATCH_INFO;
   std::string statusText, hint;
   if (match && !gm_.isMatchFinished) {
     if (status == MatchStatus::MY_TURN) {
-      statusText = gm_.Text("your_turn");
-      hint = match->clickTime_ ? "Tap a square to fire" : "";
+      statusText = gm_.Text("hud_your_turn");
     } else if (status == MatchStatus::OTHERS_TURN) {
-      statusText = gm_.Text("rivals_turn");
-      hint = match->rivalDisplayName_ + " is aiming...";
+      statusText = gm_.Text("hud_rival_turn");
+      hint = match->rivalDisplayName_;
     } else if (status == MatchStatus::TRANSITION) {
-      statusText = playerOwns ? gm_.Text("rivals_turn") : gm_.Text("your_turn");
+      statusText = playerOwns ? gm_.Text("hud_rival_turn") : gm_.Text("hud_your_turn");
     }
   }
   statusLabel_->GetLabel().text = statusText;
@@ -884,7 +887,7 @@ void GameScreen::Sync(float dt) {
   const std::string& current = root_->GetAnimator().CurrentState();
   const bool bannerForPlayer = current == "OpeningPlayer" || current == "ToPlayer";
   if (Node* text = turnBanner_->Find("Text"))
-    text->GetLabel().text = bannerForPlayer ? gm_.Text("your_turn") : gm_.Text("rivals_turn");
+    text->GetLabel().text = bannerForPlayer ? gm_.Text("hud_your_turn") : gm_.Text("hud_rival_turn");
   turnBanner_->SetActive(turnBanner_->groupAlpha > 0.01f);
 
   // The rival's warning slides in and out.
@@ -910,6 +913,11 @@ void GameScreen::Sync(float dt) {
     view.root->groupAlpha = ease;
     if (Node* panel = view.root->Find("Panel")) panel->rect.scale = {0.9f + 0.1f * ease, 0.9f + 0.1f * ease};
     view.coins->GetLabel().text = std::to_string(window.coinsEarned);
+    // Texts in the player's language, read when shown (the table loads after the screen).
+    view.title->GetLabel().text = gm_.Text(won ? "win_title" : "lose_title");
+    view.coinsTitle->GetLabel().text = gm_.Text("coins_earned");
+    view.rewardedLabel->GetLabel().text = gm_.Text("double_coins");
+    view.againLabel->GetLabel().text = gm_.Text("play_again");
     view.avatar->GetImage().sprite = window.avatarImage.value_or("");
     if (view.ship) view.ship->GetImage().sprite = window.shipImage.value_or("");
     view.rewarded->SetActive(window.HasRewardedButton());

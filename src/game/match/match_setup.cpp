@@ -246,7 +246,9 @@ std::optional<std::vector<Ship>> GameManager::GetShipsInfoFromString(const std::
 void GameManager::PlacePlayersShipsInGameGrid() {
   if (!match_) return;
   CreateGrid(false);
-  const int skin = ShipsCatalogue().empty() ? 0 : ShipsCatalogue()[static_cast<size_t>(PlayerShipIndex())].shipSpriteID_;
+  const auto& ships = ShipsCatalogue();
+  const int own = PlayerShipIndex();
+  const int skin = own >= 0 && static_cast<size_t>(own) < ships.size() ? ships[static_cast<size_t>(own)].shipSpriteID_ : 0;
   for (const Ship& ship : match_->myShips_) {
     ShipPicture picture;
     picture.size = ship.size_;

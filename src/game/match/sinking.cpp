@@ -18,7 +18,7 @@ void GameManager::ExplodeWholeShips() {
   for (int32_t index : shipIndexesToExplode) {
     if (index < 0 || static_cast<size_t>(index) >= fleet->size()) continue;
     const Ship& ship = (*fleet)[static_cast<size_t>(index)];
-    PlaySound("explosion_long");
+    PlaySound("sink");
     const auto parts = Marivo::GetShipSquaresCoords(ship);
     for (size_t i = 0; i < parts.size(); ++i) {
       const bool isLast = i + 1 == parts.size();

@@ -31,7 +31,7 @@ void GameManager::ClickOnSquare(int row, int col, bool autoClick) {
       if (square.isMarked) return;
       square.SetMarked(Marivo_AttackType::TRIPLE, true, Reticles());
       powerUpAttackMarks.emplace_back(row, col);
-      PlaySound("target");
+      PlaySound("target_mark");
       const int needed = std::min(3, match_->GetRivalsNonRevealedSquareAmount());
       if (static_cast<int>(powerUpAttackMarks.size()) < needed) return;
       nextpowerUpAttackCoords = powerUpAttackMarks;
@@ -40,7 +40,7 @@ void GameManager::ClickOnSquare(int row, int col, bool autoClick) {
     case Marivo_AttackType::ATOMIC:
     case Marivo_AttackType::BURST:
       square.SetMarked(nextPowerUpAttackType, true, Reticles());
-      PlaySound("target");
+      PlaySound("target_mark");
       nextpowerUpAttackCoords = {RowCol(row, col)};
       break;
     case Marivo_AttackType::BASIC: return;

@@ -132,11 +132,11 @@ TEST_F(EffectsTest, PlaneSoundFollowsTheFiringSidesSkin) {
   };
   const Case cases[] = {{0, "seagull"}, {1, "drone"}, {4, "drone"}, {5, "plane"}};
   for (const Case& c : cases) {
-    gm.interim_.shipsArray[0].planeSpriteID_ = c.planeSprite;
+    gm.shipsArray[0].planeSpriteID_ = c.planeSprite;
     EXPECT_EQ(gm.PlaneLookFor(true).planeSound, c.sound) << c.planeSprite;
   }
   Match().rivalShipIndex_ = 3;
-  EXPECT_EQ(gm.PlaneLookFor(false).planeImage, "plane_" + std::to_string(gm.interim_.shipsArray[3].planeSpriteID_));
+  EXPECT_EQ(gm.PlaneLookFor(false).planeImage, "plane_" + std::to_string(gm.shipsArray[3].planeSpriteID_));
 }
 
 TEST_F(EffectsTest, AnAttackWithSquaresOffTheBoardIsNeverResolved) {

@@ -37,12 +37,12 @@ TEST_F(MatchEndTest, LosingAfterThreeSinkingsPaysTwoHundredThirty) {
   EXPECT_EQ(Match().coins_, 230);
   Match().SetStatus(MatchStatus::OTHERS_TURN);  // the rival's turn, with a queued shot of ours
   SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-  const int before = gm.interim_.coins;
+  const int before = gm.coinAmount;
   gm.nextAttackinfo = Marivo_AttackInfo(T::BASIC, {{6, 6}});
   Frame();
   EXPECT_TRUE(gm.isMatchFinished);
   EXPECT_FALSE(gm.youWon);
-  EXPECT_EQ(gm.interim_.coins - before, 230);
+  EXPECT_EQ(gm.coinAmount - before, 230);
   EXPECT_EQ(gm.LoseWindow.coinsEarned, 230);
   EXPECT_FALSE(gm.LoseWindow.shipImage);
   EXPECT_EQ(Prefs().GetInt("FMW"), 0);
@@ -65,10 +65,10 @@ TEST_F(MatchEndTest, WinningPaysCoinsForWinningAndSetsTheFirstWinOnce) {
     StartPracticeMatch();
     gm.inGameAnimations.SetYourTurn();
     SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-    const int before = gm.interim_.coins;
+    const int before = gm.coinAmount;
     gm.ClickOnSquare(6, 6, false);
     EXPECT_TRUE(gm.isMatchFinished && gm.youWon);
-    EXPECT_EQ(gm.interim_.coins - before, gm.coinsForWinning);
+    EXPECT_EQ(gm.coinAmount - before, gm.coinsForWinning);
     EXPECT_EQ(gm.WinWindow.coinsEarned, gm.coinsForWinning);
     EXPECT_TRUE(gm.WinWindow.shipImage);
     EXPECT_EQ(Prefs().GetInt("FMW"), 1);
@@ -122,7 +122,7 @@ TEST_F(MatchEndTest, ASecondMatchResetsThePlayersShipsAndDropsTheOldRival) {
   ASSERT_TRUE(gm.match_);
   EXPECT_NE(gm.match_->rivalShips_, KnownFleet());  // a fresh random rival fleet
   EXPECT_FALSE(gm.match_->rivalsGrid_);
-  for (const Ship& ship : gm.interim_.shipsInfo) {
+  for (const Ship& ship : *gm.shipsInfo) {
     EXPECT_EQ(ship.partsHit_, 0);
     EXPECT_FALSE(ship.isSunk_);
   }

@@ -77,7 +77,8 @@ class MatchTest : public ::testing::Test {
         debug_(DebugSystem::Settings{true, false, false, 100000, false, "test"}, nullptr),
         gm(engine_) {
     gm.SetScreen(&screen);
-    gm.StartUp();
+    const std::string fatal = gm.StartUp();
+    EXPECT_EQ(fatal, "");
   }
 
   engine::ManualClock& Clock() { return static_cast<engine::ManualClock&>(*engine_.clock); }
@@ -98,7 +99,7 @@ class MatchTest : public ::testing::Test {
   void StartPracticeMatch(GameMode mode = GameMode::PRACTICE) {
     gm.gameMode_ = mode;
     if (mode == GameMode::ONLINE) gm.findingTimeOver = true;
-    gm.interim_.shipsInfo = KnownFleet();
+    gm.shipsInfo = KnownFleet();
     gm.EnterMatch();
     ASSERT_TRUE(gm.match_);
     gm.DoPendingAction();  // the fade's middle: the game screen opens

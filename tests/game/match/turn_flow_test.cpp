@@ -166,8 +166,9 @@ TEST_F(MatchTest, ARivalSpecialAttackWarnsTwoSecondsAheadAndCoolsItsSlotDown) {
 
   screen.atomic[0]->Explosion();
   EXPECT_EQ(screen.Count("LongShake"), 1);
+  const A action = gm.afterShakeAction_;
   gm.AfterShake();
-  if (gm.afterShakeAction_ != A::ChangeTurn) gm.AfterShake();  // after a sinking
+  if (action == A::ExplodeWholeShipsAfterSpecialAttack) gm.AfterShake();  // the sinking's own shake
   Run(1.05);
   EXPECT_EQ(screen.Count("ChangeTurn"), 1);
   EXPECT_FALSE(gm.opponentsSpecialAttackEffect.isVisible);

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Automatic practice matches, headless: every sampled seed must finish with a summary
+# whose winner sank all ten ships of the loser, on two fleets that keep the no-touch rule.
+# Usage: autoplay_practice.sh BUILD_DIR [SEEDS...]   (default: a sample of 1..200)
+set -u
+build="${1:?usage: autoplay_practice.sh BUILD_DIR [SEEDS...]}"
+shift
+marivo="$build/marivo"
+[ -x "$marivo" ] || { echo "no marivo at $marivo" >&2; exit 1; }
+seeds=("$@")
+[ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 17 42 57 88 99 123 150 177 200)
+
+failures=0
+for seed in "${seeds[@]}"; do
+  out=$(timeout 60 "$marivo" --headless --autoplay practice --seed "$seed" 2>/dev/null)
+  status=$?
+  line=$(printf '%s\n' "$out" | grep '^{"result"' | tail -n 1)
+  problem=""
+  if [ $status -ne 0 ]; then
+    problem="exit status $status"
+  elif [ -z "$line" ]; then
+    problem="no summary line"
+  elif ! printf '%s' "$line" | grep -Eq '^\{"result":"(win|lose)","shots":\{"player":[0-9]+,"computer":[0-9]+\},"turns":[0-9]+,"coins":[0-9]+,"seconds":[0-9.]+,"fleetsValid":true,"loserShipsSunk":10\}$'; then
+    problem="unexpected summary: $line"
+  fi
+  if [ -n "$problem" ]; then
+    echo "seed $seed: $problem"
+    failures=$((failures + 1))
+  else
+    echo "seed $seed: $line"
+  fi
+done
+[ $failures -eq 0 ] || { echo "$failures of ${#seeds[@]} automatic matches failed"; exit 1; }
+echo "all ${#seeds[@]} automatic matches finished"
