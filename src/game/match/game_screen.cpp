@@ -700,10 +700,14 @@ Node* Wanted(Node*& slot, bool wanted, Make make) {
 void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   const Vec2 c = CellCentre(s.row_, s.col_);
   auto name = [&s](const char* kind) { return std::string(kind) + std::to_string(s.row_) + "_" + std::to_string(s.col_); };
-  if (Node* h = Wanted(v.highlight, s.temporalMarkBackgroundColor.a > 0 || v.highlight, [&] {
-        return Image(*v.cell, "Highlight", "row_col_highlight", {30, 30}, {kCell, kCell});
-      }))
-    h->GetImage().color = s.temporalMarkBackgroundColor;
+  // The row-and-column highlight is short-lived: its nodes go with it.
+  if (s.temporalMarkBackgroundColor.a > 0) {
+    if (!v.highlight) v.highlight = Image(*v.cell, "Highlight", "row_col_highlight", {30, 30}, {kCell, kCell});
+    v.highlight->GetImage().color = s.temporalMarkBackgroundColor;
+  } else if (v.highlight) {
+    v.highlight->Destroy();
+    v.highlight = nullptr;
+  }
   if (Node* bg = Wanted(v.ultimateBg, s.isUltimateMarked, [&] {
         Node* n = Image(marks, name("Mark_"), "", c, {kCell - 2, kCell - 2});
         v.x = Image(*n, "X", "mark_miss", {29, 29}, {50, 50});
