@@ -873,7 +873,6 @@ void GameScreen::Sync(float dt) {
   // Texts of the turn.
   const bool myTurnLayout = swap_ < 0.5f;
   boardTitle_->GetLabel().text = match ? (myTurnLayout ? match->rivalDisplayName_ : gm_.Text("hud_you")) : "";
-  const bool playerOwns = gm_.inGameAnimations.hudOwner == InGameAnimationsFunctions::Owner::PLAYER;
   const MatchStatus status = match ? match->status_ : MatchStatus::WAITING_FOR_MATCH_INFO;
   std::string statusText, hint;
   if (match && !gm_.isMatchFinished) {
@@ -882,9 +881,7 @@ void GameScreen::Sync(float dt) {
     } else if (status == MatchStatus::OTHERS_TURN) {
       statusText = gm_.Text("hud_rival_turn");
       hint = match->rivalDisplayName_;
-    } else if (status == MatchStatus::TRANSITION) {
-      statusText = playerOwns ? gm_.Text("hud_rival_turn") : gm_.Text("hud_your_turn");
-    }
+    }  // during a turn change the banner says whose turn comes
   }
   statusLabel_->GetLabel().text = statusText;
   hintLabel_->GetLabel().text = hint;
