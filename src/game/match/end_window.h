@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "game/economy/economy_links.h"
+
 namespace Marivo {
 
-class EndWindow {
+class EndWindow final : public RewardedWinWindow {
  public:
   EndWindow(bool hasRewardedButton, bool hasConfetti)
       : hasRewardedButton_(hasRewardedButton), hasConfetti_(hasConfetti) {}
@@ -17,7 +19,8 @@ class EndWindow {
   void OnHidden();
   void SetRewardedButtonEnabled(bool enabled);
   // The rewarded advertisement paid the extra coins: the window shows the doubled amount.
-  void RewardedHasBeenUsed();
+  void RewardedHasBeenUsed() override;
+  int32_t CoinsEarned() const override { return coinsEarned; }
   void CreateConfetti() { ++confettiObject; }
   void DestroyConfetti() { confettiObject = 0; }
 

@@ -441,7 +441,12 @@ void GameScreen::BuildWindows() {
                        engine::HAlign::Left);
     Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {400, 100});
     rewarded->GetImage().raycastTarget = true;
-    rewarded->GetButton().onClick = [] { Log("REWARDED VIDEO REQUESTED"); };  // the rewarded ads issue
+    rewarded->GetButton().onClick = [this] {
+      // The reward arrives through the controller when the advertisement has been watched;
+      // showing the advertisement is the ads part's.
+      gm_.nextReward_ = Marivos_Rewards::DOUBLE_POINTS_WIN;
+      Log("REWARDED VIDEO REQUESTED");
+    };
     Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
     view->rewardedLabel = Text(*rewarded, "Label", "", {228, 48}, {270, 50}, 32, true, kWhite);
     view->rewarded = rewarded;

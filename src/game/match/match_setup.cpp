@@ -188,6 +188,7 @@ void GameManager::DoPendingAction() {
 }
 
 void GameManager::DropMatch() {
+  rewardedWinWindow_ = nullptr;
   if (!match_) return;
   engine_.scheduler.StopAll(match_.get());
   match_.reset();

@@ -69,6 +69,7 @@ void GameManager::AfterShake() {
       // The last attack may have been the rival's special: its warning goes with the match.
       if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
       window.OnShown();
+      rewardedWinWindow_ = &window;  // the double-coins reward doubles what this window shows
       resultShownAt_ = Now();
       if (audio_) {
         audio_->StopMusic();

@@ -97,6 +97,23 @@ TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
   EXPECT_EQ(gm.userScore, 15);
 }
 
+TEST_F(MatchEndTest, TheDoubleCoinsRewardPaysTheWindowsAmountOnceMore) {
+  StartPracticeMatch();
+  gm.inGameAnimations.SetYourTurn();
+  SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  gm.ClickOnSquare(6, 6, false);
+  screen.air.back()->Explosion();
+  gm.AfterShake();
+  gm.AfterShake();
+  ASSERT_TRUE(gm.WinWindow.shown);
+  const int before = gm.coinAmount;
+  gm.nextReward_ = Marivos_Rewards::DOUBLE_POINTS_WIN;
+  gm.OnRewardEarned();
+  EXPECT_EQ(gm.coinAmount - before, gm.coinsForWinning);
+  EXPECT_EQ(gm.WinWindow.coinsEarned, 2 * gm.coinsForWinning);
+  EXPECT_FALSE(gm.WinWindow.rewardedEnabled);
+}
+
 TEST_F(MatchEndTest, RewardedDoublingShowsTwiceTheAmountAndGreysTheButton) {
   EndWindow window(true, true);
   window.coinsEarned = 230;
