@@ -13,6 +13,8 @@ Node::~Node() = default;
 Node* Node::AddChild(std::unique_ptr<Node> child) {
   assert(child && !child->parent_);
   child->parent_ = this;
+  if (child->tickers_) AdjustTickers(child->tickers_);
+  if (child->destroyed_ || child->destroyedBelow_) MarkDestroyedBelow();
   children_.push_back(std::move(child));
   return children_.back().get();
 }
@@ -56,10 +58,23 @@ int Node::SiblingIndex() const {
   return -1;
 }
 
-void Node::Destroy() { destroyed_ = true; }
+void Node::Destroy() {
+  destroyed_ = true;
+  if (parent_) parent_->MarkDestroyedBelow();
+}
 
 void Node::DestroyChildren() {
   for (auto& child : children_) child->destroyed_ = true;
+  if (!children_.empty()) MarkDestroyedBelow();
+}
+
+void Node::MarkDestroyedBelow() {
+  // Ancestors of a flagged node are flagged already: stop at the first one.
+  for (Node* n = this; n && !n->destroyedBelow_; n = n->parent_) n->destroyedBelow_ = true;
+}
+
+void Node::AdjustTickers(int delta) {
+  for (Node* n = this; n; n = n->parent_) n->tickers_ += delta;
 }
 
 void Node::SetActive(bool active) { active_ = active; }
@@ -125,29 +140,40 @@ Hole& Node::GetHole() {
   return *hole_;
 }
 ParticleEmitter& Node::GetParticles() {
-  if (!particles_) particles_ = std::make_unique<ParticleEmitter>();
+  if (!particles_) {
+    particles_ = std::make_unique<ParticleEmitter>();
+    AdjustTickers(1);
+  }
   return *particles_;
 }
 Animator& Node::GetAnimator() {
-  if (!animator_) animator_ = std::make_unique<Animator>(*this);
+  if (!animator_) {
+    animator_ = std::make_unique<Animator>(*this);
+    AdjustTickers(1);
+  }
   return *animator_;
 }
 
 Behaviour* Node::AddBehaviour(std::unique_ptr<Behaviour> behaviour) {
+  AdjustTickers(1);
   behaviour->node_ = this;
   behaviours_.push_back(std::move(behaviour));
   return behaviours_.back().get();
 }
 
 void Node::FlushDestroyed(const std::function<void(Node&)>& onRemoved) {
+  if (!destroyedBelow_) return;
+  destroyedBelow_ = false;
   // Children first, so a subtree removed below reports before its parent goes.
   for (auto& child : children_)
     if (!child->destroyed_) child->FlushDestroyed(onRemoved);
   auto removed = std::stable_partition(children_.begin(), children_.end(),
                                        [](const auto& child) { return !child->destroyed_; });
+  if (removed == children_.end()) return;
   std::vector<std::unique_ptr<Node>> doomed(std::make_move_iterator(removed), std::make_move_iterator(children_.end()));
   children_.erase(removed, children_.end());
   for (auto& node : doomed) {
+    if (node->tickers_) AdjustTickers(-node->tickers_);
     if (onRemoved) onRemoved(*node);
     node->parent_ = nullptr;
   }

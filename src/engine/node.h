@@ -147,10 +147,21 @@ class Node {
   // Removes destroyed descendants now; calls `onRemoved` for each removed subtree root.
   void FlushDestroyed(const std::function<void(Node&)>& onRemoved);
 
+  // Parts that need a call every frame (behaviours, an animator, particles) in this
+  // subtree; the scene skips subtrees without any.
+  int TickingParts() const { return tickers_; }
+  // Some node below this one is waiting to be removed.
+  bool HasDestroyedBelow() const { return destroyedBelow_; }
+
  private:
   std::string name_;
   bool active_ = true;
+  void AdjustTickers(int delta);
+  void MarkDestroyedBelow();
+
   bool destroyed_ = false;
+  bool destroyedBelow_ = false;
+  int tickers_ = 0;
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::unique_ptr<Image> image_;

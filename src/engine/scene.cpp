@@ -99,9 +99,10 @@ Node* Scene::HitTest(Vec2 point) const {
 
 namespace {
 
+// Visits the active nodes of subtrees that hold ticking parts.
 template <typename Fn>
 void ForEachActive(Node& node, Fn& fn) {
-  if (!node.ActiveSelf() || node.IsDestroyed()) return;
+  if (!node.TickingParts() || !node.ActiveSelf() || node.IsDestroyed()) return;
   fn(node);
   // Index loop: behaviours may add children while we walk.
   for (size_t i = 0; i < node.Children().size(); ++i) ForEachActive(*node.Children()[i], fn);
@@ -110,6 +111,7 @@ void ForEachActive(Node& node, Fn& fn) {
 // Visits every node with whether it is active in the hierarchy.
 template <typename Fn>
 void ForEachNode(Node& node, bool parentActive, Fn& fn) {
+  if (!node.TickingParts()) return;
   const bool active = parentActive && node.ActiveSelf() && !node.IsDestroyed();
   fn(node, active);
   for (size_t i = 0; i < node.Children().size(); ++i) ForEachNode(*node.Children()[i], active, fn);

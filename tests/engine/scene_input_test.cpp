@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/engine.h"
 
 namespace {
@@ -152,6 +153,31 @@ TEST(RichText, ColoursLinksAndLineBreaks) {
   EXPECT_EQ(runs[3].text, "\n");
   EXPECT_TRUE(runs[5].bold);
   EXPECT_EQ(runs.back().text, "<i>");  // unknown tags stay as text
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneBookkeeping, PartsBuiltBeforeAttachingStillTickAndRemovedSubtreesStopCounting) {
+  engine::Engine engine{std::make_unique<engine::ManualClock>(), std::make_unique<engine::Random>(1),
+                        std::make_unique<engine::MemoryPreferences>(), std::make_unique<engine::Resources>("/nonexistent"),
+                        std::make_unique<engine::FixedSystemInfo>()};
+  // A template builds a subtree with an animator deep inside before it joins the scene.
+  auto subtree = std::make_unique<engine::Node>("Effect");
+  engine::Node* plane = subtree->CreateChild("Body")->CreateChild("Plane");
+  int events = 0;
+  plane->GetAnimator().AddState("Fly", engine::Clip{0.5f, false, {}, {{0.5f, "Impact"}}});
+  plane->GetAnimator().On("Impact", [&] { ++events; });
+  engine::Node* effect = engine.scene.Root().AddChild(std::move(subtree));
+  EXPECT_EQ(engine.scene.Root().TickingParts(), 1);
+  engine.Frame(1.0f);
+  EXPECT_EQ(events, 1);
+  effect->Destroy();
+  engine.Frame(0.016f);
+  EXPECT_EQ(engine.scene.Root().TickingParts(), 0);
+  EXPECT_EQ(engine.scene.Root().ChildCount(), 0);
+  EXPECT_FALSE(engine.scene.Root().HasDestroyedBelow());
 }
 
 }  // namespace

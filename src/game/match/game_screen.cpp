@@ -760,7 +760,8 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   if (s.burstMark.shown && v.burstShownAt < 0) v.burstShownAt = now;
   if (s.burstMark.shown && now - v.burstShownAt >= kBurstMarkTime) s.RemoveBurstMark();
   if (!s.burstMark.shown) v.burstShownAt = -1;
-  const float blink = 0.75f + 0.25f * static_cast<float>(std::sin(now * 14));
+  // Only a blinking mark needs the blink (a sine per cell per frame adds up).
+  const float blink = s.atomicAttackMark.shown || s.burstMark.shown ? 0.75f + 0.25f * static_cast<float>(std::sin(now * 14)) : 1.0f;
   if (Node* atomic = Wanted(v.atomic, s.atomicAttackMark.shown, [&] {
         return Image(aims, name("Atomic_"), "mark_atomic", c, {3 * kCell, 3 * kCell});
       }))
