@@ -518,6 +518,21 @@ Node* GameScreen::EffectAt(bool toEnemy, RowCol cell, const std::string& name) {
   return n;
 }
 
+namespace {
+
+// A plane that drops one charge: its clip's events reach the effect's callbacks.
+template <typename Effect>
+void PlayPlaneStrike(Node& n, Clip clip, Effect& e) {
+  auto& animator = n.GetAnimator();
+  animator.AddState("Play", std::move(clip));
+  animator.On("StartPlaneSound", [&e] { e.StartPlaneSound(); });
+  animator.On("RemoveAttackMark", [&e] { e.RemoveAttackMark(); });
+  animator.On("Explosion", [&e] { e.Explosion(); });
+  animator.On("Destroy", [&e] { e.Destroy(); });
+}
+
+}  // namespace
+
 void GameScreen::PlayAirAttack(std::unique_ptr<AirAttackAnimationFunctions> effect) {
   Node* n = EffectAt(effect->toEnemy_, RowCol(effect->row_, effect->col_), "AirAttack");
   if (!n) return;
@@ -531,12 +546,7 @@ void GameScreen::PlayAirAttack(std::unique_ptr<AirAttackAnimationFunctions> effe
   clip.tracks.push_back(Curve("Bomb", Property::Scale, {{0, 1.6f}, {0.38f, 1.6f}, {0.6f, 0.5f}}));
   clip.tracks.push_back(Curve("Bomb", Property::Alpha, {{0, 0}, {0.38f, 0}, {0.42f, 1}, {0.58f, 1}, {0.6f, 0}}));
   clip.events = {{0.02f, "StartPlaneSound"}, {0.55f, "RemoveAttackMark"}, {0.6f, "Explosion"}, {clip.length, "Destroy"}};
-  auto& animator = n->GetAnimator();
-  animator.AddState("Play", clip);
-  animator.On("StartPlaneSound", [&e] { e.StartPlaneSound(); });
-  animator.On("RemoveAttackMark", [&e] { e.RemoveAttackMark(); });
-  animator.On("Explosion", [&e] { e.Explosion(); });
-  animator.On("Destroy", [&e] { e.Destroy(); });
+  PlayPlaneStrike(*n, std::move(clip), e);
 }
 
 void GameScreen::PlayTripleAttackUnit(std::unique_ptr<TripleAttackUnitAnimationFunctions> effect) {
@@ -552,12 +562,7 @@ void GameScreen::PlayTripleAttackUnit(std::unique_ptr<TripleAttackUnitAnimationF
   clip.tracks.push_back(Curve("Missile", Property::Scale, {{0, 1.5f}, {0.45f, 1.5f}, {0.72f, 0.45f}}));
   clip.tracks.push_back(Curve("Missile", Property::Alpha, {{0, 0}, {0.45f, 0}, {0.48f, 1}, {0.7f, 1}, {0.72f, 0}}));
   clip.events = {{0.02f, "StartPlaneSound"}, {0.68f, "RemoveAttackMark"}, {0.72f, "Explosion"}, {clip.length, "Destroy"}};
-  auto& animator = n->GetAnimator();
-  animator.AddState("Play", clip);
-  animator.On("StartPlaneSound", [&e] { e.StartPlaneSound(); });
-  animator.On("RemoveAttackMark", [&e] { e.RemoveAttackMark(); });
-  animator.On("Explosion", [&e] { e.Explosion(); });
-  animator.On("Destroy", [&e] { e.Destroy(); });
+  PlayPlaneStrike(*n, std::move(clip), e);
 }
 
 void GameScreen::PlayAtomicAttack(std::unique_ptr<AtomicAttackAnimationFunctions> effect) {

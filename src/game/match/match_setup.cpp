@@ -65,27 +65,26 @@ void GameManager::EnterMatch() {
   Log("ENTER MATCH");
 }
 
-void GameManager::PlayPractice() {
-  if (activeLayer_ != Marivo_Layer::PreMatch) return;
-  PlaySound("click");
-  for (HudElements* hud : {&playersElements, &opponentsElements}) {
+namespace {
+
+// The pre-match screen's play actions of practice and just-play: both clear the HUDs and
+// enter the match of the chosen mode.
+void PlayFromPreMatch(GameManager& gm, Marivo_Layer activeLayer) {
+  if (activeLayer != Marivo_Layer::PreMatch) return;
+  gm.PlaySound("click");
+  for (HudElements* hud : {&gm.playersElements, &gm.opponentsElements}) {
     hud->SetName("");
     hud->SetAvatar(std::nullopt);
     hud->SetShip(std::nullopt);
   }
-  EnterMatch();
+  gm.EnterMatch();
 }
 
-void GameManager::PlayFakeOnline() {
-  if (activeLayer_ != Marivo_Layer::PreMatch) return;
-  PlaySound("click");
-  for (HudElements* hud : {&playersElements, &opponentsElements}) {
-    hud->SetName("");
-    hud->SetAvatar(std::nullopt);
-    hud->SetShip(std::nullopt);
-  }
-  EnterMatch();
-}
+}  // namespace
+
+void GameManager::PlayPractice() { PlayFromPreMatch(*this, activeLayer_); }
+
+void GameManager::PlayFakeOnline() { PlayFromPreMatch(*this, activeLayer_); }
 
 void GameManager::ShowGameLayer() {
   activeLayer_ = Marivo_Layer::Game;
