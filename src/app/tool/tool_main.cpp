@@ -8,7 +8,7 @@
 
 namespace {
 
-void PrintUsage() {
+void PrintUsage(FILE* out = stderr) {
   std::fputs(
       "usage: marivo-tool <command> ...\n"
       "  packet encode attack TYPE R,C [R,C ...]\n"
@@ -16,7 +16,7 @@ void PrintUsage() {
       "  packet encode gotmatchinfo | ack\n"
       "  packet decode HEX\n"
       "  validate-data [DIR]\n",
-      stderr);
+      out);
 }
 
 }  // namespace
@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    PrintUsage(stdout);
+    return 0;
+  }
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "packet") return tool::RunPacketCommand(args);
   if (command == "validate-data") return tool::RunValidateDataCommand(args);
