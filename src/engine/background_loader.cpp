@@ -16,8 +16,9 @@ void BackgroundLoader::Start(std::vector<std::function<void()>> jobs, std::funct
       job();
       ++done_;
     }
-    finished_ = true;
+    // Post before raising the flag: whoever sees Finished() finds the completion queued.
     if (onDone) mainThread_.Post(std::move(onDone));
+    finished_ = true;
   });
 }
 

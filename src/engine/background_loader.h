@@ -24,6 +24,7 @@ class BackgroundLoader {
   void Start(std::vector<std::function<void()>> jobs, std::function<void()> onDone);
   // Finished jobs over all jobs, 0..1 (1 when there were none).
   float Progress() const;
+  // True once every job ran and `onDone` is queued for the main thread.
   bool Finished() const { return finished_.load(); }
 
  private:
