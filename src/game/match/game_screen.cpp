@@ -250,7 +250,12 @@ GameScreen::~GameScreen() {
 }
 
 void GameScreen::SetSwap(float swap) {
-  swap_ = std::clamp(swap, 0.0f, 1.0f);
+  swap = std::clamp(swap, 0.0f, 1.0f);
+  // Without the camera pan the boards trade places at once, hidden by a quick fade.
+  const bool pan = gm_.cameraPan;
+  for (BoardView* board : {rival_.get(), mine_.get()})
+    board->root->groupAlpha = pan ? 1.0f : std::clamp(std::abs(2 * swap - 1) * 1.6f - 0.6f, 0.0f, 1.0f);
+  swap_ = pan ? swap : (swap < 0.5f ? 0.0f : 1.0f);
   const float s = swap_ * swap_ * (3 - 2 * swap_);
   auto place = [&](Node* node, float bigness) {
     node->rect.position = kSmallCentre + (kBigCentre - kSmallCentre) * bigness;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/board/ship_geometry.h"
 #include "game/match/game_manager.h"
 #include "support/world.h"
@@ -103,6 +105,27 @@ TEST_F(GameScreenTest, TheRivalsShipsStayHiddenAndMineShowWithShadows) {
   EXPECT_EQ(shown->Find("Ship")->image()->color.a, 1);
   EXPECT_TRUE(shown->Find("Shadow")->ActiveSelf());
   EXPECT_FLOAT_EQ(shown->Find("Ship")->rect.rotation, ShipRotationDegrees(mine.direction_));
+}
+
+TEST_F(GameScreenTest, WithoutCameraPanTheBoardsTradePlacesUnderAFadeInsteadOfPanning) {
+  gm_.cameraPan = false;
+  ASSERT_TRUE(world_.AdvanceUntil(
+      [&] { return MyTurnAcceptsClicks() || (gm_.match_ && gm_.match_->status_ == MatchStatus::OTHERS_TURN); }, 10));
+  engine::Node& rival = world_.Get("GameScreen/Boards/RivalBoard");
+  const engine::Vec2 before = rival.rect.position;
+  // Through a turn change, the board is only ever in one of its two places, and it fades.
+  std::set<std::pair<int, int>> places;
+  float lowestAlpha = 1;
+  gm_.ChangeTurnWithDelay(0, "test");
+  for (int frame = 0; frame < 120; ++frame) {
+    world_.Step();
+    places.insert({int(rival.rect.position.x), int(rival.rect.position.y)});
+    lowestAlpha = std::min(lowestAlpha, rival.groupAlpha);
+  }
+  EXPECT_LE(places.size(), 2u);
+  EXPECT_NE(rival.rect.position, before);
+  EXPECT_LT(lowestAlpha, 0.1f);
+  EXPECT_FLOAT_EQ(rival.groupAlpha, 1.0f);
 }
 
 }  // namespace
