@@ -17,11 +17,7 @@ Engine::Engine(std::unique_ptr<Clock> clock_, std::unique_ptr<Random> random_,
   scene.SetInput(&input);
 }
 
-Engine::~Engine() {
-  // Nodes may hold audio sources; drop the tree before the audio system goes.
-  scene.Root().DestroyChildren();
-  scene.FlushDestroyed();
-}
+Engine::~Engine() = default;
 
 void Engine::Frame(float dt) {
   ++frames_;

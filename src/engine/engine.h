@@ -36,6 +36,7 @@ struct Engine {
   std::unique_ptr<SystemInfo> system;
   std::unique_ptr<AudioSystem> audio;
   MainThreadQueue mainThread;
+  // Declared after `audio`, so the tree (whose nodes may hold audio sources) goes first.
   Scene scene;
   Input input;
   Scheduler scheduler;

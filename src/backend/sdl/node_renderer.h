@@ -67,7 +67,6 @@ class NodeRenderer {
   std::map<std::tuple<std::string, int, bool>, Texture> texts_;
   std::list<std::tuple<std::string, int, bool>> textOrder_;
   std::vector<std::string> problems_;
-  SDL_Texture* white_ = nullptr;
 };
 
 // Loads a sprite into a surface of the given pixel size (SVG rasterised at that size, PNG

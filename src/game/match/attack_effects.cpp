@@ -46,7 +46,7 @@ void GameManager::PlaceMiss(bool toEnemy, int row, int col, double delay) {
 
 // ---- Plain shot ---------------------------------------------------------------------
 
-void AirAttackAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int col, bool hit) {
+void PlaneStrikeEffect::SetStrike(bool toEnemy, int row, int col, bool hit) {
   toEnemy_ = toEnemy;
   row_ = row;
   col_ = col;
@@ -54,9 +54,10 @@ void AirAttackAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int
   look = gm_.PlaneLookFor(toEnemy);
 }
 
-void AirAttackAnimationFunctions::StartPlaneSound() { gm_.PlaySound(look.planeSound, 0.8f); }
+void PlaneStrikeEffect::StartPlaneSound() { gm_.PlaySound(look.planeSound, 0.8f); }
 
-void AirAttackAnimationFunctions::RemoveAttackMark() {
+// Without a match there is no board, so a late callback changes nothing.
+void PlaneStrikeEffect::RemoveAttackMark() {
   if (Grid* grid = gm_.BoardOf(toEnemy_)) grid->At(row_, col_).RemoveMark();
 }
 
@@ -77,20 +78,9 @@ void AirAttackAnimationFunctions::Explosion() {
 
 void TripleAttackUnitAnimationFunctions::SetAttackParameters(bool toEnemy, int row, int col, bool hit, bool isLast,
                                                              bool anySunk) {
-  toEnemy_ = toEnemy;
-  row_ = row;
-  col_ = col;
-  hit_ = hit;
+  SetStrike(toEnemy, row, col, hit);
   isLast_ = isLast;
   anySunk_ = anySunk;
-  look = gm_.PlaneLookFor(toEnemy);
-}
-
-void TripleAttackUnitAnimationFunctions::StartPlaneSound() { gm_.PlaySound(look.planeSound, 0.8f); }
-
-void TripleAttackUnitAnimationFunctions::RemoveAttackMark() {
-  if (!gm_.match_) return;
-  if (Grid* grid = gm_.BoardOf(toEnemy_)) grid->At(row_, col_).RemoveMark();
 }
 
 void TripleAttackUnitAnimationFunctions::Explosion() {

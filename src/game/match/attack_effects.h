@@ -38,34 +38,37 @@ class AttackEffect {
   bool destroyed_ = false;
 };
 
-// A plane crossing the target of a plain shot.
-class AirAttackAnimationFunctions : public AttackEffect {
+// A plane that drops one charge on one cell: the plain shot and each triple missile.
+class PlaneStrikeEffect : public AttackEffect {
  public:
   using AttackEffect::AttackEffect;
-  void SetAttackParameters(bool toEnemy, int row, int col, bool hit);
   void StartPlaneSound();
   void RemoveAttackMark();
-  void Explosion();
 
   PlaneLook look;
   bool toEnemy_ = false;
   int row_ = 0, col_ = 0;
   bool hit_ = false;
+
+ protected:
+  void SetStrike(bool toEnemy, int row, int col, bool hit);
+};
+
+// A plane crossing the target of a plain shot.
+class AirAttackAnimationFunctions : public PlaneStrikeEffect {
+ public:
+  using PlaneStrikeEffect::PlaneStrikeEffect;
+  void SetAttackParameters(bool toEnemy, int row, int col, bool hit) { SetStrike(toEnemy, row, col, hit); }
+  void Explosion();
 };
 
 // One missile of a triple attack; the last one decides what follows.
-class TripleAttackUnitAnimationFunctions : public AttackEffect {
+class TripleAttackUnitAnimationFunctions : public PlaneStrikeEffect {
  public:
-  using AttackEffect::AttackEffect;
+  using PlaneStrikeEffect::PlaneStrikeEffect;
   void SetAttackParameters(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk);
-  void StartPlaneSound();
-  void RemoveAttackMark();
   void Explosion();
 
-  PlaneLook look;
-  bool toEnemy_ = false;
-  int row_ = 0, col_ = 0;
-  bool hit_ = false;
   bool isLast_ = false;
   bool anySunk_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "game/match/game_manager.h"
 #include "game/text/game_texts_container.h"
+#include "game/text/texts.h"
 
 namespace Marivo {
 
@@ -31,16 +32,8 @@ void SetText::CheckAndChangeText() {
 }
 
 void SetText::ApplyText(const std::string& text) {
-  static constexpr std::string_view kEscapedBreak = "\\r\\n";
-  std::string shown;
-  shown.reserve(text.size());
-  size_t start = 0;
-  for (size_t at = text.find(kEscapedBreak); at != std::string::npos; at = text.find(kEscapedBreak, start)) {
-    shown.append(text, start, at - start);
-    shown += "\r\n";
-    start = at + kEscapedBreak.size();
-  }
-  shown.append(text, start, std::string::npos);
+  // The four characters backslash, r, backslash, n become a real line break.
+  std::string shown = ReplaceAll(text, "\\r\\n", "\r\n");
   // A node without a label part has nowhere to show the text.
   if (node() != nullptr && node()->label() != nullptr) node()->label()->text = std::move(shown);
 }

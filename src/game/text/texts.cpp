@@ -85,19 +85,21 @@ std::string Texts::GetText(LanguageCode language, const std::string& textCode) c
   return result;
 }
 
-std::string Texts::FormatText(const std::string& text) {
-  static constexpr std::string_view kBreak = "<br>";
+std::string ReplaceAll(const std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
   std::string result;
   result.reserve(text.size());
   size_t start = 0;
-  for (size_t at = text.find(kBreak); at != std::string::npos; at = text.find(kBreak, start)) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
     result.append(text, start, at - start);
-    result += "\r\n";
-    start = at + kBreak.size();
+    result += to;
+    start = at + from.size();
   }
   result.append(text, start, std::string::npos);
   return result;
 }
+
+std::string Texts::FormatText(const std::string& text) { return ReplaceAll(text, "<br>", "\r\n"); }
 
 LanguageCode Texts::GetSystemLanguage(std::string_view systemLanguageName) {
   static constexpr std::array<std::pair<std::string_view, LanguageCode>, 5> kRecognised = {{

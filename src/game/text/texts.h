@@ -16,6 +16,9 @@ class SystemInfo;
 
 namespace Marivo {
 
+// The text with every occurrence of `from` replaced by `to`.
+std::string ReplaceAll(const std::string& text, std::string_view from, std::string_view to);
+
 class Texts {
  public:
   using Table = std::map<LanguageCode, std::map<std::string, std::string>>;
