@@ -124,7 +124,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets) {
     const float dt = static_cast<float>(std::min(0.1, now - last));
     last = now;
     engine.Frame(dt);
-    window.Present(engine.scene);
+    window.Present(engine.scene, engine.input.Pressed());
     if (!options.screenshot.empty() && !shot && now >= options.at) {
       headless::PngRenderer png(*engine.resources);
       if (!png.Render(engine.scene, options.screenshot)) std::fprintf(stderr, "marivo: %s\n", png.Error().c_str());

@@ -8,7 +8,7 @@ namespace engine {
 struct Button {
   bool interactable = true;
   std::function<void()> onClick;
-  float pressedDarken = 0.15f;  // how much the picture darkens while held down
+  float pressedDarken = 0.15f;  // how much the node's picture darkens while held down (0..1)
 };
 
 }  // namespace engine

@@ -63,3 +63,27 @@ TEST_F(RenderTest, DrawOrderMasksAndAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PressedButton, DarkensWhileHeldAndNotWhenSwitchedOff) {
+  testing_support::World world;
+  engine::Node* button = world.Root().CreateChild("Button");
+  button->rect = engine::RectTransform::At({0, 0}, {360, 640}, {200, 100});
+  button->GetImage().color = engine::Color::Hex("#c8c8c8");
+  button->GetButton().pressedDarken = 0.5f;
+  auto& png = world.Runner().Renderer();
+  const auto red = [&] { return (png.PixelAt(360, 640) >> 24) & 0xff; };
+  ASSERT_TRUE(png.Draw(world.Engine().scene));
+  const unsigned idle = red();
+  world.Engine().input.PointerDown({360, 640});
+  world.Step();
+  ASSERT_EQ(world.Engine().input.Pressed(), button);
+  ASSERT_TRUE(png.Draw(world.Engine().scene, world.Engine().input.Pressed()));
+  EXPECT_NEAR(red(), idle / 2, 2);
+  button->GetButton().interactable = false;
+  ASSERT_TRUE(png.Draw(world.Engine().scene, world.Engine().input.Pressed()));
+  EXPECT_EQ(red(), idle);
+}
+
+}  // namespace

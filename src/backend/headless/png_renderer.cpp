@@ -33,9 +33,9 @@ PngRenderer::PngRenderer(const engine::Resources& resources, int width, int heig
 
 PngRenderer::~PngRenderer() = default;
 
-bool PngRenderer::Draw(const engine::Scene& scene) {
+bool PngRenderer::Draw(const engine::Scene& scene, const engine::Node* pressed) {
   if (!state_->nodes) return false;
-  state_->nodes->Render(scene, state_->viewport);
+  state_->nodes->Render(scene, state_->viewport, pressed);
   SDL_RenderPresent(state_->renderer);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace engine {
+class Node;
 class Resources;
 class Scene;
 }  // namespace engine
@@ -22,7 +23,7 @@ class PngRenderer {
   // False, with Error() set, when the frame could not be drawn or written.
   bool Render(const engine::Scene& scene, const std::string& path);
   // Draws without writing; for benchmarks and tests that only need the pixels.
-  bool Draw(const engine::Scene& scene);
+  bool Draw(const engine::Scene& scene, const engine::Node* pressed = nullptr);
   // RGBA of one pixel of the last drawing (tests look at it).
   unsigned PixelAt(int x, int y) const;
   const std::string& Error() const { return error_; }

@@ -197,14 +197,19 @@ void NodeRenderer::Radial(SDL_Texture* texture, const engine::Affine& toPixels, 
                      static_cast<int>(indices.size()));
 }
 
-void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp) {
+void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed) {
   const engine::Node& node = *item.node;
   const engine::Image& image = *node.image();
   if (node.mask() && !node.mask()->showMaskGraphic) return;
   engine::Rect r = node.LocalRect();
   if (r.w <= 0 || r.h <= 0 || image.fillAmount <= 0) return;
   const engine::Affine toPixels = PixelTransform(vp, item.world);
-  SDL_Color color = ToSdl(image.color, item.alpha);
+  engine::Color tint = image.color;
+  if (pressed) {
+    const float k = 1 - std::clamp(node.button()->pressedDarken, 0.0f, 1.0f);
+    tint = {tint.r * k, tint.g * k, tint.b * k, tint.a};
+  }
+  SDL_Color color = ToSdl(tint, item.alpha);
   if (color.a == 0) return;
   SDL_Texture* texture = nullptr;
   SDL_Texture* greyTexture = nullptr;
@@ -390,7 +395,7 @@ void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& v
   }
 }
 
-void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp) {
+void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp, const engine::Node* pressed) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 4, 12, 28, 255);
   SDL_RenderClear(renderer_);
@@ -408,7 +413,8 @@ void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp) {
       if (clip.w <= 0 || clip.h <= 0) continue;
     }
     SDL_RenderSetClipRect(renderer_, &clip);
-    if (item.node->image()) DrawImage(item, vp);
+    const bool held = item.node == pressed && item.node->button() && item.node->button()->interactable;
+    if (item.node->image()) DrawImage(item, vp, held);
     if (item.node->hole()) DrawHole(item, vp);
     if (item.node->label()) DrawLabel(item, vp);
     if (item.node->particles()) DrawParticles(item, vp);

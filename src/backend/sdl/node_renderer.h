@@ -34,8 +34,9 @@ class NodeRenderer {
   NodeRenderer(const NodeRenderer&) = delete;
   NodeRenderer& operator=(const NodeRenderer&) = delete;
 
-  // Clears to the letterbox colour and draws the scene.
-  void Render(const engine::Scene& scene, const Viewport& viewport);
+  // Clears to the letterbox colour and draws the scene; `pressed`, the node held down,
+  // draws darker when it is an interactable button.
+  void Render(const engine::Scene& scene, const Viewport& viewport, const engine::Node* pressed = nullptr);
 
   // Problems met while drawing (a missing sprite, a font that would not open), each once.
   const std::vector<std::string>& Problems() const { return problems_; }
@@ -47,7 +48,7 @@ class NodeRenderer {
   };
   using SpriteKey = std::tuple<std::string, int, int, bool>;
 
-  void DrawImage(const engine::DrawItem& item, const Viewport& vp);
+  void DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed);
   void DrawLabel(const engine::DrawItem& item, const Viewport& vp);
   void DrawHole(const engine::DrawItem& item, const Viewport& vp);
   void DrawParticles(const engine::DrawItem& item, const Viewport& vp);

@@ -88,11 +88,11 @@ bool Window::PumpEvents(engine::Input& input) {
   return true;
 }
 
-void Window::Present(const engine::Scene& scene) {
+void Window::Present(const engine::Scene& scene, const engine::Node* pressed) {
   int pw = 0, ph = 0;
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   viewport_ = Viewport::Fit(pw, ph);
-  nodes_->Render(scene, viewport_);
+  nodes_->Render(scene, viewport_, pressed);
   SDL_RenderPresent(renderer_);
 }
 

@@ -31,7 +31,7 @@ class Window {
 
   // Moves pending window events into the input queue; false once the window is closed.
   bool PumpEvents(engine::Input& input);
-  void Present(const engine::Scene& scene);
+  void Present(const engine::Scene& scene, const engine::Node* pressed = nullptr);
   const NodeRenderer* Renderer() const { return nodes_.get(); }
 
  private:
