@@ -1,6 +1,7 @@
 #include "game/match/attack_effects.h"
 
 #include "engine/engine.h"
+#include "game/audio/audio_manager.h"
 #include "game/match/game_manager.h"
 
 namespace Marivo {
@@ -179,7 +180,8 @@ void OpponentsSpecialAttackEffect::OnEnable() {
 
 void OpponentsSpecialAttackEffect::Show(bool soundOn) {
   Trigger("Show");
-  if (AS_ && soundOn && AS_->Clip()) AS_->Play();
+  if (soundOn && AudioManager::Instance && !alarmClip_.empty())
+    AS_ = AudioManager::Instance->PlayManualSound(alarmClip_, AS_, 1);
   isVisible = true;
 }
 

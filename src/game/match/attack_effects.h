@@ -114,7 +114,8 @@ class BurstAttackAnimationFunctions : public AttackEffect {
 // The full-screen warning while the rival's special attack comes in.
 class OpponentsSpecialAttackEffect {
  public:
-  void Setup(std::unique_ptr<engine::AudioSource> alarm) { AS_ = std::move(alarm); }
+  // The alarm, a manual sound of the audio manager made when the warning first shows.
+  void Setup(std::string alarmClip) { alarmClip_ = std::move(alarmClip); }
   // The warning becomes active: idle and silent.
   void OnEnable();
   void Show(bool soundOn);
@@ -127,7 +128,8 @@ class OpponentsSpecialAttackEffect {
 
  private:
   void Trigger(const char* name);
-  std::unique_ptr<engine::AudioSource> AS_;
+  std::string alarmClip_;
+  engine::AudioSource* AS_ = nullptr;
 };
 
 }  // namespace Marivo

@@ -25,6 +25,7 @@ GameManager::~GameManager() {
   engine_.updates.RemoveAll(this);
   DropMatch();
   engine_.scheduler.StopAll(this);
+  if (soundSwitch_ == audioManager_.get()) soundSwitch_ = nullptr;
   if (Instance == this) Instance = nullptr;
 }
 
@@ -32,24 +33,23 @@ std::string GameManager::StartUp() {
   // A second controller stays inert: the first one keeps the game.
   if (!IsInstance()) return {};
   if (std::string fatal = LoadCatalogues(); !fatal.empty()) return fatal;
-  audio_ = std::make_unique<InterimAudio>(*engine_.audio);
+  audioManager_ = std::make_unique<AudioManager>(*engine_.audio, *engine_.clock, *engine_.preferences);
+  if (audioManager_->IsInstance()) soundSwitch_ = audioManager_.get();
   if (std::string fatal = CreateTextsContainer(); !fatal.empty()) return fatal;
   if (userName.empty()) userName = Text("default_username");
   if (engine_.preferences->GetInt(PP_gameLaunched) == 0) ResetPreferences();
   LoadDataFromPreferences();
-  audio_->soundOn = IsSoundOn();
   powerUpIntroClips = {"voice_powerup_0", "voice_powerup_1", "voice_powerup_2"};
   powerUpConfirmedClips = {"voice_confirm_0", "voice_confirm_1", "voice_confirm_2"};
 
-  playersElements.Setup(*engine_.audio, "fire_loop");
-  opponentsElements.Setup(*engine_.audio, "fire_loop");
+  playersElements.Setup("fire_loop");
+  opponentsElements.Setup("fire_loop");
   opponentsElements.hasTimer = true;
-  auto alarm = engine_.audio->CreateSource();
-  alarm->SetClip(engine_.audio->Clip("alarm"));
-  opponentsSpecialAttackEffect.Setup(std::move(alarm));
+  opponentsSpecialAttackEffect.Setup("alarm");
   opponentsSpecialAttackEffect.OnEnable();
 
   engine_.updates.Add(this, 0, [this](float dt) { MatchTick(dt); });
+  engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
   engine_.updates.Add(this, 20, [this](float) { inGameAnimations.Update(); });
   // The main menu comes with the front end; until then the game waits for a match.
   activeLayer_ = Marivo_Layer::MainMenu;
@@ -59,7 +59,7 @@ std::string GameManager::StartUp() {
 double GameManager::Now() const { return engine_.Now(); }
 
 void GameManager::PlaySound(const std::string& clip, float volume) {
-  if (audio_) audio_->PlaySound(clip, volume);
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(clip, volume);
 }
 
 Grid* GameManager::BoardOf(bool toEnemy) {

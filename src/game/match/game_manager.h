@@ -20,6 +20,7 @@
 #include "game/match/hud_elements.h"
 #include "game/match/in_game_animations.h"
 #include "game/match/interim_services.h"
+#include "game/audio/audio_manager.h"
 #include "game/match/marivo_match.h"
 #include "game/match/match_screen.h"
 
@@ -94,7 +95,8 @@ class GameManager {
   int32_t playedMatches = 0;
   std::optional<std::vector<Ship>> shipsInfo;  // the saved fleet; none until one is saved
   std::vector<Marivo_AttackType> powerUps;     // one slot per tier of the skin, BASIC = empty
-  // Until an audio manager holds the sound switch (soundSwitch_), the state lives here.
+  // The sound switch lives in the audio manager (soundSwitch_); without one (tests of the
+  // saved state alone) the state lives here.
   bool soundAndMusicOn_ = true;
   SoundSwitch* soundSwitch_ = nullptr;
 
@@ -197,7 +199,7 @@ class GameManager {
   Marivo_Action pendingAction_ = Marivo_Action::None;
   bool atomicScreenEffectShown = false;
   bool gameLayerShown = false;
-  std::unique_ptr<engine::AudioSource> resultMusic_;  // the win or lose music, held
+  engine::AudioSource* winLoseAS = nullptr;  // the win or lose music, a manual sound
   double resultShownAt_ = -1;  // when the result window opened
   // What the current match has seen so far, for the automatic player's summary.
   struct MatchStats {
@@ -211,8 +213,8 @@ class GameManager {
   std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
   int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;
 
-  // INTERIM stand-in (interim_services.h) until the audio manager lands.
-  std::unique_ptr<InterimAudio> audio_;
+  // Every sound of the run plays through it (audio/).
+  std::unique_ptr<AudioManager> audioManager_;
 
   // Setup and the frame (game_manager.cpp, match_setup.cpp).
   void EnterMatch();
@@ -300,7 +302,7 @@ class GameManager {
   HudElements& HudOfBoard(bool toEnemy) { return toEnemy ? opponentsElements : playersElements; }
   ReticleColors Reticles() const { return {reticulaColorAlly, reticulaColorAllyNuke, reticulaColorRival}; }
   double Now() const;
-  bool SoundOn() const { return audio_ && IsSoundOn(); }
+  bool SoundOn() const { return audioManager_ && IsSoundOn(); }
   void PlaySound(const std::string& clip, float volume = 1);
   // The owner of the timed sequences of the current match; stopped when it is dropped.
   const void* MatchOwner() const { return match_.get(); }

@@ -1,14 +1,13 @@
 #include "game/match/hud_elements.h"
 
+#include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/match/game_manager.h"
 
 namespace Marivo {
 
-void HudElements::Setup(engine::AudioSystem& audio, const std::string& fireClip) {
-  fireAudioSource_ = audio.CreateSource();
-  fireAudioSource_->SetClip(audio.Clip(fireClip));
-  fireAudioSource_->loop = true;
+void HudElements::Setup(const std::string& fireClip) {
+  fireClip_ = fireClip;
   shipsCrosses_.fill(engine::Color{1, 1, 1, 1});
 }
 
@@ -53,13 +52,12 @@ void HudElements::UpdateShipCrosses(const std::vector<Ship>& ships, float volume
     shipsCrosses_[i] = ships[i].isSunk_ ? engine::Color{1, 0, 0, 1} : engine::Color{1, 1, 1, 1};
     if (ships[i].partsHit_ > 0 && !ships[i].isSunk_) isAnyFire = true;
   }
-  if (!fireAudioSource_) return;
   if (!isAnyFire) {
-    fireAudioSource_->Stop();
+    if (fireAudioSource_) fireAudioSource_->Stop();
     return;
   }
-  fireAudioSource_->SetVolume(soundOn ? volume : 0);
-  if (fireAudioSource_->Clip()) fireAudioSource_->Play();
+  if (AudioManager::Instance == nullptr || fireClip_.empty()) return;
+  fireAudioSource_ = AudioManager::Instance->PlayManualSound(fireClip_, fireAudioSource_, soundOn ? volume : 0, true);
 }
 
 void HudElements::SetAlpha(float alphaValue) {

@@ -21,8 +21,9 @@ class GameManager;
 
 class HudElements {
  public:
-  // Creates the looping fire sound on the HUD, not playing.
-  void Setup(engine::AudioSystem& audio, const std::string& fireClip);
+  // The looping fire sound of the HUD, a manual sound of the audio manager made on the
+  // first fire.
+  void Setup(const std::string& fireClip);
 
   void SetName(std::string name) { nameText = std::move(name); }
   // Shown only when a picture is given.
@@ -50,7 +51,8 @@ class HudElements {
   int crossCount = static_cast<int>(SHIP_SIZES.size());
   bool hasTimer = false;  // the local player's HUD has the turn timer
   std::vector<PowerUpInGame> powerUpList;
-  std::unique_ptr<engine::AudioSource> fireAudioSource_;
+  std::string fireClip_;
+  engine::AudioSource* fireAudioSource_ = nullptr;
   bool isAnyFire = false;
   bool isOpponent_ = false;
   float alpha = 1;  // of avatar, border, name, crosses and timer parts

@@ -104,7 +104,7 @@ void GameManager::ShowGameLayer() {
 void GameManager::InitGameItself() {
   playersElements.Hide();
   opponentsElements.Hide();
-  if (audio_) audio_->StartMusic("music_game", 0.6f);
+  if (AudioManager::Instance) AudioManager::Instance->PlayMusic("music_game", 0.6f);
 }
 
 void GameManager::CreateGrid(bool isEnemyGrid) {
@@ -132,10 +132,8 @@ void GameManager::FillGridsWithShipsInfo() {
 void GameManager::PressPlayAgain() {
   if (activeLayer_ != Marivo_Layer::Game) return;
   PlaySound("click");
-  if (resultMusic_) {
-    resultMusic_->Stop();
-    resultMusic_.reset();
-  }
+  if (winLoseAS != nullptr && AudioManager::Instance) AudioManager::Instance->DeleteManualAudioSource(winLoseAS);
+  winLoseAS = nullptr;
   playAgainPressed = true;
   Log("playAgainPressed = true");
   if (!match_) return;  // leaving the room is the online issue's

@@ -71,9 +71,9 @@ void GameManager::AfterShake() {
       window.OnShown();
       rewardedWinWindow_ = &window;  // the double-coins reward doubles what this window shows
       resultShownAt_ = Now();
-      if (audio_) {
-        audio_->StopMusic();
-        resultMusic_ = audio_->PlayHeld(won ? "win_jingle" : "lose_jingle");
+      if (AudioManager::Instance) {
+        AudioManager::Instance->StopMusic(false);
+        winLoseAS = AudioManager::Instance->PlayManualSound(won ? "win_jingle" : "lose_jingle", nullptr, 1);
       }
       if (won && engine_.preferences->GetInt("RateWindowShown") == 0)
         engine_.scheduler.Invoke(this, 1.0, [] { Log("OPEN RATE WINDOW"); });  // the rating window's issue
