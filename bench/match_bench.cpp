@@ -15,8 +15,9 @@
 
 #include "app/autoplay.h"
 #include "app/world.h"
-#include "game/match/game_manager.h"
+#include "game/game_manager.h"
 #include "game/match/game_screen.h"
+#include "game/match/match_engine.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct HeadlessMatch {
         autoplay(*engine, gm, screen, 0.0) {
     gm.SetScreen(&screen);
     if (!gm.StartUp().empty()) std::abort();
-    gm.gameMode_ = Marivo::GameMode::PRACTICE;
+    gm.SetGameMode(Marivo::GameMode::PRACTICE);
     gm.EnterMatch();
   }
   ~HeadlessMatch() { gm.SetScreen(nullptr); }
@@ -37,7 +38,7 @@ struct HeadlessMatch {
   int Play(float dt) {
     auto& clock = static_cast<engine::ManualClock&>(*engine->clock);
     int frames = 0;
-    while (!(gm.WinWindow.shown || gm.LoseWindow.shown) && frames < 2'000'000) {
+    while (!gm.MatchEngine().ResultShown() && frames < 2'000'000) {
       clock.Advance(dt);
       engine->Frame(dt);
       ++frames;
@@ -60,12 +61,13 @@ void BM_HeadlessMatch(benchmark::State& state) {
     auto match = std::make_unique<HeadlessMatch>(seed++);
     state.ResumeTiming();
     frames += match->Play(dt);
-    shots += match->gm.matchStats_.shotsByPlayer + match->gm.matchStats_.shotsByRival;
+    shots += match->gm.MatchEngine().Stats().shotsByPlayer + match->gm.MatchEngine().Stats().shotsByRival;
     state.PauseTiming();
     match.reset();
     state.ResumeTiming();
   }
-  state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["matches/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["frames/match"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["shots/match"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
 }
@@ -81,7 +83,7 @@ void BM_MatchFrame(benchmark::State& state) {
   for (auto _ : state) {
     static_cast<engine::ManualClock&>(*match->engine->clock).Advance(dt);
     match->engine->Frame(dt);
-    if (match->gm.WinWindow.shown || match->gm.LoseWindow.shown) {
+    if (match->gm.MatchEngine().ResultShown()) {
       state.PauseTiming();
       match.reset();  // the controller is a singleton: the old one goes first
       match = std::make_unique<HeadlessMatch>(++seed);

@@ -5,8 +5,9 @@
 
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
-#include "game/match/game_manager.h"
+#include "game/game_manager.h"
 #include "game/match/game_screen.h"
+#include "game/match/match_engine.h"
 
 namespace app {
 
@@ -20,13 +21,15 @@ Autoplay::~Autoplay() { engine_.updates.RemoveAll(this); }
 
 bool Autoplay::Finished() const {
   // A moment after the window opens, so that it has settled when the run stops.
-  return (gm_.WinWindow.shown || gm_.LoseWindow.shown) && engine_.Now() - gm_.resultShownAt_ >= 1.0;
+  const Marivo::MatchEngine& m = gm_.MatchEngine();
+  return m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0;
 }
 
 void Autoplay::Update() {
-  Marivo::MarivoMatch* match = gm_.match_.get();
-  const bool ready = match && !gm_.WinWindow.shown && !gm_.LoseWindow.shown && match->status_ == Marivo::MatchStatus::MY_TURN && match->clickTime_ &&
-                     !gm_.powerUpAttack && match->rivalsGrid_;
+  const Marivo::MatchEngine& m = gm_.MatchEngine();
+  const Marivo::MarivoMatch* match = m.CurrentMatch();
+  const bool ready = match && !m.ResultShown() && match->status_ == Marivo::MatchStatus::MY_TURN && match->clickTime_ &&
+                     !m.PowerUpAttack() && match->rivalsGrid_;
   // A click queued last frame is dispatched at the start of this one; wait for it.
   if (!ready || lastClickFrame_ == static_cast<int>(engine_.FrameCount())) {
     if (!ready) readySince_ = -1;
@@ -51,20 +54,21 @@ void Autoplay::Update() {
 }
 
 std::string Autoplay::Summary() const {
-  const Marivo::MarivoMatch* match = gm_.match_.get();
-  const auto& stats = gm_.matchStats_;
+  const Marivo::MatchEngine& m = gm_.MatchEngine();
+  const Marivo::MarivoMatch* match = m.CurrentMatch();
+  const auto& stats = m.Stats();
   bool fleetsValid = false;
   int loserSunk = 0;
   if (match) {
     fleetsValid = Marivo::FleetObeysRules(match->myShips_) && Marivo::FleetObeysRules(match->rivalShips_);
-    const auto& loser = gm_.youWon ? match->rivalShips_ : match->myShips_;
+    const auto& loser = m.YouWon() ? match->rivalShips_ : match->myShips_;
     for (const auto& ship : loser) loserSunk += ship.isSunk_ ? 1 : 0;
   }
   char line[320];
   std::snprintf(line, sizeof line,
                 "{\"result\":\"%s\",\"shots\":{\"player\":%d,\"computer\":%d},\"turns\":%d,\"coins\":%d,"
                 "\"seconds\":%.2f,\"fleetsValid\":%s,\"loserShipsSunk\":%d}",
-                gm_.youWon ? "win" : "lose", stats.shotsByPlayer, stats.shotsByRival, stats.turns, stats.coinsPaid,
+                m.YouWon() ? "win" : "lose", stats.shotsByPlayer, stats.shotsByRival, stats.turns, stats.coinsPaid,
                 engine_.Now() - stats.startTime, fleetsValid ? "true" : "false", loserSunk);
   return line;
 }

@@ -5,8 +5,9 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "game/analytics/firebase_manager.h"
-#include "game/match/game_manager.h"
+#include "game/game_manager.h"
 #include "game/match/game_screen.h"
+#include "game/match/match_engine.h"
 
 namespace app {
 
@@ -30,7 +31,7 @@ class Game final : public Content {
       autoplay_ = std::make_unique<Autoplay>(engine, gm_, *screen_, options.headless ? 0.4 : 0.7);
       engine_.updates.Add(this, 40, [this](float) { ReportWhenDone(); });
     }
-    gm_.gameMode_ = Marivo::GameMode::PRACTICE;
+    gm_.SetGameMode(Marivo::GameMode::PRACTICE);
     gm_.EnterMatch();
   }
   ~Game() override {

@@ -5,11 +5,11 @@
 #include "game/ai/computer_loadout.h"
 #include "game/ai/marivo_ia.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-void GameManager::IA_SendBomb(double delay) {
+void MatchEngine::IA_SendBomb(double delay) {
   engine::Sequence sequence;
   sequence.Wait(delay).Then([this] {
     if (!match_ || match_->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) return;
@@ -18,15 +18,16 @@ void GameManager::IA_SendBomb(double delay) {
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));
 }
 
-int GameManager::GetRandomRivalShipIndex() {
-  return Marivo::GetRandomRivalShipIndex(ShipsCatalogue(), SkinTier(PlayerShipIndex()), *engine_.random);
+int MatchEngine::GetRandomRivalShipIndex() {
+  return Marivo::GetRandomRivalShipIndex(economy_.ShipsCatalogue(), economy_.SkinTier(economy_.PlayerShipIndex()),
+                                         *engine_.random);
 }
 
-std::vector<Marivo_AttackType> GameManager::GetRandomPowerUps(int slots) {
+std::vector<Marivo_AttackType> MatchEngine::GetRandomPowerUps(int slots) {
   return Marivo::GetRandomPowerUps(slots, *engine_.random);
 }
 
-Marivo_AttackInfo GameManager::GetNextAttackInfo(bool opponentIA) {
+Marivo_AttackInfo MatchEngine::GetNextAttackInfo(bool opponentIA) {
   if (!match_) return {};
   IATargetingInput input;
   input.playersGrid = BoardOf(false);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "game/audio/sounds.h"
 #include "game/economy/economy_links.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class PreferencesStore;
 
 namespace Marivo {
 
-class AudioManager final : public SoundSwitch {
+class AudioManager final : public SoundSwitch, public Sounds {
  public:
   static AudioManager* Instance;
 
@@ -34,22 +35,22 @@ class AudioManager final : public SoundSwitch {
   bool IsInstance() const { return Instance == this; }
 
   // Plays `clip` once on a new source (silently while the switch is off) and returns it.
-  engine::AudioSource* PlaySound(const std::string& clip, float playVolume);
+  engine::AudioSource* PlaySound(const std::string& clip, float playVolume) override;
   // With `AS` null: a new manual source. With a source of ours: replays on it. With any
   // other source (one deleted before): nothing plays and null comes back. `loop` keeps it
   // going round (the HUD's fire).
   engine::AudioSource* PlayManualSound(const std::string& clip, engine::AudioSource* AS, float playVolume,
-                                       bool loop = false);
+                                       bool loop = false) override;
   bool IsManualSoundPlaying(const engine::AudioSource* AS) const;
   // Destroys a manual source; false when it is not one of ours.
-  bool DeleteManualAudioSource(const engine::AudioSource* AS);
+  bool DeleteManualAudioSource(const engine::AudioSource* AS) override;
   // Stops an effect (removed in the next frame); false when it is not a running effect.
   bool StopSound(const engine::AudioSource* AS);
 
   // Starts the track at once when none plays; fades the current one out first when
   // another plays; nothing when this one already plays.
-  void PlayMusic(const std::string& clip, float playVolume);
-  void StopMusic(bool withFade);
+  void PlayMusic(const std::string& clip, float playVolume) override;
+  void StopMusic(bool withFade) override;
   bool IsMusicPlaying() const;
   // The volume of the running track (while the switch is on); the next PlayMusic's
   // volume is not touched.

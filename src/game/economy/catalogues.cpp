@@ -1,4 +1,4 @@
-// The catalogue loaders of the game controller and the start-up check of the data files.
+// The catalogue loaders of the economy and the start-up check of the data files.
 
 #include <algorithm>
 
@@ -6,7 +6,8 @@
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/data_files.h"
 #include "game/economy/data_validator.h"
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
+#include "game/text/game_texts_container.h"
 
 namespace Marivo {
 
@@ -33,7 +34,7 @@ std::string ResourceText(const engine::Resources& resources, const char* name, c
 
 }  // namespace
 
-void GameManager::SetPictureArraysFromAssets() {
+void Economy::SetPictureArraysFromAssets() {
   PictureArrays pictures = PictureArrays::FromAssets(*engine_.resources);
   allAvatarsSprites = std::move(pictures.avatars);
   allShipsSprites = std::move(pictures.ships);
@@ -43,7 +44,7 @@ void GameManager::SetPictureArraysFromAssets() {
   shipTierFlags = std::move(pictures.tierFlags);
 }
 
-std::string GameManager::LoadCatalogues() {
+std::string Economy::LoadCatalogues() {
   const bool sceneSetNoPictures = allAvatarsSprites.empty() && allShipsSprites.empty() && allPlanesSprites.empty() &&
                                   allPlanesShadowSprites.empty() && allPowerUpSprites.empty();
   if (sceneSetNoPictures) SetPictureArraysFromAssets();
@@ -59,7 +60,7 @@ std::string GameManager::LoadCatalogues() {
   return {};
 }
 
-void GameManager::LoadAvatars() {
+void Economy::LoadAvatars() {
   DataFaults faults;
   const std::string fileName = DataFileName(*engine_.resources, kAvatarsFile);
   auto catalogue =
@@ -70,7 +71,7 @@ void GameManager::LoadAvatars() {
   defaultUnlockedAvatars = catalogue.freeCount;
 }
 
-void GameManager::LoadShips() {
+void Economy::LoadShips() {
   DataFaults faults;
   const std::string fileName = DataFileName(*engine_.resources, kShipsFile);
   auto catalogue = ReadShips(ResourceText(*engine_.resources, kShipsFile, fileName, faults), allShipsSprites.size(),
@@ -81,7 +82,7 @@ void GameManager::LoadShips() {
   defaultUnlockedShips = catalogue.freeCount;
 }
 
-void GameManager::LoadPowerUps() {
+void Economy::LoadPowerUps() {
   DataFaults faults;
   const std::string fileName = DataFileName(*engine_.resources, kPowerUpsFile);
   auto catalogue =
@@ -91,14 +92,14 @@ void GameManager::LoadPowerUps() {
   powerUpsArray = std::move(catalogue.entries);
 }
 
-void GameManager::LoadIANames() {
+void Economy::LoadIANames() {
   DataFaults faults;
   const std::string fileName = DataFileName(*engine_.resources, kNamesFile);
   IANames = ReadNames(ResourceText(*engine_.resources, kNamesFile, fileName, faults));
   ReportFaults(faults);
 }
 
-std::string GameManager::CreateTextsContainer() {
+std::string Economy::CreateTextsContainer() {
   DataFaults faults;
   textsContainer_ = GameTextsContainer::Create(*engine_.resources, textsFile_, faults);
   return ReportFaults(faults);

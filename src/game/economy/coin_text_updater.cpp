@@ -1,6 +1,7 @@
 #include "game/economy/coin_text_updater.h"
 
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
 
 namespace Marivo {
 
@@ -15,13 +16,13 @@ void CoinTextUpdater::Update(float) {
   // Until a controller exists there is no balance; the first one seen is shown even
   // when it equals the initial currentValue.
   if (GameManager::Instance == nullptr) return;
-  if (!shown_ || currentValue != GameManager::Instance->coinAmount) UpdateText();
+  if (!shown_ || currentValue != GameManager::Instance->Economy().CoinAmount()) UpdateText();
 }
 
 void CoinTextUpdater::UpdateText() {
   if (GameManager::Instance == nullptr) return;
-  currentValue = GameManager::Instance->coinAmount;
-  if (coinText != nullptr) coinText->text = GameManager::CoinsToString(currentValue);
+  currentValue = GameManager::Instance->Economy().CoinAmount();
+  if (coinText != nullptr) coinText->text = Economy::CoinsToString(currentValue);
   shown_ = true;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
 
 namespace Marivo {
 
@@ -18,7 +18,7 @@ void SendEvent(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-void GameManager::AddCoins(int32_t amountAdded, bool save) {
+void Economy::AddCoins(int32_t amountAdded, bool save) {
   SendEvent(amountAdded < 0 ? "GASTAR_MONEDAS" : "GANAR_MONEDAS", std::to_string(amountAdded));
   // A 32-bit balance cannot hold more: it stops at its limits instead of wrapping round.
   const int64_t balance = int64_t{coinAmount} + amountAdded;
@@ -28,7 +28,7 @@ void GameManager::AddCoins(int32_t amountAdded, bool save) {
   if (save && !engine_.preferences->Save()) Log("PREFERENCES NOT SAVED: the coin balance waits for the next save");
 }
 
-std::string GameManager::CoinsToString(int32_t coinAmount) {
+std::string Economy::CoinsToString(int32_t coinAmount) {
   // Groups of three digits from the right; a minus sign counts as a digit.
   const std::string digits = std::to_string(coinAmount);
   const size_t n = digits.size();
@@ -42,9 +42,9 @@ std::string GameManager::CoinsToString(int32_t coinAmount) {
   return result;
 }
 
-void GameManager::OnRewardEarned() { RealRewardedRewardUser(); }
+void Economy::OnRewardEarned() { RealRewardedRewardUser(); }
 
-void GameManager::RealRewardedRewardUser() {
+void Economy::RealRewardedRewardUser() {
   switch (nextReward_) {
     case Marivos_Rewards::DOUBLE_POINTS_WIN:
       if (rewardedWinWindow_ == nullptr) {

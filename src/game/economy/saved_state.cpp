@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "game/board/fleet_codes.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
 #include "game/text/texts.h"
 
 namespace Marivo {
@@ -24,14 +24,16 @@ std::string IndexedKey(const char* prefix, size_t index) { return prefix + std::
 
 }  // namespace
 
-int32_t GameManager::DrawFirstLaunchIndex(int32_t freeCount) {
+int32_t Economy::DrawFirstLaunchIndex(int32_t freeCount) {
   // 0 .. freeCount - 2: the last free entry is never the first-launch pick.
   return engine_.random->Range(0, freeCount - 1);
 }
 
-bool GameManager::IsSoundOn() const { return soundSwitch_ != nullptr ? soundSwitch_->IsOn() : soundAndMusicOn_; }
+bool Economy::IsSoundOn() const { return soundSwitch_ != nullptr ? soundSwitch_->IsOn() : soundAndMusicOn_; }
 
-void GameManager::ResetPreferences() {
+bool Economy::IsFirstLaunch() const { return engine_.preferences->GetInt(PP_gameLaunched) == 0; }
+
+void Economy::ResetPreferences() {
   engine::PreferencesStore& prefs = *engine_.preferences;
   for (const char* key : {PP_gameLaunched, PP_audioOnOff, PP_cameraPan}) prefs.SetInt(key, 1);
   for (const char* key :
@@ -51,7 +53,7 @@ void GameManager::ResetPreferences() {
   if (!prefs.Save()) Log("PREFERENCES NOT SAVED: the first-launch values will be written again next launch");
 }
 
-void GameManager::LoadDataFromPreferences() {
+void Economy::LoadDataFromPreferences() {
   engine::PreferencesStore& prefs = *engine_.preferences;
 
   const bool soundOn = prefs.GetInt(PP_audioOnOff, 1) == 1;

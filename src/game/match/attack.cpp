@@ -6,7 +6,7 @@
 #include "game/ai/marivo_ia.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/match/attack_resolution.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 #include "game/powerups/attack_patterns.h"
 
 namespace Marivo {
@@ -17,7 +17,9 @@ void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColo
   switch (attack.type_) {
     case Marivo_AttackType::BASIC:
     case Marivo_AttackType::ATOMIC:
-    case Marivo_AttackType::BURST: grid.At(attack.rowCols_[0]).SetMarked(attack.type_, false, colors); break;
+    case Marivo_AttackType::BURST:
+      grid.At(attack.rowCols_[0]).SetMarked(attack.type_, false, colors);
+      break;
     case Marivo_AttackType::TRIPLE:
       for (const RowCol& rc : attack.rowCols_) grid.At(rc).SetMarked(attack.type_, false, colors);
       break;
@@ -26,13 +28,13 @@ void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColo
 
 }  // namespace
 
-void GameManager::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
+void MatchEngine::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
   // Sending to a real online rival comes with the online issue; the local resolution is
   // the same in every mode.
   Attack(true, attackInfo);
 }
 
-void GameManager::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
+void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   if (!match_) return;
   Grid* grid = BoardOf(toEnemy);
   std::vector<Ship>* fleet = FleetOf(toEnemy);

@@ -1,29 +1,34 @@
 #include "game/match/attack_effects.h"
 
 #include "engine/engine.h"
-#include "game/audio/audio_manager.h"
-#include "game/match/game_manager.h"
+#include "game/audio/sounds.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
 namespace {
 
 // One of the numbered clips "<prefix>0", "<prefix>1", ... that exist, drawn uniformly.
-std::string NumberedClip(GameManager& gm, const std::string& prefix) {
+std::string NumberedClip(MatchEngine& gm, const std::string& prefix) {
   int count = 0;
   while (count < 16 && gm.Engine().audio->Clip(prefix + std::to_string(count))) ++count;
   if (count == 0) return prefix + "0";
   return prefix + std::to_string(gm.Engine().random->Range(0, count));
 }
 
-void ExplosionSound(GameManager& gm) { gm.PlaySound(NumberedClip(gm, "explosion_")); }
-void MissSound(GameManager& gm) { gm.PlaySound(NumberedClip(gm, "splash_")); }
+void ExplosionSound(MatchEngine& gm) { gm.PlaySound(NumberedClip(gm, "explosion_")); }
+void MissSound(MatchEngine& gm) { gm.PlaySound(NumberedClip(gm, "splash_")); }
 
 }  // namespace
 
 // ---- Controller operations of the effects -------------------------------------------
 
-void GameManager::PlaceExplosion(bool toEnemy, int row, int col) {
+const char* PlaneSound(int planeSpriteID) {
+  if (planeSpriteID == 0) return "seagull";
+  return planeSpriteID >= 1 && planeSpriteID <= 4 ? "drone" : "plane";
+}
+
+void MatchEngine::PlaceExplosion(bool toEnemy, int row, int col) {
   Grid* grid = BoardOf(toEnemy);
   if (grid == nullptr) return;
   grid->At(row, col).explosion = BurningEffect::Hit;
@@ -31,7 +36,7 @@ void GameManager::PlaceExplosion(bool toEnemy, int row, int col) {
   HudOfBoard(toEnemy).UpdateShipCrosses(*FleetOf(toEnemy), 1, SoundOn());
 }
 
-void GameManager::PlaceAtomicExplosion(bool toEnemy, int row, int col) {
+void MatchEngine::PlaceAtomicExplosion(bool toEnemy, int row, int col) {
   Grid* grid = BoardOf(toEnemy);
   if (grid == nullptr) return;
   // The blast itself; a ship under the centre burns through its own hit explosion.
@@ -39,7 +44,7 @@ void GameManager::PlaceAtomicExplosion(bool toEnemy, int row, int col) {
   HudOfBoard(toEnemy).UpdateShipCrosses(*FleetOf(toEnemy), 1, SoundOn());
 }
 
-void GameManager::PlaceMiss(bool toEnemy, int row, int col, double delay) {
+void MatchEngine::PlaceMiss(bool toEnemy, int row, int col, double delay) {
   if (!match_) return;
   if (screen_) screen_->ShowMissSplash(toEnemy, RowCol(row, col));
   PlaceMissX(toEnemy, row, col, delay);
@@ -90,8 +95,8 @@ void TripleAttackUnitAnimationFunctions::Explosion() {
     ExplosionSound(gm_);
     gm_.PlaceExplosion(toEnemy_, row_, col_);
     if (isLast_)
-      gm_.afterShakeAction_ = anySunk_ ? AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack
-                                       : AfterShake_Action::ChangeTurn;
+      gm_.SetAfterShakeAction(anySunk_ ? AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack
+                                       : AfterShake_Action::ChangeTurn);
     if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
     return;
   }
@@ -103,10 +108,10 @@ void TripleAttackUnitAnimationFunctions::Explosion() {
     return;
   }
   gm_.ExplodeWholeShips();
-  if (gm_.isMatchFinished)
-    gm_.afterShakeAction_ = gm_.youWon ? AfterShake_Action::YouWin : AfterShake_Action::YouLose;
+  if (gm_.IsMatchFinished())
+    gm_.SetAfterShakeAction(gm_.YouWon() ? AfterShake_Action::YouWin : AfterShake_Action::YouLose);
   else
-    gm_.afterShakeAction_ = AfterShake_Action::ChangeTurn;
+    gm_.SetAfterShakeAction(AfterShake_Action::ChangeTurn);
 }
 
 // ---- Atomic attack ------------------------------------------------------------------
@@ -155,7 +160,7 @@ void BurstAttackAnimationFunctions::PlaceExplosion(int squareIndex) {
   if (affectedSquares_[static_cast<size_t>(squareIndex)]) {
     ExplosionSound(gm_);
     gm_.PlaceExplosion(toEnemy_, row, col_);
-    if (squareIndex == lastExplosionIndex) gm_.afterShakeAction_ = afterLastShakeAction_;
+    if (squareIndex == lastExplosionIndex) gm_.SetAfterShakeAction(afterLastShakeAction_);
     if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
     return;
   }
@@ -180,8 +185,7 @@ void OpponentsSpecialAttackEffect::OnEnable() {
 
 void OpponentsSpecialAttackEffect::Show(bool soundOn) {
   Trigger("Show");
-  if (soundOn && AudioManager::Instance && !alarmClip_.empty())
-    AS_ = AudioManager::Instance->PlayManualSound(alarmClip_, AS_, 1);
+  if (soundOn && sounds_ && !alarmClip_.empty()) AS_ = sounds_->PlayManualSound(alarmClip_, AS_, 1);
   isVisible = true;
 }
 

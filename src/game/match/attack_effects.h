@@ -16,7 +16,8 @@
 
 namespace Marivo {
 
-class GameManager;
+class MatchEngine;
+class Sounds;
 
 // The attacker's plane picture, shadow and sound, from the firing side's ship skin.
 struct PlaneLook {
@@ -25,16 +26,19 @@ struct PlaneLook {
   std::string planeSound;
 };
 
+// The sound of a plane by its picture: the seagull, the drones, then the planes.
+const char* PlaneSound(int planeSpriteID);
+
 class AttackEffect {
  public:
-  explicit AttackEffect(GameManager& gm) : gm_(gm) {}
+  explicit AttackEffect(MatchEngine& gm) : gm_(gm) {}
   virtual ~AttackEffect() = default;
   // The effect's animation has ended; the view removes it.
   void Destroy() { destroyed_ = true; }
   bool IsDestroyed() const { return destroyed_; }
 
  protected:
-  GameManager& gm_;
+  MatchEngine& gm_;
   bool destroyed_ = false;
 };
 
@@ -115,7 +119,10 @@ class BurstAttackAnimationFunctions : public AttackEffect {
 class OpponentsSpecialAttackEffect {
  public:
   // The alarm, a manual sound of the audio manager made when the warning first shows.
-  void Setup(std::string alarmClip) { alarmClip_ = std::move(alarmClip); }
+  void Setup(Sounds* sounds, std::string alarmClip) {
+    sounds_ = sounds;
+    alarmClip_ = std::move(alarmClip);
+  }
   // The warning becomes active: idle and silent.
   void OnEnable();
   void Show(bool soundOn);
@@ -128,6 +135,7 @@ class OpponentsSpecialAttackEffect {
 
  private:
   void Trigger(const char* name);
+  Sounds* sounds_ = nullptr;
   std::string alarmClip_;
   engine::AudioSource* AS_ = nullptr;
 };

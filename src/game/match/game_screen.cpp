@@ -6,7 +6,9 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/economy/match_economy.h"
+#include "game/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
@@ -194,7 +196,7 @@ struct GameScreen::WindowView {
   float appear = 0;
 };
 
-GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent) : engine_(engine), gm_(gm) {
+GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent) : engine_(engine), gm_(gm.MatchEngine()) {
   root_ = parent.CreateChild("GameScreen");
   root_->rect = RectTransform::Stretch();
   Node* background = root_->CreateChild("Background");
@@ -252,7 +254,7 @@ GameScreen::~GameScreen() {
 void GameScreen::SetSwap(float swap) {
   swap = std::clamp(swap, 0.0f, 1.0f);
   // Without the camera pan the boards trade places at once, hidden by a quick fade.
-  const bool pan = gm_.cameraPan;
+  const bool pan = gm_.Economy().CameraPan();
   for (BoardView* board : {rival_.get(), mine_.get()})
     board->root->groupAlpha = pan ? 1.0f : std::clamp(std::abs(2 * swap - 1) * 1.6f - 0.6f, 0.0f, 1.0f);
   swap_ = pan ? swap : (swap < 0.5f ? 0.0f : 1.0f);
@@ -269,7 +271,7 @@ void GameScreen::SetSwap(float swap) {
 }
 
 void GameScreen::BuildAnimations() {
-  InGameAnimationsFunctions& events = gm_.inGameAnimations;
+  InGameAnimationsFunctions& events = gm_.InGameAnimations();
   auto& turn = root_->GetAnimator();
   auto swapTo = [this](float from, float to, float start, float end) {
     return Custom([this](float v) { SetSwap(v); }, {{0, from}, {start, from}, {end, to, Ease::InOut}});
@@ -337,11 +339,16 @@ void GameScreen::BuildAnimations() {
     c.length = length;
     const float a = amplitude;
     c.tracks.push_back(Curve("", Property::PositionX,
-                             {{0, 0}, {length * 0.12f, a}, {length * 0.3f, -a * 0.8f}, {length * 0.5f, a * 0.55f},
-                              {length * 0.7f, -a * 0.3f}, {length * 0.88f, a * 0.1f}, {length, 0}}));
-    c.tracks.push_back(Curve("", Property::PositionY,
-                             {{0, 0}, {length * 0.2f, -a * 0.5f}, {length * 0.45f, a * 0.4f}, {length * 0.75f, -a * 0.2f},
+                             {{0, 0},
+                              {length * 0.12f, a},
+                              {length * 0.3f, -a * 0.8f},
+                              {length * 0.5f, a * 0.55f},
+                              {length * 0.7f, -a * 0.3f},
+                              {length * 0.88f, a * 0.1f},
                               {length, 0}}));
+    c.tracks.push_back(Curve(
+        "", Property::PositionY,
+        {{0, 0}, {length * 0.2f, -a * 0.5f}, {length * 0.45f, a * 0.4f}, {length * 0.75f, -a * 0.2f}, {length, 0}}));
     c.events.push_back({length, "AfterShake"});
     return c;
   };
@@ -442,14 +449,14 @@ void GameScreen::BuildWindows() {
     }
     view->coinsTitle = Text(*panel, "CoinsTitle", "", {320, 470}, {560, 40}, 28, false, kSky);
     Image(*panel, "Coin", "coin", {220, 532}, {64, 64});
-    view->coins = Text(*panel, "Coins", "0", {380, 532}, {220, 70}, 54, true, Color::Hex("#FFC53D"),
-                       engine::HAlign::Left);
+    view->coins =
+        Text(*panel, "Coins", "0", {380, 532}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
     Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {400, 100});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched;
       // showing the advertisement is the ads part's.
-      gm_.nextReward_ = Marivos_Rewards::DOUBLE_POINTS_WIN;
+      gm_.Economy().SetNextReward(Marivos_Rewards::DOUBLE_POINTS_WIN);
       Log("REWARDED VIDEO REQUESTED");
     };
     Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
@@ -501,7 +508,8 @@ void GameScreen::GridCreated(bool isEnemyGrid) {
 
 void GameScreen::GridsDeleted() {
   for (BoardView* board : {rival_.get(), mine_.get()}) {
-    for (Node* layer : {board->cells, board->ships, board->marks, board->aims, board->effects}) layer->DestroyChildren();
+    for (Node* layer : {board->cells, board->ships, board->marks, board->aims, board->effects})
+      layer->DestroyChildren();
     board->views = {};
     board->built = false;
   }
@@ -550,7 +558,8 @@ void GameScreen::PlayAirAttack(std::unique_ptr<AirAttackAnimationFunctions> effe
   bomb->rect.rotation = e.toEnemy_ ? 0 : 180;
   clip.tracks.push_back(Curve("Bomb", Property::Scale, {{0, 1.6f}, {0.38f, 1.6f}, {0.6f, 0.5f}}));
   clip.tracks.push_back(Curve("Bomb", Property::Alpha, {{0, 0}, {0.38f, 0}, {0.42f, 1}, {0.58f, 1}, {0.6f, 0}}));
-  clip.events = {{0.02f, "StartPlaneSound"}, {0.55f, "RemoveAttackMark"}, {0.6f, "Explosion"}, {clip.length, "Destroy"}};
+  clip.events = {
+      {0.02f, "StartPlaneSound"}, {0.55f, "RemoveAttackMark"}, {0.6f, "Explosion"}, {clip.length, "Destroy"}};
   PlayPlaneStrike(*n, std::move(clip), e);
 }
 
@@ -566,7 +575,8 @@ void GameScreen::PlayTripleAttackUnit(std::unique_ptr<TripleAttackUnitAnimationF
   missile->rect.rotation = e.toEnemy_ ? 0 : 180;
   clip.tracks.push_back(Curve("Missile", Property::Scale, {{0, 1.5f}, {0.45f, 1.5f}, {0.72f, 0.45f}}));
   clip.tracks.push_back(Curve("Missile", Property::Alpha, {{0, 0}, {0.45f, 0}, {0.48f, 1}, {0.7f, 1}, {0.72f, 0}}));
-  clip.events = {{0.02f, "StartPlaneSound"}, {0.68f, "RemoveAttackMark"}, {0.72f, "Explosion"}, {clip.length, "Destroy"}};
+  clip.events = {
+      {0.02f, "StartPlaneSound"}, {0.68f, "RemoveAttackMark"}, {0.72f, "Explosion"}, {clip.length, "Destroy"}};
   PlayPlaneStrike(*n, std::move(clip), e);
 }
 
@@ -609,7 +619,8 @@ void GameScreen::PlayBurstAttack(std::unique_ptr<BurstAttackAnimationFunctions> 
   clip.tracks.push_back(Curve("Tracers", Property::PositionY, {{0, y(0) + 110}, {clip.length, y(clip.length) + 110}}));
   clip.tracks.push_back(Curve("Tracers", Property::Alpha, {{0, 0}, {0.55f, 0}, {0.6f, 1}, {1.25f, 1}, {1.3f, 0}}));
   for (const char* part : {"Plane", "Shadow"})
-    clip.tracks.push_back(Curve(part, Property::Alpha, {{0, 0}, {0.15f, 1}, {clip.length - 0.2f, 1}, {clip.length, 0}}));
+    clip.tracks.push_back(
+        Curve(part, Property::Alpha, {{0, 0}, {0.15f, 1}, {clip.length - 0.2f, 1}, {clip.length, 0}}));
   clip.events.push_back({0.02f, "StartPlaneSound"});
   clip.events.push_back({0.55f, "StartMachineGunSound"});
   for (int p = 0; p < 5; ++p) {
@@ -714,7 +725,9 @@ Node* Wanted(Node*& slot, bool wanted, Make make) {
 
 void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   const Vec2 c = CellCentre(s.row_, s.col_);
-  auto name = [&s](const char* kind) { return std::string(kind) + std::to_string(s.row_) + "_" + std::to_string(s.col_); };
+  auto name = [&s](const char* kind) {
+    return std::string(kind) + std::to_string(s.row_) + "_" + std::to_string(s.col_);
+  };
   // The row-and-column highlight is short-lived: its nodes go with it.
   if (s.temporalMarkBackgroundColor.a > 0) {
     if (!v.highlight) v.highlight = Image(*v.cell, "Highlight", "row_col_highlight", {30, 30}, {kCell, kCell});
@@ -736,7 +749,9 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   const bool burning = s.explosion != BurningEffect::None;
   const int phase = s.row_ * 3 + s.col_ * 7;
   static const char* const kFire[] = {"fire_0", "fire_1", "fire_2", "fire_3"};
-  if (Node* fire = Wanted(v.fire, burning, [&] { return Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell}); })) {
+  if (Node* fire = Wanted(v.fire, burning, [&] {
+        return Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell});
+      })) {
     const char* frame = kFire[(static_cast<int>(now * 8) + phase) % 4];
     if (fire->GetImage().sprite != frame) fire->GetImage().sprite = frame;
   }
@@ -771,7 +786,8 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   if (s.burstMark.shown && now - v.burstShownAt >= kBurstMarkTime) s.RemoveBurstMark();
   if (!s.burstMark.shown) v.burstShownAt = -1;
   // Only a blinking mark needs the blink (a sine per cell per frame adds up).
-  const float blink = s.atomicAttackMark.shown || s.burstMark.shown ? 0.75f + 0.25f * static_cast<float>(std::sin(now * 14)) : 1.0f;
+  const float blink =
+      s.atomicAttackMark.shown || s.burstMark.shown ? 0.75f + 0.25f * static_cast<float>(std::sin(now * 14)) : 1.0f;
   if (Node* atomic = Wanted(v.atomic, s.atomicAttackMark.shown, [&] {
         return Image(aims, name("Atomic_"), "mark_atomic", c, {3 * kCell, 3 * kCell});
       }))
@@ -796,7 +812,8 @@ void SyncShip(CellView& v, const Square& s, Node& ships) {
     v.ship = ships.CreateChild("Ship_" + std::to_string(s.row_) + "_" + std::to_string(s.col_));
     v.ship->rect = RectTransform::At({0, 0}, CellCentre(s.row_, s.col_), {kCell, kCell});
     const Vec2 pivot{0.5f, (kCell * n - kCell / 2) / (kCell * n)};
-    v.shadowImage = Image(*v.ship, "Shadow", "ship_shadow_" + std::to_string(p.size), {30 + 4, 30 + 6}, {kCell, kCell * n});
+    v.shadowImage =
+        Image(*v.ship, "Shadow", "ship_shadow_" + std::to_string(p.size), {30 + 4, 30 + 6}, {kCell, kCell * n});
     v.shipImage = Image(*v.ship, "Ship", p.skin, {30, 30}, {kCell, kCell * n});
     for (Node* part : {v.shadowImage, v.shipImage}) {
       part->rect.pivot = pivot;
@@ -812,12 +829,12 @@ void SyncShip(CellView& v, const Square& s, Node& ships) {
 
 void GameScreen::Sync(float dt) {
   const double now = engine_.Now();
-  MarivoMatch* match = gm_.match_.get();
+  MarivoMatch* match = gm_.CurrentMatch();
   for (BoardView* board : {rival_.get(), mine_.get()}) {
     Grid* grid = match ? (board->enemy ? (match->rivalsGrid_ ? &*match->rivalsGrid_ : nullptr)
-                                             : (match->myGrid_ ? &*match->myGrid_ : nullptr))
-                             : nullptr;
-    board->root->SetActive(gm_.gameLayerShown);
+                                       : (match->myGrid_ ? &*match->myGrid_ : nullptr))
+                       : nullptr;
+    board->root->SetActive(gm_.GameLayerShown());
     if (!grid || !board->built) continue;
     for (Square& s : *grid) {
       CellView& v = board->views[static_cast<size_t>(s.row_ * 10 + s.col_)];
@@ -829,7 +846,7 @@ void GameScreen::Sync(float dt) {
   // The HUDs: the one of the side whose turn it is fades in.
   for (bool rival : {false, true}) {
     HudView& view = rival ? *hudRival_ : *hudPlayer_;
-    const HudElements& hud = rival ? gm_.playersElements : gm_.opponentsElements;
+    const HudElements& hud = rival ? gm_.PlayersElements() : gm_.OpponentsElements();
     view.shownAlpha += (hud.alpha - view.shownAlpha) * std::min(1.0f, dt * 12);
     if (std::fabs(hud.alpha - view.shownAlpha) < 0.01f) view.shownAlpha = hud.alpha;
     view.root->groupAlpha = view.shownAlpha;
@@ -846,8 +863,8 @@ void GameScreen::Sync(float dt) {
     view.timer->SetActive(hud.hasTimer);
     view.timerBack->SetActive(hud.hasTimer);
     if (hud.hasTimer) {
-      view.timer->rect.size.x = std::max(0.0f, gm_.turnTimerBarWidth);
-      const bool low = gm_.turnTimerBarWidth < gm_.maxTimerWidth * 0.3f;
+      view.timer->rect.size.x = std::max(0.0f, gm_.TurnTimerBarWidth());
+      const bool low = gm_.TurnTimerBarWidth() < gm_.maxTimerWidth * 0.3f;
       view.timer->GetImage().color = low ? Color::Hex("#E8413A") : kWhite;
     }
     // Power-up buttons, rebuilt when the list changes size.
@@ -880,8 +897,8 @@ void GameScreen::Sync(float dt) {
       slot->GetImage().color = p.status_ == PowerUpStatus::EMPTY ? Color{1, 1, 1, 0.45f} : kWhite;
     }
   }
-  controlPanelHider_->GetImage().color = gm_.inGameAnimations.controlPanelHiderColor.WithAlpha(
-      gm_.inGameAnimations.controlPanelAlpha * 0.85f);
+  controlPanelHider_->GetImage().color =
+      gm_.InGameAnimations().controlPanelHiderColor.WithAlpha(gm_.InGameAnimations().controlPanelAlpha * 0.85f);
   controlPanelHider_->GetImage().color.r = 0.04f;
   controlPanelHider_->GetImage().color.g = 0.1f;
   controlPanelHider_->GetImage().color.b = 0.2f;
@@ -891,7 +908,7 @@ void GameScreen::Sync(float dt) {
   boardTitle_->GetLabel().text = match ? (myTurnLayout ? match->rivalDisplayName_ : gm_.Text("hud_you")) : "";
   const MatchStatus status = match ? match->status_ : MatchStatus::WAITING_FOR_MATCH_INFO;
   std::string statusText, hint;
-  if (match && !gm_.isMatchFinished) {
+  if (match && !gm_.IsMatchFinished()) {
     if (status == MatchStatus::MY_TURN) {
       statusText = gm_.Text("hud_your_turn");
     } else if (status == MatchStatus::OTHERS_TURN) {
@@ -908,7 +925,7 @@ void GameScreen::Sync(float dt) {
   turnBanner_->SetActive(turnBanner_->groupAlpha > 0.01f);
 
   // The rival's warning slides in and out.
-  const float target = gm_.opponentsSpecialAttackEffect.isVisible ? 1.0f : 0.0f;
+  const float target = gm_.OpponentsSpecialAttack().isVisible ? 1.0f : 0.0f;
   warningAlpha_ += (target - warningAlpha_) * std::min(1.0f, dt * 10);
   warning_->groupAlpha = warningAlpha_;
   warning_->SetActive(warningAlpha_ > 0.01f);
@@ -917,7 +934,7 @@ void GameScreen::Sync(float dt) {
   // Result windows.
   for (bool won : {true, false}) {
     WindowView& view = won ? *win_ : *lose_;
-    const EndWindow& window = won ? gm_.WinWindow : gm_.LoseWindow;
+    const EndWindow& window = won ? gm_.WinWindow() : gm_.LoseWindow();
     view.root->SetActive(window.shown);
     if (!window.shown) {
       view.appear = 0;

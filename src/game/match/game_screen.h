@@ -1,7 +1,7 @@
 #pragma once
 // The game screen: both boards (the one being fired at large, the other small), the HUD
 // strip, the effects, the rival's warning, the result windows and the fade. It draws the
-// match from the controller's state once per frame and plays what the controller hands
+// match from the match engine's state once per frame and plays what the match hands
 // it; its animations call back through the effects and InGameAnimationsFunctions.
 //
 // Node paths (for tests and the automatic player):
@@ -24,6 +24,7 @@ class Animator;
 namespace Marivo {
 
 class GameManager;
+class MatchEngine;
 
 class GameScreen final : public MatchScreen {
  public:
@@ -67,7 +68,7 @@ class GameScreen final : public MatchScreen {
   engine::Node* EffectAt(bool toEnemy, RowCol cell, const std::string& name);
 
   engine::Engine& engine_;
-  GameManager& gm_;
+  MatchEngine& gm_;
   engine::Node* root_ = nullptr;
   engine::Node* boards_ = nullptr;
   std::unique_ptr<BoardView> rival_, mine_;

@@ -1,17 +1,18 @@
 #include "game/match/hud_elements.h"
 
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-void HudElements::Setup(const std::string& fireClip) {
+void HudElements::Setup(Sounds* sounds, const std::string& fireClip) {
+  sounds_ = sounds;
   fireClip_ = fireClip;
   shipsCrosses_.fill(engine::Color{1, 1, 1, 1});
 }
 
-void HudElements::InitHUD(GameManager& gm, const std::vector<Ship>* ships, bool isOpponent) {
+void HudElements::InitHUD(MatchEngine& gm, const std::vector<Ship>* ships, bool isOpponent) {
   isOpponent_ = isOpponent;
   if (ships == nullptr || ships->empty()) {
     Log("Ships list EMPTY. Something went WRONG.");
@@ -22,15 +23,15 @@ void HudElements::InitHUD(GameManager& gm, const std::vector<Ship>* ships, bool 
   const std::vector<Marivo_AttackType>* loadout = nullptr;
   if (isOpponent) {
     SetName(gm.userName);
-    SetAvatar(gm.AvatarSprite(gm.PlayerAvatarIndex()));
-    SetShip(gm.ShipSkinSprite(gm.PlayerShipIndex()));
-    tier = gm.SkinTier(gm.PlayerShipIndex());
-    loadout = &gm.PlayerLoadout();
-  } else if (gm.match_) {
-    SetName(gm.match_->rivalDisplayName_);
-    SetShip(gm.ShipSkinSprite(gm.match_->rivalShipIndex_));
-    tier = gm.SkinTier(gm.match_->rivalShipIndex_);
-    if (gm.match_->rivalPowerUps_) loadout = &*gm.match_->rivalPowerUps_;
+    SetAvatar(gm.Economy().AvatarSprite(gm.Economy().PlayerAvatarIndex()));
+    SetShip(gm.Economy().ShipSkinSprite(gm.Economy().PlayerShipIndex()));
+    tier = gm.Economy().SkinTier(gm.Economy().PlayerShipIndex());
+    loadout = &gm.Economy().PlayerLoadout();
+  } else if (gm.CurrentMatch()) {
+    SetName(gm.CurrentMatch()->rivalDisplayName_);
+    SetShip(gm.Economy().ShipSkinSprite(gm.CurrentMatch()->rivalShipIndex_));
+    tier = gm.Economy().SkinTier(gm.CurrentMatch()->rivalShipIndex_);
+    if (gm.CurrentMatch()->rivalPowerUps_) loadout = &*gm.CurrentMatch()->rivalPowerUps_;
   }
   powerUpList.clear();
   Log(std::to_string(tier) + " POWER UPS");
@@ -40,7 +41,7 @@ void HudElements::InitHUD(GameManager& gm, const std::vector<Ship>* ships, bool 
                                        : Marivo_AttackType::BASIC;
     Log("POWER UP " + std::to_string(i + 1) + " : " + AttackTypeName(type));
     PowerUpInGame icon;
-    icon.Initialize(!isOpponent, i, type, gm.PowerUpInfo(type));
+    icon.Initialize(!isOpponent, i, type, gm.Economy().PowerUpInfo(type));
     powerUpList.push_back(std::move(icon));
   }
 }
@@ -56,8 +57,8 @@ void HudElements::UpdateShipCrosses(const std::vector<Ship>& ships, float volume
     if (fireAudioSource_) fireAudioSource_->Stop();
     return;
   }
-  if (AudioManager::Instance == nullptr || fireClip_.empty()) return;
-  fireAudioSource_ = AudioManager::Instance->PlayManualSound(fireClip_, fireAudioSource_, soundOn ? volume : 0, true);
+  if (sounds_ == nullptr || fireClip_.empty()) return;
+  fireAudioSource_ = sounds_->PlayManualSound(fireClip_, fireAudioSource_, soundOn ? volume : 0, true);
 }
 
 void HudElements::SetAlpha(float alphaValue) {

@@ -17,13 +17,14 @@
 
 namespace Marivo {
 
-class GameManager;
+class MatchEngine;
+class Sounds;
 
 class HudElements {
  public:
   // The looping fire sound of the HUD, a manual sound of the audio manager made on the
   // first fire.
-  void Setup(const std::string& fireClip);
+  void Setup(Sounds* sounds, const std::string& fireClip);
 
   void SetName(std::string name) { nameText = std::move(name); }
   // Shown only when a picture is given.
@@ -31,7 +32,7 @@ class HudElements {
   void SetShip(std::optional<std::string> ship) { shipImage_ = std::move(ship); }
 
   // Prepares the HUD for a match. `ships` null: logs and leaves the HUD as it was.
-  void InitHUD(GameManager& gm, const std::vector<Ship>* ships, bool isOpponent);
+  void InitHUD(MatchEngine& gm, const std::vector<Ship>* ships, bool isOpponent);
   // Crosses red for sunk ships; the fire sound loops at `volume` while one burns.
   void UpdateShipCrosses(const std::vector<Ship>& ships, float volume, bool soundOn);
 
@@ -51,6 +52,7 @@ class HudElements {
   int crossCount = static_cast<int>(SHIP_SIZES.size());
   bool hasTimer = false;  // the local player's HUD has the turn timer
   std::vector<PowerUpInGame> powerUpList;
+  Sounds* sounds_ = nullptr;
   std::string fireClip_;
   engine::AudioSource* fireAudioSource_ = nullptr;
   bool isAnyFire = false;

@@ -1,6 +1,6 @@
 #include "game/match/in_game_animations.h"
 
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 

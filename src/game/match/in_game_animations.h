@@ -7,13 +7,13 @@
 
 namespace Marivo {
 
-class GameManager;
+class MatchEngine;
 
 class InGameAnimationsFunctions {
  public:
   enum class Owner { PLAYER = 0, RIVAL = 1 };
 
-  explicit InGameAnimationsFunctions(GameManager& gm) : gm_(gm) {}
+  explicit InGameAnimationsFunctions(MatchEngine& gm) : gm_(gm) {}
 
   void SetYourTurn();
   void SetOpponentsTurn();
@@ -33,7 +33,7 @@ class InGameAnimationsFunctions {
   Owner hudOwner = Owner::PLAYER;
 
  private:
-  GameManager& gm_;
+  MatchEngine& gm_;
 };
 
 }  // namespace Marivo

@@ -3,29 +3,33 @@
 #include "engine/engine.h"
 #include "game/board/fleet_codes.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
 const char* MatchStatusName(MatchStatus status) {
   switch (status) {
-    case MatchStatus::WAITING_FOR_MATCH_INFO: return "WAITING_FOR_MATCH_INFO";
-    case MatchStatus::TRANSITION: return "TRANSITION";
-    case MatchStatus::MY_TURN: return "MY_TURN";
-    case MatchStatus::OTHERS_TURN: return "OTHERS_TURN";
+    case MatchStatus::WAITING_FOR_MATCH_INFO:
+      return "WAITING_FOR_MATCH_INFO";
+    case MatchStatus::TRANSITION:
+      return "TRANSITION";
+    case MatchStatus::MY_TURN:
+      return "MY_TURN";
+    case MatchStatus::OTHERS_TURN:
+      return "OTHERS_TURN";
   }
   return "UNKNOWN";
 }
 
-MarivoMatch::MarivoMatch(GameManager& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
+MarivoMatch::MarivoMatch(MatchEngine& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
                          bool isOnline, bool isFakeOnline)
     : isOnline_(isOnline),
       isFakeOnline_(isFakeOnline),
       youAreFirstPlayer_(youStart),
       rivalDisplayName_(std::move(rivalDisplayname)),
       rivalParticipantID_(std::move(rivalParticipantID)),
-      myPowerUps_(gm.PlayerLoadout()),
-      myShips_(gm.PlayerFleet()) {
+      myPowerUps_(gm.Economy().PlayerLoadout()),
+      myShips_(gm.Economy().PlayerFleet()) {
   if (ComputerPlays()) opponent_IA_seeds.emplace();
   onlineInfoValidator_.complete = ComputerPlays();
   onlineInfoValidator_.infoReceived = ComputerPlays();
@@ -34,9 +38,9 @@ MarivoMatch::MarivoMatch(GameManager& gm, bool youStart, std::string rivalDispla
     engine::Random& random = *gm.Engine().random;
     Grid scratch;
     gm.GetRandomShipsInfo(scratch, rivalShips_);
-    rivalAvatarIndex_ = random.Range(0, gm.AvatarCount());
+    rivalAvatarIndex_ = random.Range(0, gm.Economy().AvatarCount());
     rivalShipIndex_ = gm.GetRandomRivalShipIndex();
-    rivalPowerUps_ = gm.GetRandomPowerUps(gm.SkinTier(rivalShipIndex_));
+    rivalPowerUps_ = gm.GetRandomPowerUps(gm.Economy().SkinTier(rivalShipIndex_));
     rivalPowerUpsUses_.assign(rivalPowerUps_->size(), PowerUpStatus::ENABLED);
   }
 

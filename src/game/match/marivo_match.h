@@ -1,6 +1,6 @@
 #pragma once
 // One match: both boards and fleets, both loadouts, the handshake state, the computer's
-// memory and the match state. Created by GameManager::EnterMatch and dropped when the
+// memory and the match state. Created by MatchEngine::EnterMatch and dropped when the
 // match is left.
 
 #include <optional>
@@ -14,7 +14,7 @@
 
 namespace Marivo {
 
-class GameManager;
+class MatchEngine;
 
 const char* MatchStatusName(MatchStatus status);
 
@@ -30,7 +30,7 @@ class MarivoMatch {
  public:
   // The computer plays when the match is not online, or is an emulated online match; its
   // fleet, avatar, skin and loadout are made up here.
-  MarivoMatch(GameManager& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
+  MarivoMatch(MatchEngine& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
               bool isOnline, bool isFakeOnline);
 
   void SetStatus(MatchStatus newStatus);
@@ -48,13 +48,13 @@ class MarivoMatch {
   std::string rivalParticipantID_;
   int rivalAvatarIndex_ = -1;
   int rivalShipIndex_ = -1;
-  std::vector<Marivo_AttackType>& myPowerUps_;  // the controller's loadout itself
+  std::vector<Marivo_AttackType>& myPowerUps_;  // the player's `powerUps` in the economy, itself
   std::optional<std::vector<Marivo_AttackType>> rivalPowerUps_;
   std::vector<PowerUpStatus> rivalPowerUpsUses_;
   std::optional<Grid> myGrid_;
   std::optional<Grid> rivalsGrid_;
   int coins_ = 200;
-  std::vector<Ship>& myShips_;  // the controller's fleet itself
+  std::vector<Ship>& myShips_;  // the player's `shipsInfo` in the economy, itself
   std::vector<Ship> rivalShips_;
   OnlineInfoValidator onlineInfoValidator_;
   std::optional<SeedGroups> opponent_IA_seeds;

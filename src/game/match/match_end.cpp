@@ -3,13 +3,14 @@
 
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/match/interim_services.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-void GameManager::EndMatch(bool won) {
+void MatchEngine::EndMatch(bool won) {
   if (!match_) return;
-  int& played = PlayedMatchesCounter();
+  int& played = economy_.PlayedMatchesCounter();
   ++played;
   engine_.preferences->SetInt("PlayedMatches", played);
   isMatchFinished = true;
@@ -19,13 +20,13 @@ void GameManager::EndMatch(bool won) {
   SendMatchAnalytics("PARTIDA_FINALIZADA", won ? "GANAR" : "PERDER");
 
   const int amount = won ? coinsForWinning : match_->coins_;
-  PayCoins(amount);
+  economy_.PayCoins(amount);
   matchStats_.coinsPaid = amount;
 
-  EndWindow& window = won ? WinWindow : LoseWindow;
+  EndWindow& window = won ? WinWindow_ : LoseWindow_;
   window.coinsEarned = amount;
-  window.avatarImage = AvatarSprite(PlayerAvatarIndex());
-  if (won) window.shipImage = ShipSkinSprite(PlayerShipIndex());
+  window.avatarImage = economy_.AvatarSprite(economy_.PlayerAvatarIndex());
+  if (won) window.shipImage = economy_.ShipSkinSprite(economy_.PlayerShipIndex());
 
   if (match_->isOnline_) {
     // The leaderboard total grows here; submitting it is the game services' (online issue).

@@ -35,7 +35,7 @@ class MatchScreen {
   virtual void SetTrigger(const std::string& name) = 0;
 
   // A board was (re)built in the match; the screen builds its cells. The rival's cells
-  // send clicks to GameManager::ClickOnSquare.
+  // send clicks to MatchEngine::ClickOnSquare.
   virtual void GridCreated(bool isEnemyGrid) = 0;
   virtual void GridsDeleted() = 0;
 
@@ -52,7 +52,7 @@ class MatchScreen {
   virtual void ShowMissSplash(bool toEnemy, RowCol cell) = 0;
   virtual void ShowExplosionSinHumo(bool toEnemy, RowCol cell) = 0;
 
-  // Starts the fade; at its middle the screen calls GameManager::DoPendingAction().
+  // Starts the fade; at its middle the screen calls MatchEngine::DoPendingAction().
   virtual void StartFade() = 0;
 };
 

@@ -1,22 +1,24 @@
 // Creating a match, opening the game screen, building the boards and the per-frame tick.
 
 #include "engine/engine.h"
+#include "game/audio/sounds.h"
 #include "game/board/fleet_codes.h"
 #include "game/board/random_fleet.h"
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/match/interim_services.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-void GameManager::EnterMatch() {
+void MatchEngine::EnterMatch() {
   Log(std::string("ENTER ") + GameModeName(gameMode_) + " MATCH");
   atomicScreenEffectShown = false;
   OpponentsAttackProcessStarted = false;
   nextAttackinfo.reset();
   alreadyOut = playAgainPressed = isMatchFinished = youWon = rivalInfoFilledUp = false;
 
-  std::vector<Ship>& fleet = PlayerFleet();
+  std::vector<Ship>& fleet = economy_.PlayerFleet();
   if (!FleetObeysRules(fleet)) {
     // No placed fleet yet (or a broken one): the player gets a random arrangement rather
     // than a match that cannot be played.
@@ -44,7 +46,7 @@ void GameManager::EnterMatch() {
         return;
       }
       const bool youStart = random.Range(0, 2) == 0;
-      const auto& names = ComputerNames();
+      const auto& names = economy_.ComputerNames();
       const std::string name =
           names.empty() ? Text("bot") : names[static_cast<size_t>(random.Range(0, static_cast<int>(names.size())))];
       const bool online = gameMode_ == GameMode::ONLINE;
@@ -69,10 +71,10 @@ namespace {
 
 // The pre-match screen's play actions of practice and just-play: both clear the HUDs and
 // enter the match of the chosen mode.
-void PlayFromPreMatch(GameManager& gm, Marivo_Layer activeLayer) {
+void PlayFromPreMatch(MatchEngine& gm, Marivo_Layer activeLayer) {
   if (activeLayer != Marivo_Layer::PreMatch) return;
   gm.PlaySound("click");
-  for (HudElements* hud : {&gm.playersElements, &gm.opponentsElements}) {
+  for (HudElements* hud : {&gm.PlayersElements(), &gm.OpponentsElements()}) {
     hud->SetName("");
     hud->SetAvatar(std::nullopt);
     hud->SetShip(std::nullopt);
@@ -82,14 +84,14 @@ void PlayFromPreMatch(GameManager& gm, Marivo_Layer activeLayer) {
 
 }  // namespace
 
-void GameManager::PlayPractice() { PlayFromPreMatch(*this, activeLayer_); }
+void MatchEngine::PlayPractice() { PlayFromPreMatch(*this, activeLayer_); }
 
-void GameManager::PlayFakeOnline() { PlayFromPreMatch(*this, activeLayer_); }
+void MatchEngine::PlayFakeOnline() { PlayFromPreMatch(*this, activeLayer_); }
 
-void GameManager::ShowGameLayer() {
+void MatchEngine::ShowGameLayer() {
   activeLayer_ = Marivo_Layer::Game;
-  WinWindow.OnHidden();
-  LoseWindow.OnHidden();
+  WinWindow_.OnHidden();
+  LoseWindow_.OnHidden();
   gameLayerShown = true;
   alreadyOut = false;
   findingTimeOver = false;
@@ -101,19 +103,19 @@ void GameManager::ShowGameLayer() {
   InitGameItself();
 }
 
-void GameManager::InitGameItself() {
+void MatchEngine::InitGameItself() {
   playersElements.Hide();
   opponentsElements.Hide();
-  if (AudioManager::Instance) AudioManager::Instance->PlayMusic("music_game", 0.6f);
+  if (sounds_) sounds_->PlayMusic("music_game", 0.6f);
 }
 
-void GameManager::CreateGrid(bool isEnemyGrid) {
+void MatchEngine::CreateGrid(bool isEnemyGrid) {
   if (!match_) return;
   (isEnemyGrid ? match_->rivalsGrid_ : match_->myGrid_).emplace();
   if (screen_) screen_->GridCreated(isEnemyGrid);
 }
 
-void GameManager::DeleteGrids() {
+void MatchEngine::DeleteGrids() {
   if (match_) {
     match_->myGrid_.reset();
     match_->rivalsGrid_.reset();
@@ -121,7 +123,7 @@ void GameManager::DeleteGrids() {
   if (screen_) screen_->GridsDeleted();
 }
 
-void GameManager::FillGridsWithShipsInfo() {
+void MatchEngine::FillGridsWithShipsInfo() {
   if (!match_) return;
   PlacePlayersShipsInGameGrid();
   SetShipInfoInOccupiedSquares(*match_->myGrid_, match_->myShips_);
@@ -129,14 +131,14 @@ void GameManager::FillGridsWithShipsInfo() {
   SetShipInfoInOccupiedSquares(*match_->rivalsGrid_, match_->rivalShips_);
 }
 
-void GameManager::PressPlayAgain() {
+void MatchEngine::PressPlayAgain() {
   if (activeLayer_ != Marivo_Layer::Game) return;
   PlaySound("click");
-  if (winLoseAS != nullptr && AudioManager::Instance) AudioManager::Instance->DeleteManualAudioSource(winLoseAS);
+  if (winLoseAS != nullptr && sounds_) sounds_->DeleteManualAudioSource(winLoseAS);
   winLoseAS = nullptr;
   playAgainPressed = true;
   Log("playAgainPressed = true");
-  if (!match_) return;  // leaving the room is the online issue's
+  if (!match_) return;            // leaving the room is the online issue's
   if (match_->isOnline_) return;  // cancelling the online match is the online issue's
   DropMatch();
   for (HudElements* hud : {&playersElements, &opponentsElements}) {
@@ -148,7 +150,7 @@ void GameManager::PressPlayAgain() {
   SetPendingActionAndFade(Marivo_Action::Open_PreMatch);
 }
 
-void GameManager::SetPendingActionAndFade(Marivo_Action action) {
+void MatchEngine::SetPendingActionAndFade(Marivo_Action action) {
   pendingAction_ = action;
   if (screen_)
     screen_->StartFade();
@@ -156,48 +158,51 @@ void GameManager::SetPendingActionAndFade(Marivo_Action action) {
     DoPendingAction();
 }
 
-void GameManager::DoPendingAction() {
+void MatchEngine::DoPendingAction() {
   const Marivo_Action action = pendingAction_;
   pendingAction_ = Marivo_Action::None;
   switch (action) {
-    case Marivo_Action::Open_Match: ShowGameLayer(); break;
+    case Marivo_Action::Open_Match:
+      ShowGameLayer();
+      break;
     case Marivo_Action::Open_PreMatch:
       // INTERIM: there is no pre-match screen yet, so playing again starts the next
       // match at once with the same fleet and mode.
-      WinWindow.OnHidden();
-      LoseWindow.OnHidden();
+      WinWindow_.OnHidden();
+      LoseWindow_.OnHidden();
       activeLayer_ = Marivo_Layer::PreMatch;
       EnterMatch();
       break;
     case Marivo_Action::Open_MainMenu:
       DropMatch();
       DeleteGrids();
-      WinWindow.OnHidden();
-      LoseWindow.OnHidden();
+      WinWindow_.OnHidden();
+      LoseWindow_.OnHidden();
       gameLayerShown = false;
       activeLayer_ = Marivo_Layer::MainMenu;
       break;
     case Marivo_Action::Close_FindingMatch:
     case Marivo_Action::Open_WinWindow:
     case Marivo_Action::Open_LoseWindow:
-    case Marivo_Action::None: break;
+    case Marivo_Action::None:
+      break;
   }
 }
 
-void GameManager::DropMatch() {
-  rewardedWinWindow_ = nullptr;
+void MatchEngine::DropMatch() {
+  economy_.SetRewardedWinWindow(nullptr);
   if (!match_) return;
   engine_.scheduler.StopAll(match_.get());
   match_.reset();
   if (screen_) screen_->GridsDeleted();
 }
 
-void GameManager::MatchTick(float /*dt*/) {
+void MatchEngine::MatchTick(float /*dt*/) {
   if (activeLayer_ != Marivo_Layer::Game || !match_) return;
   MarivoMatch& match = *match_;
   if (match.onlineInfoValidator_.infoReceived && !rivalInfoFilledUp) {
     Log("Setting opponents avatar " + std::to_string(match.rivalAvatarIndex_));
-    playersElements.SetAvatar(AvatarSprite(match.rivalAvatarIndex_));
+    playersElements.SetAvatar(economy_.AvatarSprite(match.rivalAvatarIndex_));
     rivalInfoFilledUp = true;
   }
   switch (match.status_) {
@@ -210,8 +215,11 @@ void GameManager::MatchTick(float /*dt*/) {
       if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);
       match.SetStatus(MatchStatus::TRANSITION);
       break;
-    case MatchStatus::TRANSITION: break;
-    case MatchStatus::MY_TURN: UpdateTurnTimer(); break;
+    case MatchStatus::TRANSITION:
+      break;
+    case MatchStatus::MY_TURN:
+      UpdateTurnTimer();
+      break;
     case MatchStatus::OTHERS_TURN:
       if (!OpponentsAttackProcessStarted && nextAttackinfo && !nextAttackinfo->rowCols_.empty())
         AttackToMe(nextAttackinfo->type_ == Marivo_AttackType::BASIC ? 0.0 : 2.0);
@@ -221,32 +229,33 @@ void GameManager::MatchTick(float /*dt*/) {
 
 // ---- Board and fleet ----------------------------------------------------------------
 
-std::vector<RowCol> GameManager::GetShipSquaresCoords(int row, int col, ShipDirection direction, int shipSize) {
+std::vector<RowCol> MatchEngine::GetShipSquaresCoords(int row, int col, ShipDirection direction, int shipSize) {
   return Marivo::GetShipSquaresCoords(row, col, direction, shipSize);
 }
 
-void GameManager::GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo) {
+void MatchEngine::GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo) {
   Marivo::GetRandomShipsInfo(grid, shipsInfo, *engine_.random);
 }
 
-void GameManager::SetShipInfoInOccupiedSquares(Grid& grid, const std::vector<Ship>& shipsInfo) {
+void MatchEngine::SetShipInfoInOccupiedSquares(Grid& grid, const std::vector<Ship>& shipsInfo) {
   Marivo::SetShipInfoInOccupiedSquares(grid, shipsInfo);
 }
 
-std::optional<std::string> GameManager::GetStringFromShipsInfo(const std::optional<std::vector<Ship>>& shipsInfo) {
+std::optional<std::string> MatchEngine::GetStringFromShipsInfo(const std::optional<std::vector<Ship>>& shipsInfo) {
   return Marivo::GetStringFromShipsInfo(shipsInfo);
 }
 
-std::optional<std::vector<Ship>> GameManager::GetShipsInfoFromString(const std::string& rawInfo) {
+std::optional<std::vector<Ship>> MatchEngine::GetShipsInfoFromString(const std::string& rawInfo) {
   return Marivo::GetShipsInfoFromString(rawInfo);
 }
 
-void GameManager::PlacePlayersShipsInGameGrid() {
+void MatchEngine::PlacePlayersShipsInGameGrid() {
   if (!match_) return;
   CreateGrid(false);
-  const auto& ships = ShipsCatalogue();
-  const int own = PlayerShipIndex();
-  const int skin = own >= 0 && static_cast<size_t>(own) < ships.size() ? ships[static_cast<size_t>(own)].shipSpriteID_ : 0;
+  const auto& ships = economy_.ShipsCatalogue();
+  const int own = economy_.PlayerShipIndex();
+  const int skin =
+      own >= 0 && static_cast<size_t>(own) < ships.size() ? ships[static_cast<size_t>(own)].shipSpriteID_ : 0;
   for (const Ship& ship : match_->myShips_) {
     ShipPicture picture;
     picture.size = ship.size_;
@@ -257,11 +266,11 @@ void GameManager::PlacePlayersShipsInGameGrid() {
   }
 }
 
-void GameManager::PlaceEnemysShipsInGameGrid() {
+void MatchEngine::PlaceEnemysShipsInGameGrid() {
   if (!match_) return;
   CreateGrid(true);
   const int rivalSkin = match_->rivalShipIndex_;
-  const auto& ships = ShipsCatalogue();
+  const auto& ships = economy_.ShipsCatalogue();
   const int skin = rivalSkin >= 0 && static_cast<size_t>(rivalSkin) < ships.size()
                        ? ships[static_cast<size_t>(rivalSkin)].shipSpriteID_
                        : 0;

@@ -3,15 +3,15 @@
 
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-std::vector<RowCol> GameManager::GetSurroundingSquaresCoords(const Ship& ship) {
+std::vector<RowCol> MatchEngine::GetSurroundingSquaresCoords(const Ship& ship) {
   return Marivo::GetSurroundingSquaresCoords(ship);
 }
 
-void GameManager::ExplodeWholeShips() {
+void MatchEngine::ExplodeWholeShips() {
   if (!match_) return;
   const bool toEnemy = match_->status_ == MatchStatus::MY_TURN;
   std::vector<Ship>* fleet = FleetOf(toEnemy);
@@ -29,7 +29,7 @@ void GameManager::ExplodeWholeShips() {
   if (screen_) screen_->SetTrigger("Shake");
 }
 
-void GameManager::PlaceExplosionSinHumo(bool toEnemy, int row, int col, double delay, bool isLast,
+void MatchEngine::PlaceExplosionSinHumo(bool toEnemy, int row, int col, double delay, bool isLast,
                                         RowCol imageContainer) {
   engine::Sequence sequence;
   sequence.Wait(delay).Then([this, toEnemy, row, col, isLast, imageContainer] {
@@ -47,7 +47,7 @@ void GameManager::PlaceExplosionSinHumo(bool toEnemy, int row, int col, double d
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));
 }
 
-void GameManager::ShowSunkShip(RowCol imageContainer, bool toEnemy) {
+void MatchEngine::ShowSunkShip(RowCol imageContainer, bool toEnemy) {
   Grid* grid = BoardOf(toEnemy);
   if (grid == nullptr) return;
   if (auto& picture = grid->At(imageContainer).shipImage) {
@@ -57,7 +57,7 @@ void GameManager::ShowSunkShip(RowCol imageContainer, bool toEnemy) {
   for (const RowCol& rc : surroundingSquaresToDisable) PlaceMissX(toEnemy, rc.row_, rc.col_, 0);
 }
 
-void GameManager::PlaceMissX(bool toEnemy, int row, int col, double delay) {
+void MatchEngine::PlaceMissX(bool toEnemy, int row, int col, double delay) {
   auto mark = [this, toEnemy, row, col] {
     if (Grid* grid = BoardOf(toEnemy)) grid->At(row, col).SetUltimateMark(missBGcolor, missXcolor);
   };

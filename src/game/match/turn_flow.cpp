@@ -2,21 +2,22 @@
 // turn timer with its automatic shot, and the playing of the rival's queued attack.
 
 #include "engine/engine.h"
+#include "game/audio/sounds.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-void GameManager::ChangeTurnWithDelay(double delay, const std::string& /*comingFrom*/) {
+void MatchEngine::ChangeTurnWithDelay(double delay, const std::string& /*comingFrom*/) {
   engine_.scheduler.Invoke(MatchOwner(), delay, [this] { DelayedTurnchange(); });
 }
 
-void GameManager::DelayedTurnchange() {
+void MatchEngine::DelayedTurnchange() {
   Log("DELAYED TURN CHANGE");
   if (match_ && match_->status_ != MatchStatus::TRANSITION) ChangeTurnTransition();
 }
 
-void GameManager::ChangeTurnTransition() {
+void MatchEngine::ChangeTurnTransition() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::TRANSITION);
   if (screen_) screen_->SetTrigger("ChangeTurn");
@@ -24,14 +25,14 @@ void GameManager::ChangeTurnTransition() {
   if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
 }
 
-void GameManager::ChangeTurn() {
+void MatchEngine::ChangeTurn() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::TRANSITION);
   if (screen_) screen_->SetTrigger("ChangeTurn");
   nextAttackinfo.reset();
 }
 
-void GameManager::ContinueTurn() {
+void MatchEngine::ContinueTurn() {
   if (!match_) return;
   if (match_->status_ == MatchStatus::MY_TURN) {
     match_->clickTime_ = true;
@@ -46,9 +47,11 @@ void GameManager::ContinueTurn() {
   IA_SendBomb(match_->isOnline_ ? engine_.random->RangeReal(1.0f, 2.5f) : 0.0);
 }
 
-void GameManager::AfterShake() {
+void MatchEngine::AfterShake() {
   switch (afterShakeAction_) {
-    case AfterShake_Action::ChangeTurn: ChangeTurnWithDelay(1, "AfterShake() action: ChangeTurn"); break;
+    case AfterShake_Action::ChangeTurn:
+      ChangeTurnWithDelay(1, "AfterShake() action: ChangeTurn");
+      break;
     case AfterShake_Action::ExplodeWholeShips:
     case AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack: {
       const bool special = afterShakeAction_ == AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack;
@@ -59,31 +62,34 @@ void GameManager::AfterShake() {
         afterShakeAction_ = special ? AfterShake_Action::ChangeTurn : AfterShake_Action::ContinueTurn;
       break;
     }
-    case AfterShake_Action::ContinueTurn: ContinueTurn(); break;
+    case AfterShake_Action::ContinueTurn:
+      ContinueTurn();
+      break;
     case AfterShake_Action::YouWin:
     case AfterShake_Action::YouLose: {
       const bool won = afterShakeAction_ == AfterShake_Action::YouWin;
       // The window shows once; a second shake ending after the result changes nothing.
       afterShakeAction_ = AfterShake_Action::DoNothing;
-      EndWindow& window = won ? WinWindow : LoseWindow;
+      EndWindow& window = won ? WinWindow_ : LoseWindow_;
       // The last attack may have been the rival's special: its warning goes with the match.
       if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
       window.OnShown();
-      rewardedWinWindow_ = &window;  // the double-coins reward doubles what this window shows
+      economy_.SetRewardedWinWindow(&window);  // the double-coins reward doubles what this window shows
       resultShownAt_ = Now();
-      if (AudioManager::Instance) {
-        AudioManager::Instance->StopMusic(false);
-        winLoseAS = AudioManager::Instance->PlayManualSound(won ? "win_jingle" : "lose_jingle", nullptr, 1);
+      if (sounds_) {
+        sounds_->StopMusic(false);
+        winLoseAS = sounds_->PlayManualSound(won ? "win_jingle" : "lose_jingle", nullptr, 1);
       }
       if (won && engine_.preferences->GetInt("RateWindowShown") == 0)
         engine_.scheduler.Invoke(this, 1.0, [] { Log("OPEN RATE WINDOW"); });  // the rating window's issue
       break;
     }
-    case AfterShake_Action::DoNothing: break;
+    case AfterShake_Action::DoNothing:
+      break;
   }
 }
 
-void GameManager::AttackToMe(double delay) {
+void MatchEngine::AttackToMe(double delay) {
   if (!match_ || !nextAttackinfo) return;
   OpponentsAttackProcessStarted = true;
   if (nextAttackinfo->type_ != Marivo_AttackType::BASIC) opponentsSpecialAttackEffect.Show(SoundOn());
@@ -94,7 +100,7 @@ void GameManager::AttackToMe(double delay) {
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));
 }
 
-void GameManager::UpdateTurnTimer() {
+void MatchEngine::UpdateTurnTimer() {
   if (yourTurnIsOver) {
     Log("TURN IS OVER");
     return;
@@ -104,7 +110,7 @@ void GameManager::UpdateTurnTimer() {
   if (elapsed >= turnTime) TurnTimeOver();
 }
 
-void GameManager::TurnTimeOver() {
+void MatchEngine::TurnTimeOver() {
   if (!match_) return;
   Log("AUTO ATTACK");
   turnTimerBarWidth = 0;
@@ -117,7 +123,7 @@ void GameManager::TurnTimeOver() {
   AutoShoot();
 }
 
-void GameManager::AutoShoot() {
+void MatchEngine::AutoShoot() {
   if (!match_) return;
   const Marivo_AttackInfo attack = GetNextAttackInfo(false);
   if (attack.rowCols_.empty()) return;
@@ -130,7 +136,7 @@ void GameManager::AutoShoot() {
   SendAttackInfo(attack);
 }
 
-void GameManager::SetYourTurn() {
+void MatchEngine::SetYourTurn() {
   if (!match_) return;
   turnStartTime = Now();
   ++matchStats_.turns;
@@ -144,7 +150,7 @@ void GameManager::SetYourTurn() {
   powerUpAttack = false;
 }
 
-void GameManager::SetOpponentsTurn() {
+void MatchEngine::SetOpponentsTurn() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::OTHERS_TURN);
   ++matchStats_.turns;

@@ -3,11 +3,11 @@
 // plain shot and the staggered start of the triple attack's aircraft.
 
 #include "engine/engine.h"
-#include "game/match/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo {
 
-void GameManager::ClickOnSquare(int row, int col, bool autoClick) {
+void MatchEngine::ClickOnSquare(int row, int col, bool autoClick) {
   if (!match_ || match_->status_ != MatchStatus::MY_TURN) return;
   if (!autoClick && !match_->clickTime_) return;
   Grid* grid = BoardOf(true);
@@ -43,26 +43,27 @@ void GameManager::ClickOnSquare(int row, int col, bool autoClick) {
       PlaySound("target_mark");
       nextpowerUpAttackCoords = {RowCol(row, col)};
       break;
-    case Marivo_AttackType::BASIC: return;
+    case Marivo_AttackType::BASIC:
+      return;
   }
   match_->clickTime_ = false;
   ResetSpecialAttackTargetRange();
   SpecialAttackTargetComplete();
 }
 
-void GameManager::SpecialAttackTargetComplete() {
+void MatchEngine::SpecialAttackTargetComplete() {
   const size_t slot = static_cast<size_t>(nextPowerUpAttackIndex);
   if (slot < opponentsElements.powerUpList.size())
     opponentsElements.powerUpList[slot].SetStatus(PowerUpStatus::COOLDOWN);
   if (screen_) screen_->SetTrigger("PowerUpAttackDefined");
 }
 
-void GameManager::ResetSpecialAttackTargetRange() {
+void MatchEngine::ResetSpecialAttackTargetRange() {
   if (Grid* grid = BoardOf(true))
     for (Square& square : *grid) square.SetAsClickableRange(false);
 }
 
-void GameManager::AutoPowerUpAttack() {
+void MatchEngine::AutoPowerUpAttack() {
   Grid* grid = BoardOf(true);
   if (grid == nullptr) return;
   std::vector<RowCol> clickable;
@@ -83,11 +84,12 @@ void GameManager::AutoPowerUpAttack() {
       ClickOnSquare(rc.row_, rc.col_, true);
       break;
     }
-    case Marivo_AttackType::BASIC: break;
+    case Marivo_AttackType::BASIC:
+      break;
   }
 }
 
-void GameManager::PaintAttackRowCol(int row, int col, bool attackToMe) {
+void MatchEngine::PaintAttackRowCol(int row, int col, bool attackToMe) {
   Grid* grid = BoardOf(!attackToMe);
   if (grid == nullptr) return;
   for (int i = 0; i < GRID_SIZE; ++i) {
@@ -97,14 +99,14 @@ void GameManager::PaintAttackRowCol(int row, int col, bool attackToMe) {
   grid->At(row, col).SetTemporalMarkBackgroundColor(attackCoordsColorTarget);
 }
 
-void GameManager::ResetPaintAttackRowCol() {
+void MatchEngine::ResetPaintAttackRowCol() {
   if (!match_) return;
   for (bool toEnemy : {false, true})
     if (Grid* grid = BoardOf(toEnemy))
       for (Square& square : *grid) square.SetTemporalMarkBackgroundColor({1, 1, 1, 0});
 }
 
-void GameManager::PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk,
+void MatchEngine::PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk,
                                         double delayTime) {
   engine::Sequence sequence;
   sequence.Wait(delayTime).Then([this, toEnemy, row, col, hit, isLast, anySunk] {
@@ -116,12 +118,12 @@ void GameManager::PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));
 }
 
-void GameManager::RandomizePowerUpIntroClips() {
+void MatchEngine::RandomizePowerUpIntroClips() {
   engine_.random->Shuffle(std::span<std::string>(powerUpIntroClips));
   nextPowerUpIntroClipIndex = 0;
 }
 
-void GameManager::RandomizePowerUpConfirmedClips() {
+void MatchEngine::RandomizePowerUpConfirmedClips() {
   engine_.random->Shuffle(std::span<std::string>(powerUpConfirmedClips));
   nextPowerUpConfirmedClipIndex = 0;
 }

@@ -1,6 +1,7 @@
 #include "game/text/set_text.h"
 
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
 #include "game/text/game_texts_container.h"
 #include "game/text/texts.h"
 
@@ -19,13 +20,14 @@ void SetText::OnEnable() {
 }
 
 void SetText::Update(float) {
-  const bool languageChanged = GameManager::Instance != nullptr && GameManager::Instance->language_ != language_;
+  const bool languageChanged =
+      GameManager::Instance != nullptr && GameManager::Instance->Economy().Language() != language_;
   if (!textChanged || languageChanged) CheckAndChangeText();
 }
 
 void SetText::CheckAndChangeText() {
   if (GameManager::Instance == nullptr || GameTextsContainer::Instance == nullptr) return;
-  language_ = GameManager::Instance->language_;
+  language_ = GameManager::Instance->Economy().Language();
   text_ = GameTextsContainer::Instance->texts_.GetText(language_, textCode);
   ApplyText(text_);
   textChanged = true;

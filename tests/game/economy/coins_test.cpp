@@ -39,7 +39,7 @@ TEST(Coins, AmountsPrintInGroupsOfThreeDigits) {
 class CoinsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(world_.StartUp(), ""); }
-  GameManager& Game() { return world_.Game(); }
+  Marivo::Economy& Economy() { return world_.Economy(); }
   int Saves() { return static_cast<engine::MemoryPreferences&>(world_.Prefs()).Saves(); }
 
   DataFixture fixture_;
@@ -49,12 +49,12 @@ class CoinsTest : public ::testing::Test {
 
 TEST_F(CoinsTest, SpendingIsReportedAndStoredButSavedOnlyWhenAsked) {
   const int saves = Saves();
-  Game().AddCoins(-250, false);
-  EXPECT_EQ(Game().coinAmount, 750);
+  Economy().AddCoins(-250, false);
+  EXPECT_EQ(Economy().CoinAmount(), 750);
   EXPECT_EQ(world_.Prefs().GetInt("Coins"), 750);
   EXPECT_EQ(Saves(), saves);
-  Game().AddCoins(0, false);
-  Game().AddCoins(40, true);
+  Economy().AddCoins(0, false);
+  Economy().AddCoins(40, true);
   EXPECT_EQ(Saves(), saves + 1);
   EXPECT_EQ(world_.Prefs().GetInt("Coins"), 790);
   EXPECT_EQ(analytics_.eventList, (std::vector<FirebaseEvent>{{"Marivo", "GASTAR_MONEDAS", "-250"},
@@ -64,23 +64,23 @@ TEST_F(CoinsTest, SpendingIsReportedAndStoredButSavedOnlyWhenAsked) {
 }
 
 TEST_F(CoinsTest, TheBalanceStopsAtItsLimitsInsteadOfWrappingRound) {
-  Game().AddCoins(INT_MAX, false);
-  EXPECT_EQ(Game().coinAmount, INT_MAX);
-  Game().AddCoins(INT_MIN, false);
-  Game().AddCoins(INT_MIN, false);
-  EXPECT_EQ(Game().coinAmount, INT_MIN);
+  Economy().AddCoins(INT_MAX, false);
+  EXPECT_EQ(Economy().CoinAmount(), INT_MAX);
+  Economy().AddCoins(INT_MIN, false);
+  Economy().AddCoins(INT_MIN, false);
+  EXPECT_EQ(Economy().CoinAmount(), INT_MIN);
   EXPECT_EQ(world_.Prefs().GetInt("Coins"), INT_MIN);
 }
 
 TEST_F(CoinsTest, TheCoinShopVideoPaysEveryTimeItsRewardArrives) {
-  Game().coinsForRewarded = 150;
-  Game().nextReward_ = Marivos_Rewards::COINS;
+  Economy().coinsForRewarded = 150;
+  Economy().SetNextReward(Marivos_Rewards::COINS);
   const int saves = Saves();
-  Game().OnRewardEarned();
-  EXPECT_EQ(Game().coinAmount, 1150);
+  Economy().OnRewardEarned();
+  EXPECT_EQ(Economy().CoinAmount(), 1150);
   EXPECT_EQ(Saves(), saves + 1);
-  Game().OnRewardEarned();  // the kind of reward is kept after paying
-  EXPECT_EQ(Game().coinAmount, 1300);
+  Economy().OnRewardEarned();  // the kind of reward is kept after paying
+  EXPECT_EQ(Economy().CoinAmount(), 1300);
   ASSERT_EQ(analytics_.eventList.size(), 4u);
   EXPECT_EQ(analytics_.eventList[0], FirebaseEvent("Marivo", "REWARDED_TIENDA", "OK"));
   EXPECT_EQ(analytics_.eventList[1], FirebaseEvent("Marivo", "GANAR_MONEDAS", "150"));
@@ -90,7 +90,7 @@ class FakeWinWindow : public RewardedWinWindow {
  public:
   int32_t CoinsEarned() const override { return coinsEarned; }
   void RewardedHasBeenUsed() override {
-    coinsAtUse = GameManager::Instance->coinAmount;
+    coinsAtUse = GameManager::Instance->Economy().CoinAmount();
     coinsEarned *= 2;
   }
   int32_t coinsEarned = 500;
@@ -98,14 +98,14 @@ class FakeWinWindow : public RewardedWinWindow {
 };
 
 TEST_F(CoinsTest, TheWinWindowVideoCreditsTheMatchCoinsASecondTime) {
-  Game().nextReward_ = Marivos_Rewards::DOUBLE_POINTS_WIN;
-  Game().OnRewardEarned();  // no window to double: nothing is paid
-  EXPECT_EQ(Game().coinAmount, 1000);
+  Economy().SetNextReward(Marivos_Rewards::DOUBLE_POINTS_WIN);
+  Economy().OnRewardEarned();  // no window to double: nothing is paid
+  EXPECT_EQ(Economy().CoinAmount(), 1000);
 
   FakeWinWindow window;
-  Game().rewardedWinWindow_ = &window;
-  Game().OnRewardEarned();
-  EXPECT_EQ(Game().coinAmount, 1500);
+  Economy().SetRewardedWinWindow(&window);
+  Economy().OnRewardEarned();
+  EXPECT_EQ(Economy().CoinAmount(), 1500);
   EXPECT_EQ(window.coinsAtUse, 1500);  // the coins come before the window shows them
   EXPECT_EQ(window.coinsEarned, 1000);
   EXPECT_EQ(world_.Prefs().GetInt("Coins"), 1500);
@@ -117,7 +117,7 @@ TEST_F(CoinsTest, ACoinLabelFollowsTheBalanceInTheNextFrame) {
   label->Add<CoinTextUpdater>();
   world_.Engine().Frame(0.016f);
   EXPECT_EQ(label->label()->text, "1 000");
-  Game().AddCoins(234, false);
+  Economy().AddCoins(234, false);
   world_.Engine().Frame(0.016f);
   EXPECT_EQ(label->label()->text, "1 234");
 }
@@ -131,7 +131,7 @@ TEST(CoinLabel, WaitsForTheControllerAndShowsAZeroBalance) {
   EXPECT_EQ(label.label()->text, "placeholder");
   DataFixture fixture;
   EconomyWorld world(fixture.Root());
-  world.Game().coinAmount = 0;
+  world.Economy().AddCoins(-world.Economy().CoinAmount(), false);
   updater->Update(0);
   EXPECT_EQ(label.label()->text, "0");
 }
@@ -150,8 +150,8 @@ TEST(Coins, KillingTheProgramWhileItSavesLosesNothingSaved) {
     EconomyWorld world(fixture.Root(), 1, std::make_unique<engine::FilePreferences>(path));
     world.StartUp();
     for (;;) {
-      world.Game().AddCoins(1, true);
-      const int32_t balance = world.Game().coinAmount;
+      world.Economy().AddCoins(1, true);
+      const int32_t balance = world.Economy().CoinAmount();
       if (write(acknowledged[1], &balance, sizeof balance) != sizeof balance) _exit(1);
     }
   }

@@ -10,7 +10,8 @@
 
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
 #include "game/text/language_code.h"
 #include "game/text/text_keys.h"
 #include "support/temp_dir.h"
@@ -97,14 +98,16 @@ class EconomyWorld {
 
   // The economy's part of the controller's start-up; returns the fatal message, if any.
   std::string StartUp() {
-    if (std::string fatal = game_->LoadCatalogues(); !fatal.empty()) return fatal;
-    if (std::string fatal = game_->CreateTextsContainer(); !fatal.empty()) return fatal;
-    if (Prefs().GetInt(Marivo::GameManager::PP_gameLaunched, 0) == 0) game_->ResetPreferences();
-    game_->LoadDataFromPreferences();
+    Marivo::Economy& economy = game_->Economy();
+    if (std::string fatal = economy.LoadCatalogues(); !fatal.empty()) return fatal;
+    if (std::string fatal = economy.CreateTextsContainer(); !fatal.empty()) return fatal;
+    if (economy.IsFirstLaunch()) economy.ResetPreferences();
+    economy.LoadDataFromPreferences();
     return {};
   }
 
   Marivo::GameManager& Game() { return *game_; }
+  Marivo::Economy& Economy() { return game_->Economy(); }
   engine::Engine& Engine() { return *engine_; }
   engine::PreferencesStore& Prefs() { return *engine_->preferences; }
   const std::string& LogText() const { return log_->Text(); }

@@ -30,7 +30,7 @@ void UseAvatars(DataFixture& fixture, int freeCount, int total) {
 TEST(SavedState, FirstLaunchWritesEveryKeyWithItsFirstValue) {
   DataFixture fixture;
   EconomyWorld world(fixture.Root(), 3, nullptr, "Spanish");
-  world.Game().initialDefaultCoins = 750;
+  world.Economy().initialDefaultCoins = 750;
   ASSERT_EQ(world.StartUp(), "");
   auto& prefs = world.Prefs();
 
@@ -50,18 +50,18 @@ TEST(SavedState, FirstLaunchWritesEveryKeyWithItsFirstValue) {
   for (const char* key : {"ShipsInfo", "GDPR_SHOWN", "Avatar_4", "Ship_3"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
   EXPECT_GE(static_cast<engine::MemoryPreferences&>(prefs).Saves(), 2);
 
-  const GameManager& game = world.Game();
-  EXPECT_EQ(game.language_, LanguageCode::ES);
-  EXPECT_TRUE(game.cameraPan);
+  Economy& game = world.Economy();
+  EXPECT_EQ(game.Language(), LanguageCode::ES);
+  EXPECT_TRUE(game.CameraPan());
   EXPECT_TRUE(game.IsSoundOn());
-  EXPECT_EQ(game.coinAmount, 750);
-  EXPECT_EQ(game.playedMatches, 0);
-  EXPECT_EQ(game.defaultUnlockedAvatars, 2);
-  EXPECT_EQ(game.defaultUnlockedShips, 1);
-  EXPECT_FALSE(game.shipsInfo.has_value());
-  EXPECT_EQ(game.powerUps, std::vector<Marivo_AttackType>{Marivo_AttackType::BASIC});
-  EXPECT_TRUE(game.avatarsArray[1].unlocked_);
-  EXPECT_FALSE(game.avatarsArray[2].unlocked_);
+  EXPECT_EQ(game.CoinAmount(), 750);
+  EXPECT_EQ(game.PlayedMatches(), 0);
+  EXPECT_EQ(game.DefaultUnlockedAvatars(), 2);
+  EXPECT_EQ(game.DefaultUnlockedShips(), 1);
+  EXPECT_FALSE(game.SavedFleet().has_value());
+  EXPECT_EQ(game.PlayerLoadout(), std::vector<Marivo_AttackType>{Marivo_AttackType::BASIC});
+  EXPECT_TRUE(game.AvatarsCatalogue()[1].unlocked_);
+  EXPECT_FALSE(game.AvatarsCatalogue()[2].unlocked_);
 }
 
 TEST(SavedState, RussianAndIndonesianLanguagesFallBackToEnglish) {
@@ -70,7 +70,7 @@ TEST(SavedState, RussianAndIndonesianLanguagesFallBackToEnglish) {
     EconomyWorld world(fixture.Root(), 1, nullptr, device);
     ASSERT_EQ(world.StartUp(), "");
     EXPECT_EQ(world.Prefs().GetString("Language"), "EN") << device;
-    EXPECT_EQ(world.Game().language_, LanguageCode::EN);
+    EXPECT_EQ(world.Economy().Language(), LanguageCode::EN);
   }
   // A stored language is read back through the same mapping and stored again.
   const std::vector<std::pair<std::string, std::string>> stored = {
@@ -83,7 +83,7 @@ TEST(SavedState, RussianAndIndonesianLanguagesFallBackToEnglish) {
     world.Prefs().SetString("Language", value);
     ASSERT_EQ(world.StartUp(), "");
     EXPECT_EQ(world.Prefs().GetString("Language"), expected) << value;
-    EXPECT_EQ(LanguageCodeName(world.Game().language_), expected) << value;
+    EXPECT_EQ(LanguageCodeName(world.Economy().Language()), expected) << value;
   }
 }
 
@@ -96,7 +96,7 @@ TEST(SavedState, TheFirstLaunchAvatarIsNeverTheLastFreeOne) {
       EconomyWorld world(fixture.Root(), seed);
       ASSERT_EQ(world.StartUp(), "");
       drawn.insert(world.Prefs().GetInt("Avatar", -1));
-      EXPECT_EQ(world.Game().avatarIndex, world.Prefs().GetInt("Avatar", -1));
+      EXPECT_EQ(world.Economy().PlayerAvatarIndex(), world.Prefs().GetInt("Avatar", -1));
     }
     const std::set<int32_t> expected = freeCount == 3 ? std::set<int32_t>{0, 1} : std::set<int32_t>{0};
     EXPECT_EQ(drawn, expected) << freeCount << " free avatars";
@@ -117,9 +117,9 @@ TEST(SavedState, EntriesAddedAfterTheFirstLaunchGetTheirOwnership) {
   EconomyWorld world(fixture.Root(), 1, std::make_unique<engine::FilePreferences>(path));
   ASSERT_FALSE(world.Prefs().HasKey("Avatar_5"));
   ASSERT_EQ(world.StartUp(), "");
-  EXPECT_EQ(world.Game().defaultUnlockedAvatars, 6);
-  EXPECT_TRUE(world.Game().avatarsArray[5].unlocked_);
-  EXPECT_FALSE(world.Game().avatarsArray[6].unlocked_);
+  EXPECT_EQ(world.Economy().DefaultUnlockedAvatars(), 6);
+  EXPECT_TRUE(world.Economy().AvatarsCatalogue()[5].unlocked_);
+  EXPECT_FALSE(world.Economy().AvatarsCatalogue()[6].unlocked_);
   EXPECT_EQ(world.Prefs().GetInt("Avatar_5", -1), 1);
   EXPECT_EQ(world.Prefs().GetInt("Avatar_6", -1), 0);
 }
@@ -131,11 +131,11 @@ TEST(SavedState, StoredIndicesOutsideTheCataloguesAreReplaced) {
   world.Prefs().SetInt("Avatar", 99);
   world.Prefs().SetInt("Ship", -1);
   ASSERT_EQ(world.StartUp(), "");
-  EXPECT_EQ(world.Game().avatarIndex, 0);
-  EXPECT_EQ(world.Game().shipIndex, 0);
+  EXPECT_EQ(world.Economy().PlayerAvatarIndex(), 0);
+  EXPECT_EQ(world.Economy().PlayerShipIndex(), 0);
   EXPECT_EQ(world.Prefs().GetInt("Avatar", -5), 0);
   EXPECT_EQ(world.Prefs().GetInt("Ship", -5), 0);
-  EXPECT_EQ(world.Game().powerUps.size(), 1u);
+  EXPECT_EQ(world.Economy().PlayerLoadout().size(), 1u);
   EXPECT_NE(world.LogText().find("SAVED Avatar INDEX 99 IS OUT OF RANGE: USING 0"), std::string::npos);
   EXPECT_NE(world.LogText().find("SAVED Ship INDEX -1 IS OUT OF RANGE: USING 0"), std::string::npos);
 }
@@ -147,7 +147,7 @@ TEST(SavedState, TheSlotsFollowTheSelectedSkinsTier) {
     world.Prefs().SetInt("Launched", 1);
     world.Prefs().SetInt("Ship", ship);
     ASSERT_EQ(world.StartUp(), "");
-    EXPECT_EQ(world.Game().powerUps, std::vector<Marivo_AttackType>(slots, Marivo_AttackType::BASIC)) << ship;
+    EXPECT_EQ(world.Economy().PlayerLoadout(), std::vector<Marivo_AttackType>(slots, Marivo_AttackType::BASIC)) << ship;
     // A valid "Ship" is the store's to write; the load leaves it.
     EXPECT_EQ(world.Prefs().GetInt("Ship", -1), ship);
   }
@@ -170,14 +170,14 @@ TEST(SavedState, TheSoundSwitchAndCameraPanAreRestored) {
   DataFixture fixture;
   EconomyWorld world(fixture.Root());
   RecordingSoundSwitch sound;
-  world.Game().soundSwitch_ = &sound;
+  world.Economy().SetSoundSwitch(&sound);
   world.Prefs().SetInt("Launched", 1);
   world.Prefs().SetInt("SoundAndMusic", 0);
   world.Prefs().SetInt("CameraPan", 0);
   ASSERT_EQ(world.StartUp(), "");
   EXPECT_EQ(sound.calls, 1);
-  EXPECT_FALSE(world.Game().IsSoundOn());
-  EXPECT_FALSE(world.Game().cameraPan);
+  EXPECT_FALSE(world.Economy().IsSoundOn());
+  EXPECT_FALSE(world.Economy().CameraPan());
   EXPECT_EQ(world.Prefs().GetInt("SoundAndMusic", -1), 0);
   EXPECT_EQ(world.Prefs().GetInt("CameraPan", -1), 0);
 }
@@ -188,7 +188,7 @@ TEST(SavedState, ASavedFleetThatIsNoFleetLoadsAsNone) {
   world.Prefs().SetInt("Launched", 1);
   world.Prefs().SetString("ShipsInfo", "3400#33x2");
   ASSERT_EQ(world.StartUp(), "");
-  EXPECT_FALSE(world.Game().shipsInfo.has_value());
+  EXPECT_FALSE(world.Economy().SavedFleet().has_value());
   EXPECT_NE(world.LogText().find("SAVED FLEET '3400#33x2' IS NOT A FLEET"), std::string::npos);
 }
 
@@ -200,10 +200,9 @@ TEST(SavedState, EverythingComesBackAfterARestart) {
   {
     EconomyWorld world(fixture.Root(), 5, std::make_unique<engine::FilePreferences>(path), "French");
     ASSERT_EQ(world.StartUp(), "");
-    GameManager& game = world.Game();
+    Economy& game = world.Economy();
     game.AddCoins(-300, false);
     // What the stores and the pre-match screen write, each with its own save.
-    game.avatarIndex = 3;
     world.Prefs().SetInt("Avatar_3", 1);
     world.Prefs().SetInt("Avatar", 3);
     world.Prefs().SetInt("Ship_2", 1);
@@ -214,20 +213,20 @@ TEST(SavedState, EverythingComesBackAfterARestart) {
     world.Prefs().SetString("ShipsInfo", GetStringFromShipsInfo(fleet).value());
     ASSERT_TRUE(world.Prefs().Save());
     game.AddCoins(125, true);
-    EXPECT_EQ(game.coinAmount, 1000 - 300 + 125);
+    EXPECT_EQ(game.CoinAmount(), 1000 - 300 + 125);
   }
   EconomyWorld world(fixture.Root(), 9, std::make_unique<engine::FilePreferences>(path), "German");
   ASSERT_EQ(world.StartUp(), "");
-  const GameManager& game = world.Game();
-  EXPECT_EQ(game.coinAmount, 825);
-  EXPECT_EQ(game.avatarIndex, 3);
-  EXPECT_TRUE(game.avatarsArray[3].unlocked_);
-  EXPECT_EQ(game.shipIndex, 2);
-  EXPECT_TRUE(game.shipsArray[2].unlocked_);
-  EXPECT_EQ(game.powerUps.size(), 3u);
-  EXPECT_EQ(game.language_, LanguageCode::FR);  // the first launch's device language stays
-  ASSERT_TRUE(game.shipsInfo.has_value());
-  EXPECT_EQ(*game.shipsInfo, fleet);
+  Economy& game = world.Economy();
+  EXPECT_EQ(game.CoinAmount(), 825);
+  EXPECT_EQ(game.PlayerAvatarIndex(), 3);
+  EXPECT_TRUE(game.AvatarsCatalogue()[3].unlocked_);
+  EXPECT_EQ(game.PlayerShipIndex(), 2);
+  EXPECT_TRUE(game.ShipsCatalogue()[2].unlocked_);
+  EXPECT_EQ(game.PlayerLoadout().size(), 3u);
+  EXPECT_EQ(game.Language(), LanguageCode::FR);  // the first launch's device language stays
+  ASSERT_TRUE(game.SavedFleet().has_value());
+  EXPECT_EQ(*game.SavedFleet(), fleet);
 }
 
 }  // namespace

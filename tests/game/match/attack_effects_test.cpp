@@ -12,7 +12,7 @@ class EffectsTest : public MatchTest {
  protected:
   void SetUp() override {
     StartPracticeMatch();
-    gm.inGameAnimations.SetYourTurn();
+    gm.InGameAnimations().SetYourTurn();
   }
   void Fire(T type, std::vector<RowCol> squares) { gm.SendAttackInfo(Marivo_AttackInfo(type, std::move(squares))); }
 };
@@ -27,17 +27,17 @@ TEST_F(EffectsTest, BurstSetsTheActionAtItsLastHitAndASinkingBurstExplodesAfterw
   EXPECT_EQ(burst.affectedSquares_, (std::array<bool, 5>{false, false, true, false, true}));
   EXPECT_EQ(burst.lastExplosionIndex, 4);
   EXPECT_EQ(burst.afterLastShakeAction_, A::ExplodeWholeShipsAfterSpecialAttack);  // (6,4) sinks
-  EXPECT_EQ(gm.afterShakeAction_, A::DoNothing);
+  EXPECT_EQ(gm.AfterShakeAction(), A::DoNothing);
   burst.Explosion1();
   EXPECT_EQ(screen.splashes.size(), 1u);
   burst.Explosion3();
-  EXPECT_EQ(gm.afterShakeAction_, A::DoNothing);  // not the last hit yet
+  EXPECT_EQ(gm.AfterShakeAction(), A::DoNothing);  // not the last hit yet
   EXPECT_EQ(screen.Count("Shake"), 1);
   gm.AfterShake();  // the first shake's end changes nothing
   burst.Explosion5();
-  EXPECT_EQ(gm.afterShakeAction_, A::ExplodeWholeShipsAfterSpecialAttack);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ExplodeWholeShipsAfterSpecialAttack);
   gm.AfterShake();
-  EXPECT_EQ(gm.afterShakeAction_, A::ChangeTurn);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ChangeTurn);
   gm.AfterShake();
   Run(1.05);
   EXPECT_EQ(screen.Count("ChangeTurn"), 1);
@@ -55,7 +55,7 @@ TEST_F(EffectsTest, BurstHitsAtPositionsOneAndThreeDecideAtThree) {
   EXPECT_EQ(burst.affectedSquares_, flags);
   EXPECT_EQ(burst.lastExplosionIndex, 1);
   burst.Explosion2();
-  EXPECT_EQ(gm.afterShakeAction_, A::ChangeTurn);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ChangeTurn);
 }
 
 TEST_F(EffectsTest, BurstWithNoHitPassesTheTurnHalfASecondAfterTheFifthImpact) {
@@ -88,11 +88,11 @@ TEST_F(EffectsTest, TripleUnitsStartASecondApartAndTheLastOneDecides) {
   EXPECT_FALSE(screen.triple[0]->isLast_);
   screen.triple[0]->Explosion();
   screen.triple[1]->Explosion();
-  EXPECT_EQ(gm.afterShakeAction_, A::DoNothing);
+  EXPECT_EQ(gm.AfterShakeAction(), A::DoNothing);
   const int shakes = screen.Count("Shake");
   screen.triple[2]->Explosion();  // misses after a sinking: starts the sinking itself
   EXPECT_EQ(screen.Count("Shake"), shakes + 1);
-  EXPECT_EQ(gm.afterShakeAction_, A::ChangeTurn);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ChangeTurn);
   Run(0.2);
   EXPECT_FLOAT_EQ(Rivals().At(6, 0).shipImage->shipColor.a, 0.25f);
 }
@@ -115,8 +115,8 @@ TEST_F(EffectsTest, AtomicPlacesMissesAndBurningHitsThenTheLongShake) {
   auto& atomic = *screen.atomic[0];
   EXPECT_EQ(atomic.hitSquares_.size(), 5u);
   EXPECT_EQ(atomic.missedSquares_.size(), 4u);
-  EXPECT_EQ(gm.afterShakeAction_, A::ExplodeWholeShipsAfterSpecialAttack);  // both ships sank
-  EXPECT_EQ(gm.shipIndexesToExplode, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(gm.AfterShakeAction(), A::ExplodeWholeShipsAfterSpecialAttack);  // both ships sank
+  EXPECT_EQ(gm.ShipIndexesToExplode(), (std::vector<int32_t>{1, 3}));
   atomic.Explosion();
   EXPECT_EQ(screen.Count("LongShake"), 1);
   EXPECT_EQ(screen.splashes.size(), 4u);
@@ -131,12 +131,10 @@ TEST_F(EffectsTest, PlaneSoundFollowsTheFiringSidesSkin) {
     const char* sound;
   };
   const Case cases[] = {{0, "seagull"}, {1, "drone"}, {4, "drone"}, {5, "plane"}};
-  for (const Case& c : cases) {
-    gm.shipsArray[0].planeSpriteID_ = c.planeSprite;
-    EXPECT_EQ(gm.PlaneLookFor(true).planeSound, c.sound) << c.planeSprite;
-  }
+  for (const Case& c : cases) EXPECT_STREQ(PlaneSound(c.planeSprite), c.sound) << c.planeSprite;
+  EXPECT_EQ(gm.PlaneLookFor(true).planeSound, PlaneSound(economy.PlaneIndex(economy.PlayerShipIndex())));
   Match().rivalShipIndex_ = 3;
-  EXPECT_EQ(gm.PlaneLookFor(false).planeImage, "plane_" + std::to_string(gm.shipsArray[3].planeSpriteID_));
+  EXPECT_EQ(gm.PlaneLookFor(false).planeImage, "plane_" + std::to_string(economy.ShipsCatalogue()[3].planeSpriteID_));
 }
 
 TEST_F(EffectsTest, AnAttackWithSquaresOffTheBoardIsNeverResolved) {

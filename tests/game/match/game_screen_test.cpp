@@ -8,7 +8,9 @@
 #include <set>
 
 #include "game/board/ship_geometry.h"
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
+#include "game/match/match_engine.h"
 #include "support/world.h"
 
 namespace Marivo {
@@ -16,10 +18,10 @@ namespace {
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  GameScreenTest() : world_(21), gm_(world_.Engine()), screen_(world_.Engine(), gm_, world_.Root()) {
-    gm_.SetScreen(&screen_);
-    EXPECT_EQ(gm_.StartUp(), "");
-    gm_.gameMode_ = GameMode::PRACTICE;
+  GameScreenTest() : world_(21), game_(world_.Engine()), screen_(world_.Engine(), game_, world_.Root()) {
+    game_.SetScreen(&screen_);
+    EXPECT_EQ(game_.StartUp(), "");
+    gm_.SetGameMode(GameMode::PRACTICE);
     gm_.porcentajeUsoPowerUp_IA = 0;  // plain shots only, so the computer's turns are short
     gm_.EnterMatch();
   }
@@ -29,34 +31,35 @@ class GameScreenTest : public ::testing::Test {
            std::to_string(rc.row_) + "_" + std::to_string(rc.col_);
   }
   bool MyTurnAcceptsClicks() {
-    return gm_.match_ && gm_.match_->status_ == MatchStatus::MY_TURN && gm_.match_->clickTime_;
+    return gm_.CurrentMatch() && gm_.CurrentMatch()->status_ == MatchStatus::MY_TURN && gm_.CurrentMatch()->clickTime_;
   }
   // Waits for the board to accept a click, then clicks the cell's node.
   void Fire(RowCol rc) {
-    ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks() || gm_.WinWindow.shown; }, 600))
+    ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks() || gm_.WinWindow().shown; }, 600))
         << "the board never took clicks again";
-    if (gm_.WinWindow.shown) return;
+    if (gm_.WinWindow().shown) return;
     world_.Press(CellPath(true, rc));
   }
   // Squares of the rival's board by what lies there.
   std::vector<RowCol> RivalSquares(bool ships) {
     std::vector<RowCol> out;
-    for (const Square& s : *gm_.match_->rivalsGrid_)
+    for (const Square& s : *gm_.CurrentMatch()->rivalsGrid_)
       if (s.isEmpty_ != ships && !s.isRevealed) out.push_back(s.Coords());
     return out;
   }
 
   testing_support::World world_;
-  GameManager gm_;
+  GameManager game_;
+  MatchEngine& gm_ = game_.MatchEngine();
   GameScreen screen_;
 };
 
 TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.match_ && gm_.match_->rivalsGrid_; }, 5));
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->rivalsGrid_; }, 5));
   // A first miss, then every ship square; the computer's turns come in between.
   const auto water = RivalSquares(false);
   Fire(water.back());
-  const std::vector<Ship> rivals = gm_.match_->rivalShips_;
+  const std::vector<Ship> rivals = gm_.CurrentMatch()->rivalShips_;
   int shots = 1;
   for (size_t i = rivals.size(); i-- > 0;)
     for (const RowCol& rc : GetShipSquaresCoords(rivals[i])) {
@@ -67,31 +70,32 @@ TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
         ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
         world_.Advance(0.3);
         world_.Screenshot("match_mid");
-        const Square& sunk = gm_.match_->rivalsGrid_->At(rc);
+        const Square& sunk = gm_.CurrentMatch()->rivalsGrid_->At(rc);
         EXPECT_TRUE(sunk.shipImage && sunk.shipImage->shipColor.a > 0.2f);  // the silhouette shows
       }
     }
-  if (gm_.isMatchFinished && !gm_.youWon) GTEST_SKIP() << "the computer won first on this seed";
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.WinWindow.shown; }, 30));
-  EXPECT_TRUE(gm_.youWon);
-  EXPECT_EQ(gm_.matchStats_.shotsByPlayer, shots);
+  if (gm_.IsMatchFinished() && !gm_.YouWon()) GTEST_SKIP() << "the computer won first on this seed";
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.WinWindow().shown; }, 30));
+  EXPECT_TRUE(gm_.YouWon());
+  EXPECT_EQ(gm_.Stats().shotsByPlayer, shots);
   world_.Advance(0.8);
   world_.Screenshot("match_win");
   EXPECT_TRUE(world_.Get("GameScreen/WinWindow").ActiveInHierarchy());
 
   // Clicks on the board behind the window do nothing; the window's button plays again.
   world_.Press("GameScreen/WinWindow/Panel/PlayAgain");
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.match_ && gm_.match_->status_ == MatchStatus::TRANSITION; }, 5));
-  EXPECT_FALSE(gm_.WinWindow.shown);
-  EXPECT_FALSE(gm_.isMatchFinished);
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.match_->status_ != MatchStatus::TRANSITION; }, 5));
+  ASSERT_TRUE(world_.AdvanceUntil(
+      [&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->status_ == MatchStatus::TRANSITION; }, 5));
+  EXPECT_FALSE(gm_.WinWindow().shown);
+  EXPECT_FALSE(gm_.IsMatchFinished());
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch()->status_ != MatchStatus::TRANSITION; }, 5));
 }
 
 TEST_F(GameScreenTest, TheRivalsShipsStayHiddenAndMineShowWithShadows) {
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.match_ && gm_.match_->rivalsGrid_; }, 5));
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->rivalsGrid_; }, 5));
   world_.Advance(0.1);
-  const Ship& rival = gm_.match_->rivalShips_[0];
-  const Ship& mine = gm_.match_->myShips_[0];
+  const Ship& rival = gm_.CurrentMatch()->rivalShips_[0];
+  const Ship& mine = gm_.CurrentMatch()->myShips_[0];
   auto picture = [&](bool enemy, const Ship& ship) {
     const auto& o = ship.originSquare_;
     return world_.Engine().scene.Root().Find(std::string("GameScreen/Boards/") + (enemy ? "RivalBoard" : "MyBoard") +
@@ -108,9 +112,12 @@ TEST_F(GameScreenTest, TheRivalsShipsStayHiddenAndMineShowWithShadows) {
 }
 
 TEST_F(GameScreenTest, WithoutCameraPanTheBoardsTradePlacesUnderAFadeInsteadOfPanning) {
-  gm_.cameraPan = false;
+  game_.Economy().SetCameraPan(false);
   ASSERT_TRUE(world_.AdvanceUntil(
-      [&] { return MyTurnAcceptsClicks() || (gm_.match_ && gm_.match_->status_ == MatchStatus::OTHERS_TURN); }, 10));
+      [&] {
+        return MyTurnAcceptsClicks() || (gm_.CurrentMatch() && gm_.CurrentMatch()->status_ == MatchStatus::OTHERS_TURN);
+      },
+      10));
   engine::Node& rival = world_.Get("GameScreen/Boards/RivalBoard");
   const engine::Vec2 before = rival.rect.position;
   // Through a turn change, the board is only ever in one of its two places, and it fades.

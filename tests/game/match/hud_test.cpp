@@ -9,7 +9,7 @@ using T = Marivo_AttackType;
 
 TEST_F(MatchTest, TheFireSoundLoopsWhileAShipBurnsAndStopsWhenItSinks) {
   StartPracticeMatch();
-  HudElements& hud = gm.playersElements;  // the crosses of the local fleet
+  HudElements& hud = gm.PlayersElements();  // the crosses of the local fleet
   std::vector<Ship> fleet = KnownFleet();
   fleet[1].partsHit_ = 2;  // a 3-ship hit twice
   hud.UpdateShipCrosses(fleet, 1, true);
@@ -36,8 +36,8 @@ TEST_F(MatchTest, TheRivalsHudHoldsOneIconPerTierSlotInLoadoutOrderAndTheCooldow
   Match().rivalShipIndex_ = 6;  // a tier-3 skin
   Match().rivalPowerUps_ = std::vector<T>{T::BURST, T::TRIPLE, T::ATOMIC};
   Match().rivalPowerUpsUses_.assign(3, PowerUpStatus::ENABLED);
-  gm.playersElements.InitHUD(gm, &Match().myShips_, false);
-  auto& icons = gm.playersElements.powerUpList;
+  gm.PlayersElements().InitHUD(gm, &Match().myShips_, false);
+  auto& icons = gm.PlayersElements().powerUpList;
   ASSERT_EQ(icons.size(), 3u);
   EXPECT_EQ(icons[0].attackType_, T::BURST);
   EXPECT_EQ(icons[2].attackType_, T::ATOMIC);
@@ -46,19 +46,19 @@ TEST_F(MatchTest, TheRivalsHudHoldsOneIconPerTierSlotInLoadoutOrderAndTheCooldow
 
   // The rival fires its triple attack: slot 1 cools down on the record and the HUD.
   Match().SetStatus(MatchStatus::OTHERS_TURN);
-  gm.nextAttackinfo = Marivo_AttackInfo(T::TRIPLE, {{9, 9}, {9, 8}, {9, 7}});
+  gm.QueueRivalAttack(Marivo_AttackInfo(T::TRIPLE, {{9, 9}, {9, 8}, {9, 7}}));
   Frame();
   Run(2.1);
   EXPECT_EQ(Match().rivalPowerUpsUses_[1], PowerUpStatus::COOLDOWN);
   EXPECT_EQ(icons[1].GetStatus(), PowerUpStatus::COOLDOWN);
-  const int cooldown = gm.PowerUpInfo(T::TRIPLE)->cooldown_;
+  const int cooldown = economy.PowerUpInfo(T::TRIPLE)->cooldown_;
   EXPECT_EQ(icons[1].coldown_, cooldown);
   for (int step = 1; step < cooldown; ++step) {
-    gm.inGameAnimations.UpdateRivalsCooldowns();
+    gm.InGameAnimations().UpdateRivalsCooldowns();
     EXPECT_EQ(icons[1].coldown_, cooldown - step);
     EXPECT_EQ(Match().rivalPowerUpsUses_[1], PowerUpStatus::COOLDOWN);
   }
-  gm.inGameAnimations.UpdateRivalsCooldowns();  // the computer may use it again at once
+  gm.InGameAnimations().UpdateRivalsCooldowns();  // the computer may use it again at once
   EXPECT_EQ(Match().rivalPowerUpsUses_[1], PowerUpStatus::ENABLED);
   EXPECT_EQ(icons[1].GetStatus(), PowerUpStatus::ENABLED);
 }
@@ -97,7 +97,7 @@ TEST_F(MatchTest, APlainClickOnARevealedSquareOrOutOfTurnDoesNothing) {
   StartPracticeMatch();
   gm.ClickOnSquare(5, 5, false);  // still in the opening: not the player's turn
   EXPECT_TRUE(screen.air.empty());
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   Rivals().At(5, 5).isRevealed = true;
   gm.ClickOnSquare(5, 5, false);
   EXPECT_TRUE(screen.air.empty());
@@ -106,19 +106,18 @@ TEST_F(MatchTest, APlainClickOnARevealedSquareOrOutOfTurnDoesNothing) {
 
 TEST_F(MatchTest, TheTimerCompletesAnAimedAtomicAttackAtRandomInItsRange) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
-  gm.opponentsElements.InitHUD(gm, &Match().rivalShips_, true);
-  gm.powerUpAttack = true;
-  gm.nextPowerUpAttackType = T::ATOMIC;
+  gm.InGameAnimations().SetYourTurn();
+  gm.OpponentsElements().InitHUD(gm, &Match().rivalShips_, true);
+  gm.StartPowerUpAim(T::ATOMIC, 0);
   for (int r = 1; r <= 8; ++r)
     for (int c = 1; c <= 8; ++c) Rivals().At(r, c).SetAsClickableRange(true);
   Run(10.05);
-  ASSERT_EQ(gm.nextpowerUpAttackCoords.size(), 1u);
-  const RowCol centre = gm.nextpowerUpAttackCoords[0];
+  ASSERT_EQ(gm.NextPowerUpAttackCoords().size(), 1u);
+  const RowCol centre = gm.NextPowerUpAttackCoords()[0];
   EXPECT_TRUE(centre.row_ >= 1 && centre.row_ <= 8 && centre.col_ >= 1 && centre.col_ <= 8);
   EXPECT_EQ(screen.Count("PowerUpAttackDefined"), 1);
   for (const Square& s : Rivals()) EXPECT_FALSE(s.isClickable);
-  gm.inGameAnimations.DoSpecialAttack();
+  gm.InGameAnimations().DoSpecialAttack();
   EXPECT_EQ(screen.atomic.size(), 1u);
 }
 

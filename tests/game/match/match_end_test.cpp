@@ -29,7 +29,7 @@ class MatchEndTest : public MatchTest {
 
 TEST_F(MatchEndTest, LosingAfterThreeSinkingsPaysTwoHundredThirty) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   for (RowCol rc : {RowCol(6, 0), RowCol(6, 2), RowCol(6, 4)}) {
     gm.ClickOnSquare(rc.row_, rc.col_, false);
     gm.ContinueTurn();
@@ -37,81 +37,81 @@ TEST_F(MatchEndTest, LosingAfterThreeSinkingsPaysTwoHundredThirty) {
   EXPECT_EQ(Match().coins_, 230);
   Match().SetStatus(MatchStatus::OTHERS_TURN);  // the rival's turn, with a queued shot of ours
   SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-  const int before = gm.coinAmount;
-  gm.nextAttackinfo = Marivo_AttackInfo(T::BASIC, {{6, 6}});
+  const int before = economy.CoinAmount();
+  gm.QueueRivalAttack(Marivo_AttackInfo(T::BASIC, {{6, 6}}));
   Frame();
-  EXPECT_TRUE(gm.isMatchFinished);
-  EXPECT_FALSE(gm.youWon);
-  EXPECT_EQ(gm.coinAmount - before, 230);
-  EXPECT_EQ(gm.LoseWindow.coinsEarned, 230);
-  EXPECT_FALSE(gm.LoseWindow.shipImage);
+  EXPECT_TRUE(gm.IsMatchFinished());
+  EXPECT_FALSE(gm.YouWon());
+  EXPECT_EQ(economy.CoinAmount() - before, 230);
+  EXPECT_EQ(gm.LoseWindow().coinsEarned, 230);
+  EXPECT_FALSE(gm.LoseWindow().shipImage);
   EXPECT_EQ(Prefs().GetInt("FMW"), 0);
   EXPECT_EQ(Prefs().GetInt("PlayedMatches"), 1);
   EXPECT_GE(Prefs().Saves(), 1);
-  EXPECT_EQ(gm.userScore, 0);  // practice gives no points
+  EXPECT_EQ(gm.UserScore(), 0);  // practice gives no points
 
   // The window follows the sinking sequence, not the attack.
   screen.air.back()->Explosion();
-  EXPECT_FALSE(gm.LoseWindow.shown);
+  EXPECT_FALSE(gm.LoseWindow().shown);
   gm.AfterShake();
-  EXPECT_EQ(gm.afterShakeAction_, A::YouLose);
+  EXPECT_EQ(gm.AfterShakeAction(), A::YouLose);
   gm.AfterShake();
-  EXPECT_TRUE(gm.LoseWindow.shown);
-  EXPECT_TRUE(gm.LoseWindow.rewardedEnabled);
+  EXPECT_TRUE(gm.LoseWindow().shown);
+  EXPECT_TRUE(gm.LoseWindow().rewardedEnabled);
 }
 
 TEST_F(MatchEndTest, WinningPaysCoinsForWinningAndSetsTheFirstWinOnce) {
   for (int match = 0; match < 2; ++match) {
     StartPracticeMatch();
-    gm.inGameAnimations.SetYourTurn();
+    gm.InGameAnimations().SetYourTurn();
     SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-    const int before = gm.coinAmount;
+    const int before = economy.CoinAmount();
     gm.ClickOnSquare(6, 6, false);
-    EXPECT_TRUE(gm.isMatchFinished && gm.youWon);
-    EXPECT_EQ(gm.coinAmount - before, gm.coinsForWinning);
-    EXPECT_EQ(gm.WinWindow.coinsEarned, gm.coinsForWinning);
-    EXPECT_TRUE(gm.WinWindow.shipImage);
+    EXPECT_TRUE(gm.IsMatchFinished() && gm.YouWon());
+    EXPECT_EQ(economy.CoinAmount() - before, gm.coinsForWinning);
+    EXPECT_EQ(gm.WinWindow().coinsEarned, gm.coinsForWinning);
+    EXPECT_TRUE(gm.WinWindow().shipImage);
     EXPECT_EQ(Prefs().GetInt("FMW"), 1);
     EXPECT_EQ(Prefs().GetInt("PlayedMatches"), match + 1);
     screen.air.back()->Explosion();
     gm.AfterShake();
     gm.AfterShake();
-    EXPECT_TRUE(gm.WinWindow.shown);
-    EXPECT_GT(gm.WinWindow.confettiObject, 0);
+    EXPECT_TRUE(gm.WinWindow().shown);
+    EXPECT_GT(gm.WinWindow().confettiObject, 0);
     gm.PressPlayAgain();
   }
 }
 
 TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
   StartPracticeMatch(GameMode::ONLINE);
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
   gm.ClickOnSquare(6, 6, false);
-  EXPECT_EQ(gm.userScore, 10);
+  EXPECT_EQ(gm.UserScore(), 10);
   gm.DropMatch();
   StartPracticeMatch(GameMode::ONLINE);
   Match().SetStatus(MatchStatus::OTHERS_TURN);
   SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-  gm.nextAttackinfo = Marivo_AttackInfo(T::BASIC, {{6, 6}});
+  gm.QueueRivalAttack(Marivo_AttackInfo(T::BASIC, {{6, 6}}));
   Frame();
-  EXPECT_EQ(gm.userScore, 15);
+  EXPECT_EQ(gm.UserScore(), 15);
 }
 
 TEST_F(MatchEndTest, TheDoubleCoinsRewardPaysTheWindowsAmountOnceMore) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
   gm.ClickOnSquare(6, 6, false);
   screen.air.back()->Explosion();
   gm.AfterShake();
   gm.AfterShake();
-  ASSERT_TRUE(gm.WinWindow.shown);
-  const int before = gm.coinAmount;
-  gm.nextReward_ = Marivos_Rewards::DOUBLE_POINTS_WIN;
-  gm.OnRewardEarned();
-  EXPECT_EQ(gm.coinAmount - before, gm.coinsForWinning);
-  EXPECT_EQ(gm.WinWindow.coinsEarned, 2 * gm.coinsForWinning);
-  EXPECT_FALSE(gm.WinWindow.rewardedEnabled);
+  ASSERT_TRUE(gm.WinWindow().shown);
+  const int before = economy.CoinAmount();
+  economy.SetNextReward(Marivos_Rewards::DOUBLE_POINTS_WIN);
+  economy.OnRewardEarned();
+  EXPECT_EQ(economy.CoinAmount() - before, gm.coinsForWinning);
+  EXPECT_EQ(gm.WinWindow().coinsEarned, 2 * gm.coinsForWinning);
+  EXPECT_FALSE(gm.WinWindow().rewardedEnabled);
 }
 
 TEST_F(MatchEndTest, RewardedDoublingShowsTwiceTheAmountAndGreysTheButton) {
@@ -132,29 +132,29 @@ TEST_F(MatchEndTest, RewardedDoublingShowsTwiceTheAmountAndGreysTheButton) {
 
 TEST_F(MatchEndTest, ASecondMatchResetsThePlayersShipsAndDropsTheOldRival) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   Match().myShips_[0].partsHit_ = 2;
   Match().myShips_[9].isSunk_ = true;
   PlayAgain();  // straight to the next match while there is no pre-match screen
-  ASSERT_TRUE(gm.match_);
-  EXPECT_NE(gm.match_->rivalShips_, KnownFleet());  // a fresh random rival fleet
-  EXPECT_FALSE(gm.match_->rivalsGrid_);
-  for (const Ship& ship : *gm.shipsInfo) {
+  ASSERT_TRUE(gm.CurrentMatch());
+  EXPECT_NE(gm.CurrentMatch()->rivalShips_, KnownFleet());  // a fresh random rival fleet
+  EXPECT_FALSE(gm.CurrentMatch()->rivalsGrid_);
+  for (const Ship& ship : *economy.SavedFleet()) {
     EXPECT_EQ(ship.partsHit_, 0);
     EXPECT_FALSE(ship.isSunk_);
   }
-  EXPECT_EQ(gm.match_->status_, MatchStatus::WAITING_FOR_MATCH_INFO);
+  EXPECT_EQ(gm.CurrentMatch()->status_, MatchStatus::WAITING_FOR_MATCH_INFO);
 }
 
 TEST_F(MatchEndTest, TimedSequencesOfALeftMatchNeverTouchTheNextOne) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(9, 9, false);
   screen.air.back()->Explosion();  // the miss mark and the turn change are now pending
   PlayAgain();
   Frame();
   Run(2);
-  ASSERT_TRUE(gm.match_ && gm.match_->rivalsGrid_);
+  ASSERT_TRUE(gm.CurrentMatch() && gm.CurrentMatch()->rivalsGrid_);
   EXPECT_FALSE(Rivals().At(9, 9).isUltimateMarked);
   EXPECT_EQ(screen.Count("ChangeTurn"), 0);
 }

@@ -14,13 +14,17 @@
 #include "game/board/random_fleet.h"
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/game_manager.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
+#include "game/match/match_engine.h"
 
 namespace Marivo::testing {
 
 class RecordingScreen final : public MatchScreen {
  public:
-  void SetInteger(const std::string& name, int value) override { integers.push_back(name + "=" + std::to_string(value)); }
+  void SetInteger(const std::string& name, int value) override {
+    integers.push_back(name + "=" + std::to_string(value));
+  }
   void SetTrigger(const std::string& name) override { triggers.push_back(name); }
   void GridCreated(bool isEnemyGrid) override { grids.push_back(isEnemyGrid); }
   void GridsDeleted() override { ++gridsDeleted; }
@@ -75,9 +79,9 @@ class MatchTest : public ::testing::Test {
                 std::make_unique<engine::Resources>(std::filesystem::path(MARIVO_SOURCE_DIR) / "assets"),
                 std::make_unique<engine::FixedSystemInfo>()),
         debug_(DebugSystem::Settings{true, false, false, 100000, false, "test"}, nullptr),
-        gm(engine_) {
-    gm.SetScreen(&screen);
-    const std::string fatal = gm.StartUp();
+        game(engine_) {
+    game.SetScreen(&screen);
+    const std::string fatal = game.StartUp();
     EXPECT_EQ(fatal, "");
   }
 
@@ -97,21 +101,21 @@ class MatchTest : public ::testing::Test {
   // A practice match with both boards built; both fleets are KnownFleet() so tests know
   // where every ship lies. Status TRANSITION, waiting for the opening animation.
   void StartPracticeMatch(GameMode mode = GameMode::PRACTICE) {
-    gm.gameMode_ = mode;
-    if (mode == GameMode::ONLINE) gm.findingTimeOver = true;
-    gm.shipsInfo = KnownFleet();
+    gm.SetGameMode(mode);
+    if (mode == GameMode::ONLINE) gm.SetFindingTimeOver(true);
+    economy.PlayerFleet() = KnownFleet();
     gm.EnterMatch();
-    ASSERT_TRUE(gm.match_);
+    ASSERT_TRUE(gm.CurrentMatch());
     gm.DoPendingAction();  // the fade's middle: the game screen opens
-    gm.match_->rivalShips_ = KnownFleet();
+    gm.CurrentMatch()->rivalShips_ = KnownFleet();
     Frame();  // the tick builds the boards
-    ASSERT_EQ(gm.match_->status_, MatchStatus::TRANSITION);
+    ASSERT_EQ(gm.CurrentMatch()->status_, MatchStatus::TRANSITION);
     gm.DoPendingAction();
   }
 
-  MarivoMatch& Match() { return *gm.match_; }
-  Grid& Rivals() { return *gm.match_->rivalsGrid_; }
-  Grid& Mine() { return *gm.match_->myGrid_; }
+  MarivoMatch& Match() { return *gm.CurrentMatch(); }
+  Grid& Rivals() { return *gm.CurrentMatch()->rivalsGrid_; }
+  Grid& Mine() { return *gm.CurrentMatch()->myGrid_; }
   bool Logged(const std::string& line) const { return debug_.Text().find(line) != std::string::npos; }
   int LoggedCount(const std::string& line) const {
     int count = 0;
@@ -122,7 +126,9 @@ class MatchTest : public ::testing::Test {
   engine::Engine engine_;
   DebugSystem debug_;
   RecordingScreen screen;
-  GameManager gm;
+  GameManager game;
+  Economy& economy = game.Economy();
+  MatchEngine& gm = game.MatchEngine();  // the controller's match, where the tests act
 };
 
 }  // namespace Marivo::testing

@@ -37,42 +37,42 @@ TEST_F(MatchTest, OpeningBuildsBothBoardsAndHandsTheFirstTurnByTheCoinToss) {
 TEST_F(MatchTest, CoinTossGivesEvenOdds) {
   int youStart = 0;
   for (int i = 0; i < 400; ++i) {
-    gm.gameMode_ = GameMode::PRACTICE;
+    gm.SetGameMode(GameMode::PRACTICE);
     gm.EnterMatch();
-    youStart += gm.match_->youAreFirstPlayer_ ? 1 : 0;
+    youStart += gm.CurrentMatch()->youAreFirstPlayer_ ? 1 : 0;
   }
   EXPECT_NEAR(youStart / 400.0, 0.5, 0.08);
 }
 
 TEST_F(MatchTest, APlainHitKeepsTheTurnAndRestartsTheFullTurnTime) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   Run(4);
   gm.ClickOnSquare(0, 1, false);  // the 4-ship
   EXPECT_FALSE(Match().clickTime_);
   ASSERT_EQ(screen.air.size(), 1u);
   EXPECT_TRUE(screen.air[0]->hit_);
-  EXPECT_EQ(gm.afterShakeAction_, A::ContinueTurn);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ContinueTurn);
   gm.ClickOnSquare(5, 5, false);  // the board takes no second shot while one flies
   EXPECT_EQ(screen.air.size(), 1u);
 
   screen.air[0]->Explosion();
   EXPECT_EQ(screen.Count("Shake"), 1);
   EXPECT_EQ(Rivals().At(0, 1).explosion, BurningEffect::Hit);
-  EXPECT_TRUE(gm.opponentsElements.isAnyFire);
+  EXPECT_TRUE(gm.OpponentsElements().isAnyFire);
   Run(0.4);
-  gm.inGameAnimations.AfterShake("Shake");
+  gm.InGameAnimations().AfterShake("Shake");
   EXPECT_EQ(Match().status_, MatchStatus::MY_TURN);
   EXPECT_TRUE(Match().clickTime_);
-  EXPECT_DOUBLE_EQ(gm.turnStartTime, gm.Now());
-  EXPECT_FLOAT_EQ(gm.turnTimerBarWidth, gm.maxTimerWidth);
+  EXPECT_DOUBLE_EQ(gm.TurnStartTime(), gm.Now());
+  EXPECT_FLOAT_EQ(gm.TurnTimerBarWidth(), gm.maxTimerWidth);
   Run(9.5);  // a fresh ten seconds: no automatic shot yet
   EXPECT_EQ(screen.air.size(), 1u);
 }
 
 TEST_F(MatchTest, APlainMissMarksTheCellAndPassesTheTurnOneSecondAfterImpact) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(9, 9, false);
   ASSERT_EQ(screen.air.size(), 1u);
   EXPECT_FALSE(screen.air[0]->hit_);
@@ -100,15 +100,15 @@ TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurn
   // Leave only two squares of the rival's board unrevealed.
   for (Square& s : Rivals()) s.isRevealed = true;
   Rivals().At(3, 3).isRevealed = Rivals().At(8, 8).isRevealed = false;
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   Run(5);
-  EXPECT_NEAR(gm.turnTimerBarWidth, gm.maxTimerWidth / 2, 3);
+  EXPECT_NEAR(gm.TurnTimerBarWidth(), gm.maxTimerWidth / 2, 3);
   Run(5.05);
   ASSERT_EQ(screen.air.size(), 1u);
   const RowCol target(screen.air[0]->row_, screen.air[0]->col_);
   EXPECT_TRUE(target == RowCol(3, 3) || target == RowCol(8, 8));
   EXPECT_TRUE(Logged("AUTO ATTACK"));
-  EXPECT_FLOAT_EQ(gm.turnTimerBarWidth, 0);
+  EXPECT_FLOAT_EQ(gm.TurnTimerBarWidth(), 0);
   const int before = LoggedCount("TURN IS OVER");
   Run(0.5);
   EXPECT_EQ(screen.air.size(), 1u);
@@ -118,16 +118,16 @@ TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurn
 TEST_F(MatchTest, InPracticeTheComputerFiresAtOnceAndAfterEachOfItsHits) {
   StartPracticeMatch();
   gm.porcentajeUsoPowerUp_IA = 0;
-  gm.inGameAnimations.SetOpponentsTurn();
+  gm.InGameAnimations().SetOpponentsTurn();
   Run(0.05);
   ASSERT_EQ(screen.air.size(), 1u);
   EXPECT_FALSE(screen.air[0]->toEnemy_);
-  EXPECT_FALSE(gm.nextAttackinfo);  // consumed by the attack
+  EXPECT_FALSE(gm.NextAttackInfo());  // consumed by the attack
   EXPECT_TRUE(Mine().At(screen.air[0]->row_, screen.air[0]->col_).attackMark.shown);
   if (screen.air[0]->hit_) {
     screen.air[0]->Explosion();
     gm.AfterShake();  // ContinueTurn or the sinking sequence
-    if (gm.afterShakeAction_ == A::ContinueTurn) gm.AfterShake();
+    if (gm.AfterShakeAction() == A::ContinueTurn) gm.AfterShake();
     Run(0.05);
     EXPECT_EQ(screen.air.size(), 2u);
   }
@@ -137,7 +137,7 @@ TEST_F(MatchTest, AnEmulatedOnlineComputerThinksOneToFourSeconds) {
   StartPracticeMatch(GameMode::ONLINE);
   ASSERT_TRUE(Match().isOnline_ && Match().isFakeOnline_);
   gm.porcentajeUsoPowerUp_IA = 0;
-  gm.inGameAnimations.SetOpponentsTurn();
+  gm.InGameAnimations().SetOpponentsTurn();
   Run(0.95);
   EXPECT_TRUE(screen.air.empty());
   Run(3.1);
@@ -149,34 +149,34 @@ TEST_F(MatchTest, ARivalSpecialAttackWarnsTwoSecondsAheadAndCoolsItsSlotDown) {
   Match().rivalShipIndex_ = 3;  // a tier-2 skin: two slots
   Match().rivalPowerUps_ = std::vector<T>{T::BURST, T::ATOMIC};
   Match().rivalPowerUpsUses_ = {PowerUpStatus::ENABLED, PowerUpStatus::ENABLED};
-  gm.playersElements.InitHUD(gm, &Match().myShips_, false);
+  gm.PlayersElements().InitHUD(gm, &Match().myShips_, false);
   Match().rivalPowerUpsUses_[0] = PowerUpStatus::COOLDOWN;  // only the atomic is available
   gm.porcentajeUsoPowerUp_IA = 1;
-  gm.inGameAnimations.SetOpponentsTurn();
+  gm.InGameAnimations().SetOpponentsTurn();
   Run(0.05);
-  EXPECT_TRUE(gm.opponentsSpecialAttackEffect.isVisible);
+  EXPECT_TRUE(gm.OpponentsSpecialAttack().isVisible);
   EXPECT_TRUE(screen.atomic.empty());
   Run(1.9);
   EXPECT_TRUE(screen.atomic.empty());
   Run(0.1);
   ASSERT_EQ(screen.atomic.size(), 1u);
   EXPECT_EQ(Match().rivalPowerUpsUses_[1], PowerUpStatus::COOLDOWN);
-  ASSERT_GE(gm.playersElements.powerUpList.size(), 2u);
-  EXPECT_EQ(gm.playersElements.powerUpList[1].GetStatus(), PowerUpStatus::COOLDOWN);
+  ASSERT_GE(gm.PlayersElements().powerUpList.size(), 2u);
+  EXPECT_EQ(gm.PlayersElements().powerUpList[1].GetStatus(), PowerUpStatus::COOLDOWN);
 
   screen.atomic[0]->Explosion();
   EXPECT_EQ(screen.Count("LongShake"), 1);
-  const A action = gm.afterShakeAction_;
+  const A action = gm.AfterShakeAction();
   gm.AfterShake();
   if (action == A::ExplodeWholeShipsAfterSpecialAttack) gm.AfterShake();  // the sinking's own shake
   Run(1.05);
   EXPECT_EQ(screen.Count("ChangeTurn"), 1);
-  EXPECT_FALSE(gm.opponentsSpecialAttackEffect.isVisible);
+  EXPECT_FALSE(gm.OpponentsSpecialAttack().isVisible);
 }
 
 TEST_F(MatchTest, ASecondScheduledTurnChangeDuringTheTransitionChangesNothing) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   gm.ChangeTurnWithDelay(1, "test");
   gm.ChangeTurnWithDelay(1.5, "test");
   Run(2);
@@ -186,19 +186,19 @@ TEST_F(MatchTest, ASecondScheduledTurnChangeDuringTheTransitionChangesNothing) {
 
 TEST_F(MatchTest, SinkingWithAPlainShotExplodesThePartsInTurnAndKeepsTheTurn) {
   StartPracticeMatch();
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(4, 3, false);
   screen.air.back()->Explosion();
   gm.AfterShake();
   gm.ClickOnSquare(4, 4, false);  // sinks the 2-ship (4,3)-(4,4)
-  EXPECT_EQ(gm.afterShakeAction_, A::ExplodeWholeShips);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ExplodeWholeShips);
   EXPECT_EQ(Match().coins_, 210);
-  for (const RowCol& rc : gm.surroundingSquaresToDisable) EXPECT_TRUE(Rivals().At(rc).isRevealed);
+  for (const RowCol& rc : gm.SurroundingSquaresToDisable()) EXPECT_TRUE(Rivals().At(rc).isRevealed);
   screen.air.back()->Explosion();
   const int shakes = screen.Count("Shake");
   gm.AfterShake();
   EXPECT_EQ(screen.Count("Shake"), shakes + 1);
-  EXPECT_EQ(gm.afterShakeAction_, A::ContinueTurn);
+  EXPECT_EQ(gm.AfterShakeAction(), A::ContinueTurn);
   const auto& picture = Rivals().At(4, 3).shipImage;
   ASSERT_TRUE(picture);
   Run(0.1 + 1e-3);
@@ -211,8 +211,8 @@ TEST_F(MatchTest, SinkingWithAPlainShotExplodesThePartsInTurnAndKeepsTheTurn) {
   EXPECT_TRUE(Rivals().At(5, 5).isUltimateMarked);
   EXPECT_EQ(Rivals().At(4, 4).xColor, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(Rivals().At(4, 4).explosion, BurningEffect::None);
-  EXPECT_EQ(gm.opponentsElements.shipsCrosses_[4], (engine::Color{1, 0, 0, 1}));
-  EXPECT_FALSE(gm.opponentsElements.isAnyFire);
+  EXPECT_EQ(gm.OpponentsElements().shipsCrosses_[4], (engine::Color{1, 0, 0, 1}));
+  EXPECT_FALSE(gm.OpponentsElements().isAnyFire);
   gm.AfterShake();
   EXPECT_TRUE(Match().clickTime_);
 }
@@ -220,7 +220,7 @@ TEST_F(MatchTest, SinkingWithAPlainShotExplodesThePartsInTurnAndKeepsTheTurn) {
 TEST_F(MatchTest, ASunkShipSquareWithAMissMarkKeepsIt) {
   StartPracticeMatch();
   Rivals().At(6, 2).SetUltimateMark(gm.missBGcolor, gm.missXcolor);
-  gm.inGameAnimations.SetYourTurn();
+  gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(6, 2, false);
   screen.air.back()->Explosion();
   gm.AfterShake();

@@ -17,7 +17,7 @@ class SetTextTest : public ::testing::Test {
     fixture_.Write("Texts.csv", DataFixture::TextTable() + "escaped,a\\r\\nb,,,,,,,\nbreak,one<br>two,,,,,,,\n");
     world_ = std::make_unique<EconomyWorld>(fixture_.Root());
     // The data validator refuses backslashes; the table itself reads them.
-    ASSERT_EQ(world_->Game().CreateTextsContainer(), "");
+    ASSERT_EQ(world_->Economy().CreateTextsContainer(), "");
   }
   engine::Node* Label(const std::string& key) {
     engine::Node* node = world_->Engine().scene.Root().CreateChild("Label_" + key);
@@ -26,7 +26,7 @@ class SetTextTest : public ::testing::Test {
     return node;
   }
   void Frame() { world_->Engine().Frame(0.016f); }
-  GameManager& Game() { return world_->Game(); }
+  Marivo::Economy& Economy() { return world_->Economy(); }
 
   DataFixture fixture_;
   std::unique_ptr<EconomyWorld> world_;
@@ -37,7 +37,7 @@ TEST_F(SetTextTest, BoundLabelsFollowTheLanguageOnTheNextFrame) {
   engine::Node* title = Label("win_title");
   Frame();
   EXPECT_EQ(yes->label()->text, "yes EN");
-  Game().language_ = LanguageCode::DE;
+  Economy().SetLanguage(LanguageCode::DE);
   Frame();
   EXPECT_EQ(yes->label()->text, "yes DE");
   EXPECT_EQ(title->label()->text, "win_title DE");
@@ -49,7 +49,7 @@ TEST_F(SetTextTest, ALabelWithoutAKeyShowsMissingUntilTheLanguageChanges) {
   Frame();
   Frame();
   EXPECT_EQ(label->label()->text, "Missing");
-  Game().language_ = LanguageCode::ES;
+  Economy().SetLanguage(LanguageCode::ES);
   Frame();
   EXPECT_EQ(label->label()->text, " Key Not Found");
 }
@@ -57,7 +57,7 @@ TEST_F(SetTextTest, ALabelWithoutAKeyShowsMissingUntilTheLanguageChanges) {
 TEST_F(SetTextTest, UnknownKeysAndEmptyTextsShowWhatIsWrong) {
   engine::Node* unknown = Label("no_such_key");
   engine::Node* empty = Label("escaped");
-  Game().language_ = LanguageCode::FR;
+  Economy().SetLanguage(LanguageCode::FR);
   Frame();
   EXPECT_EQ(unknown->label()->text, "no_such_key Key Not Found");
   EXPECT_EQ(empty->label()->text, "NoTextFound");
@@ -85,10 +85,10 @@ TEST(SetText, ALabelMadeBeforeTheControllerWaitsForItAndTheTexts) {
   EXPECT_FALSE(binding->textChanged);
 
   EconomyWorld world(fixture.Root());
-  ASSERT_EQ(world.Game().LoadCatalogues(), "");
+  ASSERT_EQ(world.Economy().LoadCatalogues(), "");
   binding->Update(0);
   EXPECT_EQ(node.label()->text, "");  // the controller exists, the text table not yet
-  ASSERT_EQ(world.Game().CreateTextsContainer(), "");
+  ASSERT_EQ(world.Economy().CreateTextsContainer(), "");
   binding->Update(0);
   EXPECT_EQ(node.label()->text, "yes EN");
   EXPECT_TRUE(binding->textChanged);
@@ -97,7 +97,7 @@ TEST(SetText, ALabelMadeBeforeTheControllerWaitsForItAndTheTexts) {
 TEST(GameTextsContainer, ASecondContainerKeepsTheFirstOnesTable) {
   DataFixture fixture;
   EconomyWorld world(fixture.Root());
-  ASSERT_EQ(world.Game().CreateTextsContainer(), "");
+  ASSERT_EQ(world.Economy().CreateTextsContainer(), "");
   GameTextsContainer* first = GameTextsContainer::Instance;
   fixture.Write("Texts.csv", "Code,EN\nyes,Other\n");
   DataFaults faults;
@@ -112,11 +112,11 @@ TEST(GameTextsContainer, AMissingOrBrokenTableStopsStartUpWithItsFault) {
   DataFixture fixture;
   EconomyWorld world(fixture.Root());
   fixture.Write("Texts.csv", "Code,EN\nyes,1\n");
-  EXPECT_EQ(world.Game().CreateTextsContainer(),
+  EXPECT_EQ(world.Economy().CreateTextsContainer(),
             "Texts.csv:2: the EN text of 'yes' reads as a number; texts must be words");
   EXPECT_EQ(GameTextsContainer::Instance, nullptr);
   fixture.Remove("Texts.csv");
-  EXPECT_NE(world.Game().CreateTextsContainer().find("Texts.txt: is missing from"), std::string::npos);
+  EXPECT_NE(world.Economy().CreateTextsContainer().find("Texts.txt: is missing from"), std::string::npos);
 }
 
 }  // namespace

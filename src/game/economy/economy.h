@@ -1,0 +1,161 @@
+#pragma once
+// The economy: the catalogues (avatars, ship skins, power-ups, the computer's names), the
+// player's saved state in memory, the coin balance and the rewards of rewarded videos.
+// It alone writes that state; the match reaches it through MatchEconomy, the text labels
+// and coin labels through the few readers below, and the stores and the pre-match screen
+// will through operations of their own added here.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/economy/economy_links.h"
+#include "game/economy/match_economy.h"
+#include "game/text/language_code.h"
+
+namespace engine {
+struct Engine;
+}
+
+namespace Marivo {
+
+class GameTextsContainer;
+
+class Economy final : public MatchEconomy {
+ public:
+  // Preference keys of the saved state; docs/data.md gives each one's type and values.
+  static constexpr const char* PP_gameLaunched = "Launched";
+  static constexpr const char* PP_audioOnOff = "SoundAndMusic";
+  static constexpr const char* PP_cameraPan = "CameraPan";
+  static constexpr const char* PP_language = "Language";
+  static constexpr const char* PP_Avatar = "Avatar";
+  static constexpr const char* PP_Ship = "Ship";
+  static constexpr const char* PP_Avatar_Prefix = "Avatar_";  // + avatar index
+  static constexpr const char* PP_Ship_Prefix = "Ship_";      // + ship-skin index
+  static constexpr const char* PP_Coins = "Coins";
+  static constexpr const char* PP_played_matches = "PlayedMatches";
+  static constexpr const char* PP_ShipsInfo = "ShipsInfo";
+  static constexpr const char* PP_rateWindowShown = "RateWindowShown";
+  static constexpr const char* PP_firstMatchWon = "FMW";
+  static constexpr const char* PP_tuto1_completed = "Tuto1";
+  static constexpr const char* PP_tuto2_completed = "Tuto2";
+
+  explicit Economy(engine::Engine& engine);
+  ~Economy() override;
+  Economy(const Economy&) = delete;
+  Economy& operator=(const Economy&) = delete;
+
+  // ---- Values of the scene ---------------------------------------------------------------
+  // Pictures (sprite names) the catalogues pair with by position; their lengths fix the
+  // catalogue sizes. Filled from the assets when the scene leaves them empty.
+  std::vector<std::string> allAvatarsSprites;
+  std::vector<std::string> allShipsSprites;
+  std::vector<std::string> allPlanesSprites;        // by a skin's planeSpriteID_
+  std::vector<std::string> allPlanesShadowSprites;  // by a skin's planeSpriteID_
+  std::vector<std::string> allPowerUpSprites;
+  std::array<std::string, 3> shipTierFlags;  // by tier - 1
+  int32_t initialDefaultCoins = 1000;
+  int32_t coinsForRewarded = 150;
+  std::string textsFile_ = "Texts";
+
+  // ---- Start-up, in this order -----------------------------------------------------------
+  // LoadCatalogues (checks every data file, then the four loaders), CreateTextsContainer,
+  // ResetPreferences on a first launch, LoadDataFromPreferences. The two that can fail
+  // return the fault message that must stop start-up ("AvatarsInfo.txt:7: ..."), empty on
+  // success.
+  std::string LoadCatalogues();
+  std::string CreateTextsContainer();
+  bool IsFirstLaunch() const;
+  void ResetPreferences();
+  void LoadDataFromPreferences();
+
+  // ---- Coins and rewarded videos ---------------------------------------------------------
+  // The only way the coin balance changes; `save` saves the preferences at once.
+  void AddCoins(int32_t amountAdded, bool save);
+  // 1234567 -> "1 234 567".
+  static std::string CoinsToString(int32_t coinAmount);
+  void OnRewardEarned();
+  void RealRewardedRewardUser();
+
+  // ---- What the other subsystems read and set --------------------------------------------
+  int32_t CoinAmount() const { return coinAmount; }
+  LanguageCode Language() const { return language_; }
+  // In memory only: the settings screen stores its choices itself.
+  void SetLanguage(LanguageCode language) { language_ = language; }
+  void SetCameraPan(bool on) { cameraPan = on; }
+  // The audio manager's switch; until one is set, the economy keeps the sound state.
+  void SetSoundSwitch(SoundSwitch* soundSwitch) { soundSwitch_ = soundSwitch; }
+  const std::vector<Marivo_AvatarInfo>& AvatarsCatalogue() const { return avatarsArray; }
+  const std::vector<Marivo_PowerUpInfo>& PowerUpsCatalogue() const { return powerUpsArray; }
+  int32_t DefaultUnlockedAvatars() const { return defaultUnlockedAvatars; }
+  int32_t DefaultUnlockedShips() const { return defaultUnlockedShips; }
+  // The saved fleet; none until one is saved.
+  const std::optional<std::vector<Ship>>& SavedFleet() const { return shipsInfo; }
+  int32_t PlayedMatches() const { return playedMatches; }
+
+  // MatchEconomy.
+  std::vector<Ship>& PlayerFleet() override;
+  std::vector<Marivo_AttackType>& PlayerLoadout() override { return powerUps; }
+  int PlayerAvatarIndex() const override { return avatarIndex; }
+  int PlayerShipIndex() const override { return shipIndex; }
+  const std::vector<Marivo_ShipInfo>& ShipsCatalogue() const override { return shipsArray; }
+  int AvatarCount() const override { return static_cast<int>(avatarsArray.size()); }
+  const std::vector<std::string>& ComputerNames() const override { return IANames; }
+  const Marivo_PowerUpInfo* PowerUpInfo(Marivo_AttackType type) const override;
+  std::string ShipSkinSprite(int skinIndex) const override;
+  std::string AvatarSprite(int avatarIndex) const override;
+  std::string PlaneSprite(int skinIndex) const override;
+  std::string PlaneShadowSprite(int skinIndex) const override;
+  int PlaneIndex(int skinIndex) const override;
+  int SkinTier(int skinIndex) const override;
+  void PayCoins(int amount) override { AddCoins(amount, true); }
+  int& PlayedMatchesCounter() override { return playedMatches; }
+  void SetNextReward(Marivos_Rewards reward) override { nextReward_ = reward; }
+  void SetRewardedWinWindow(RewardedWinWindow* window) override { rewardedWinWindow_ = window; }
+  std::string Text(const std::string& key) const override;
+  bool IsSoundOn() const override;
+  bool CameraPan() const override { return cameraPan; }
+
+ private:
+  void SetPictureArraysFromAssets();
+  void LoadAvatars();
+  void LoadShips();
+  void LoadPowerUps();
+  void LoadIANames();
+  // The avatar or skin drawn on a first launch: uniform in 0 .. freeCount - 2.
+  int32_t DrawFirstLaunchIndex(int32_t freeCount);
+
+  engine::Engine& engine_;
+
+  // Catalogues, read once at start-up; indices into them are stable for the run.
+  std::vector<Marivo_AvatarInfo> avatarsArray;
+  std::vector<Marivo_ShipInfo> shipsArray;
+  std::vector<Marivo_PowerUpInfo> powerUpsArray;
+  std::vector<std::string> IANames;
+  int32_t defaultUnlockedAvatars = 0;  // the first rows, price 0
+  int32_t defaultUnlockedShips = 0;
+
+  // The saved state in memory.
+  bool cameraPan = true;
+  LanguageCode language_ = LanguageCode::EN;
+  int32_t avatarIndex = 0;
+  int32_t shipIndex = 0;
+  int32_t coinAmount = 0;
+  int32_t playedMatches = 0;
+  std::optional<std::vector<Ship>> shipsInfo;  // the saved fleet; none until one is saved
+  std::vector<Marivo_AttackType> powerUps;     // one slot per tier of the skin, BASIC = empty
+  // Until an audio manager holds the sound switch (soundSwitch_), the state lives here.
+  bool soundAndMusicOn_ = true;
+  SoundSwitch* soundSwitch_ = nullptr;
+
+  // Rewarded videos: what the one being shown pays, and the win window it doubles.
+  Marivos_Rewards nextReward_ = Marivos_Rewards::COINS;
+  RewardedWinWindow* rewardedWinWindow_ = nullptr;
+
+  std::unique_ptr<GameTextsContainer> textsContainer_;
+};
+
+}  // namespace Marivo

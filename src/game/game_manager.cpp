@@ -1,0 +1,57 @@
+#include "game/game_manager.h"
+
+#include "engine/engine.h"
+#include "game/audio/audio_manager.h"
+#include "game/economy/economy.h"
+#include "game/match/match_engine.h"
+
+namespace Marivo {
+
+GameManager* GameManager::Instance = nullptr;
+
+GameManager::GameManager(engine::Engine& engine)
+    : engine_(engine),
+      economy_(std::make_unique<Marivo::Economy>(engine)),
+      match_(std::make_unique<Marivo::MatchEngine>(engine, *economy_)) {
+  if (Instance == nullptr) Instance = this;
+}
+
+GameManager::~GameManager() {
+  engine_.updates.RemoveAll(this);
+  // The match goes first: its sounds and its reads of the economy end with it.
+  match_.reset();
+  if (audioManager_ && audioManager_->IsInstance()) economy_->SetSoundSwitch(nullptr);
+  if (Instance == this) Instance = nullptr;
+}
+
+std::string GameManager::StartUp() {
+  // A second controller stays inert: the first one keeps the game.
+  if (!IsInstance()) return {};
+  if (std::string fatal = economy_->LoadCatalogues(); !fatal.empty()) return fatal;
+  audioManager_ = std::make_unique<AudioManager>(*engine_.audio, *engine_.clock, *engine_.preferences);
+  if (audioManager_->IsInstance()) economy_->SetSoundSwitch(audioManager_.get());
+  if (std::string fatal = economy_->CreateTextsContainer(); !fatal.empty()) return fatal;
+  if (match_->userName.empty()) match_->userName = economy_->Text("default_username");
+  if (economy_->IsFirstLaunch()) economy_->ResetPreferences();
+  economy_->LoadDataFromPreferences();
+  match_->StartUp(AudioManager::Instance);
+  engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
+  return {};
+}
+
+void GameManager::SetScreen(MatchScreen* screen) { match_->SetScreen(screen); }
+
+void GameManager::SetGameMode(GameMode mode) { match_->SetGameMode(mode); }
+void GameManager::EnterMatch() { match_->EnterMatch(); }
+void GameManager::PlayPractice() { match_->PlayPractice(); }
+void GameManager::PlayFakeOnline() { match_->PlayFakeOnline(); }
+void GameManager::ShowGameLayer() { match_->ShowGameLayer(); }
+void GameManager::DeleteGrids() { match_->DeleteGrids(); }
+void GameManager::PressPlayAgain() { match_->PressPlayAgain(); }
+void GameManager::DoPendingAction() { match_->DoPendingAction(); }
+
+void GameManager::AddCoins(int32_t amountAdded, bool save) { economy_->AddCoins(amountAdded, save); }
+std::string GameManager::CoinsToString(int32_t coinAmount) { return Economy::CoinsToString(coinAmount); }
+void GameManager::OnRewardEarned() { economy_->OnRewardEarned(); }
+
+}  // namespace Marivo

@@ -1,0 +1,273 @@
+#pragma once
+// The match engine: creating a match, resolving attacks, sinking, the turn flow and its
+// timer, the end of a match, the computer's turn, the player's aiming and the two HUDs.
+// It owns the current match (`MarivoMatch`) and every flag the turn flow keeps between
+// callbacks. It reads the catalogues and the saved state only through MatchEconomy,
+// plays sound only through Sounds and shows itself only through MatchScreen, so none of
+// those subsystems sees (or rebuilds with) the state below.
+//
+// The operations are public: they are the rules a test (or another subsystem) calls.
+// The state is private; the match's own parts that need it (the animation receiver) are
+// friends, everything else reads it through the accessors at the end of the public part.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "game/board/grid.h"
+#include "game/board/records.h"
+#include "game/economy/match_economy.h"
+#include "game/match/after_shake_action.h"
+#include "game/match/attack_effects.h"
+#include "game/match/end_window.h"
+#include "game/match/hud_elements.h"
+#include "game/match/in_game_animations.h"
+#include "game/match/marivo_match.h"
+#include "game/match/match_screen.h"
+
+namespace engine {
+struct Engine;
+class AudioSource;
+}  // namespace engine
+
+namespace Marivo {
+
+class Sounds;
+
+enum class GameMode : int32_t { PRACTICE = 0, ONLINE = 1, FAKE_ONLINE = 2 };
+const char* GameModeName(GameMode mode);
+
+// INTERIM: the screen in front, as far as the match needs it, until the front end lands.
+enum class Marivo_Layer : int32_t { None = 0, MainMenu, PreMatch, FindingMatch, Game };
+
+class MatchEngine {
+ public:
+  MatchEngine(engine::Engine& engine, MatchEconomy& economy);
+  ~MatchEngine();
+  MatchEngine(const MatchEngine&) = delete;
+  MatchEngine& operator=(const MatchEngine&) = delete;
+
+  // The match's part of the controller's start-up: the voice lines, the HUDs' sounds and
+  // the per-frame updates; then the game waits for a match.
+  void StartUp(Sounds* sounds);
+  // The screen the match plays on; none in tests that drive the callbacks themselves.
+  void SetScreen(MatchScreen* screen) { screen_ = screen; }
+  MatchScreen* Screen() const { return screen_; }
+
+  // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
+  float turnTime = 10;
+  float timeToPlaceShips = 10;
+  int pointsEarnedForWinning = 10;
+  int pointsEarnedForLosing = 5;
+  float porcentajeUsoPowerUp_IA = 0.5f;
+  float maxTimeToFindOnlineMatch = 15;
+  float maxTimerWidth = 252.15f;
+  std::string userName;
+  int TEST_ATTACK_INDEX = 4;
+  int coinsForWinning = 500;
+  engine::Color missBGcolor{0.024f, 0.067f, 0.133f, 0.45f};
+  engine::Color missXcolor{0.918f, 0.961f, 1.0f, 1};
+  engine::Color reticulaColorAlly{1.0f, 0.541f, 0.122f, 1};
+  engine::Color reticulaColorAllyNuke{0.784f, 1.0f, 0.227f, 1};
+  engine::Color reticulaColorRival{0.910f, 0.255f, 0.227f, 1};
+  engine::Color attackCoordsColor{1, 1, 1, 0.12f};
+  engine::Color attackCoordsColorTarget{1.0f, 0.541f, 0.122f, 0.30f};
+
+  // ---- What the other subsystems call ----------------------------------------------------
+  // The mode the main menu chose; read by EnterMatch.
+  void SetGameMode(GameMode mode) { gameMode_ = mode; }
+  GameMode Mode() const { return gameMode_; }
+  // Matchmaking gave up: an online match goes on against the computer.
+  void SetFindingTimeOver(bool over) { findingTimeOver = over; }
+  // The rival's next attack (the computer's choice or a received message), resolved on
+  // the local board by the match tick.
+  void QueueRivalAttack(Marivo_AttackInfo attack) { nextAttackinfo = std::move(attack); }
+  // The player picked a power-up to aim: clicks now place its squares.
+  void StartPowerUpAim(Marivo_AttackType type, int slotIndex);
+  // Setup and the frame (match_setup.cpp).
+  void EnterMatch();
+  void PlayPractice();
+  void PlayFakeOnline();
+  void ShowGameLayer();
+  void InitGameItself();
+  void CreateGrid(bool isEnemyGrid);
+  void DeleteGrids();
+  void FillGridsWithShipsInfo();
+  void PressPlayAgain();
+  void MatchTick(float dt);
+  // The fade's middle: carries out `pendingAction_`.
+  void DoPendingAction();
+  void SetPendingActionAndFade(Marivo_Action action);
+  // Drops the match and every timed sequence it started.
+  void DropMatch();
+
+  // ---- The rules, and the callbacks the match's effects and animations return through --
+  // Board and fleet (board/ holds the rules; these are the match's names for them).
+  static std::vector<RowCol> GetShipSquaresCoords(int row, int col, ShipDirection direction, int shipSize);
+  void GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo);
+  static void SetShipInfoInOccupiedSquares(Grid& grid, const std::vector<Ship>& shipsInfo);
+  static std::optional<std::string> GetStringFromShipsInfo(const std::optional<std::vector<Ship>>& shipsInfo);
+  static std::optional<std::vector<Ship>> GetShipsInfoFromString(const std::string& rawInfo);
+  void PlacePlayersShipsInGameGrid();
+  void PlaceEnemysShipsInGameGrid();
+
+  // Attack resolution (attack.cpp).
+  void Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo);
+  // The local player's attack: sent to a real online rival first, then resolved here.
+  void SendAttackInfo(const Marivo_AttackInfo& attackInfo);
+
+  // Sinking (sinking.cpp).
+  static std::vector<RowCol> GetSurroundingSquaresCoords(const Ship& ship);
+  void ExplodeWholeShips();
+  void PlaceExplosionSinHumo(bool toEnemy, int row, int col, double delay, bool isLast, RowCol imageContainer);
+  void ShowSunkShip(RowCol imageContainer, bool toEnemy);
+  void PlaceMissX(bool toEnemy, int row, int col, double delay);
+
+  // Turn flow (turn_flow.cpp).
+  void ChangeTurnWithDelay(double delay, const std::string& comingFrom);
+  void DelayedTurnchange();
+  void ChangeTurnTransition();
+  void ChangeTurn();
+  void ContinueTurn();
+  void AfterShake();
+  void AttackToMe(double delay);
+  void UpdateTurnTimer();
+  void TurnTimeOver();
+  void AutoShoot();
+  void SetYourTurn();
+  void SetOpponentsTurn();
+  // What follows the hit animation now playing (set by the effects).
+  void SetAfterShakeAction(AfterShake_Action action) { afterShakeAction_ = action; }
+
+  // Match end (match_end.cpp).
+  void EndMatch(bool won);
+
+  // Effects (attack_effects.cpp).
+  void PlaceExplosion(bool toEnemy, int row, int col);
+  void PlaceAtomicExplosion(bool toEnemy, int row, int col);
+  void PlaceMiss(bool toEnemy, int row, int col, double delay);
+  PlaneLook PlaneLookFor(bool toEnemy) const;
+
+  // The computer (ai/computer_turn.cpp).
+  void IA_SendBomb(double delay);
+  int GetRandomRivalShipIndex();
+  std::vector<Marivo_AttackType> GetRandomPowerUps(int slots);
+  Marivo_AttackInfo GetNextAttackInfo(bool opponentIA);
+
+  // Targeting (powerups/targeting.cpp).
+  void ClickOnSquare(int row, int col, bool autoClick);
+  void PaintAttackRowCol(int row, int col, bool attackToMe);
+  void ResetPaintAttackRowCol();
+  void PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk, double delayTime);
+  // The turn ran out while a special attack was being aimed: the aim is completed at random.
+  void AutoPowerUpAttack();
+  // The aim is complete: the power-up goes into cooldown and the confirmation plays.
+  void SpecialAttackTargetComplete();
+  void ResetSpecialAttackTargetRange();
+  void RandomizePowerUpIntroClips();
+  void RandomizePowerUpConfirmedClips();
+
+  // Helpers shared by the match files.
+  engine::Engine& Engine() const { return engine_; }
+  MatchEconomy& Economy() const { return economy_; }
+  Grid* BoardOf(bool toEnemy);
+  std::vector<Ship>* FleetOf(bool toEnemy);
+  HudElements& HudOfBoard(bool toEnemy) { return toEnemy ? opponentsElements : playersElements; }
+  ReticleColors Reticles() const { return {reticulaColorAlly, reticulaColorAllyNuke, reticulaColorRival}; }
+  double Now() const;
+  bool SoundOn() const;
+  void PlaySound(const std::string& clip, float volume = 1);
+  std::string Text(const std::string& key) const;
+  // The owner of the timed sequences of the current match; stopped when it is dropped.
+  const void* MatchOwner() const { return match_.get(); }
+
+  // ---- What the screen, the automatic player and tests read ------------------------------
+  // What the current match has seen so far, for the automatic player's summary.
+  struct MatchStats {
+    int shotsByPlayer = 0;
+    int shotsByRival = 0;
+    int turns = 0;
+    int coinsPaid = 0;
+    double startTime = 0;
+  };
+  MarivoMatch* CurrentMatch() { return match_.get(); }
+  const MarivoMatch* CurrentMatch() const { return match_.get(); }
+  InGameAnimationsFunctions& InGameAnimations() { return inGameAnimations; }
+  const InGameAnimationsFunctions& InGameAnimations() const { return inGameAnimations; }
+  HudElements& PlayersElements() { return playersElements; }
+  HudElements& OpponentsElements() { return opponentsElements; }
+  const HudElements& PlayersElements() const { return playersElements; }
+  const HudElements& OpponentsElements() const { return opponentsElements; }
+  EndWindow& WinWindow() { return WinWindow_; }
+  EndWindow& LoseWindow() { return LoseWindow_; }
+  const EndWindow& WinWindow() const { return WinWindow_; }
+  const EndWindow& LoseWindow() const { return LoseWindow_; }
+  bool ResultShown() const { return WinWindow_.shown || LoseWindow_.shown; }
+  double ResultShownAt() const { return resultShownAt_; }
+  const OpponentsSpecialAttackEffect& OpponentsSpecialAttack() const { return opponentsSpecialAttackEffect; }
+  const MatchStats& Stats() const { return matchStats_; }
+  const std::optional<Marivo_AttackInfo>& NextAttackInfo() const { return nextAttackinfo; }
+  AfterShake_Action AfterShakeAction() const { return afterShakeAction_; }
+  const std::vector<int32_t>& ShipIndexesToExplode() const { return shipIndexesToExplode; }
+  const std::vector<RowCol>& SurroundingSquaresToDisable() const { return surroundingSquaresToDisable; }
+  bool IsMatchFinished() const { return isMatchFinished; }
+  bool YouWon() const { return youWon; }
+  double TurnStartTime() const { return turnStartTime; }
+  float TurnTimerBarWidth() const { return turnTimerBarWidth; }
+  bool PowerUpAttack() const { return powerUpAttack; }
+  const std::vector<RowCol>& NextPowerUpAttackCoords() const { return nextpowerUpAttackCoords; }
+  int64_t UserScore() const { return userScore; }
+  bool GameLayerShown() const { return gameLayerShown; }
+
+ private:
+  friend class InGameAnimationsFunctions;
+
+  engine::Engine& engine_;
+  MatchEconomy& economy_;
+  Sounds* sounds_ = nullptr;  // set at start-up: every sound of the match plays through it
+  MatchScreen* screen_ = nullptr;
+
+  // Match state.
+  GameMode gameMode_ = GameMode::PRACTICE;
+  std::unique_ptr<MarivoMatch> match_;
+  std::optional<Marivo_AttackInfo> nextAttackinfo;
+  bool OpponentsAttackProcessStarted = false;
+  AfterShake_Action afterShakeAction_ = AfterShake_Action::DoNothing;
+  std::vector<int32_t> shipIndexesToExplode;
+  std::vector<RowCol> surroundingSquaresToDisable;
+  bool isMatchFinished = false;
+  bool youWon = false;
+  bool yourTurnIsOver = false;
+  double turnStartTime = 0;
+  float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
+  bool powerUpAttack = false;
+  Marivo_AttackType nextPowerUpAttackType = Marivo_AttackType::BASIC;
+  int nextPowerUpAttackIndex = 0;
+  std::vector<RowCol> nextpowerUpAttackCoords;
+  std::vector<RowCol> powerUpAttackMarks;
+  bool rivalInfoFilledUp = false;
+  bool alreadyOut = false;
+  bool playAgainPressed = false;
+  bool findingTimeOver = false;
+  HudElements playersElements;    // on the local board: shows the rival
+  HudElements opponentsElements;  // on the rival's board: shows the local player
+  int64_t userScore = 0;
+  EndWindow WinWindow_{true, true};
+  EndWindow LoseWindow_{true, false};
+  OpponentsSpecialAttackEffect opponentsSpecialAttackEffect;
+  InGameAnimationsFunctions inGameAnimations{*this};
+  Marivo_Layer activeLayer_ = Marivo_Layer::None;
+  Marivo_Action pendingAction_ = Marivo_Action::None;
+  bool atomicScreenEffectShown = false;
+  bool gameLayerShown = false;
+  engine::AudioSource* winLoseAS = nullptr;  // the win or lose music, a manual sound
+  double resultShownAt_ = -1;                // when the result window opened
+  MatchStats matchStats_;
+  // Voice lines of the power-up aiming, shuffled at every match.
+  std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
+  int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;
+};
+
+}  // namespace Marivo
