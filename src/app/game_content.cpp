@@ -13,8 +13,7 @@ namespace app {
 
 namespace {
 
-// The game: the controller and its game screen. Until the main menu and the pre-match
-// screen exist, a run goes straight into a practice match; "play again" starts the next.
+// The game: the controller and its game screen; the controller opens the main menu.
 class Game final : public Content {
  public:
   Game(engine::Engine& engine, const Options& options) : engine_(engine), gm_(engine) {
@@ -30,9 +29,9 @@ class Game final : public Content {
     if (options.autoplay == "practice") {
       autoplay_ = std::make_unique<Autoplay>(engine, gm_, *screen_, options.headless ? 0.4 : 0.7);
       engine_.updates.Add(this, 40, [this](float) { ReportWhenDone(); });
+      gm_.SetGameMode(Marivo::GameMode::PRACTICE);
+      gm_.EnterMatch();
     }
-    gm_.SetGameMode(Marivo::GameMode::PRACTICE);
-    gm_.EnterMatch();
   }
   ~Game() override {
     engine_.updates.RemoveAll(this);
@@ -41,7 +40,7 @@ class Game final : public Content {
     screen_.reset();
   }
 
-  bool Finished() const override { return reported_ || failed_; }
+  bool Finished() const override { return reported_ || failed_ || gm_.QuitRequested(); }
   int ExitCode() const override { return failed_ ? 1 : 0; }
 
  private:

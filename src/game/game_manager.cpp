@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
@@ -18,6 +19,9 @@ GameManager::GameManager(engine::Engine& engine)
 
 GameManager::~GameManager() {
   engine_.updates.RemoveAll(this);
+  engine_.scheduler.StopAll(this);
+  if (match_) match_->SetScreenChanges(nullptr);
+  frontEnd_.reset();
   // The match goes first: its sounds and its reads of the economy end with it.
   match_.reset();
   if (audioManager_ && audioManager_->IsInstance()) economy_->SetSoundSwitch(nullptr);
@@ -36,10 +40,17 @@ std::string GameManager::StartUp() {
   economy_->LoadDataFromPreferences();
   match_->StartUp(AudioManager::Instance);
   engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
+  frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *this);
+  frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
+  match_->SetScreenChanges(&frontEnd_->Flow());
+  InitMainMenu();
   return {};
 }
 
-void GameManager::SetScreen(MatchScreen* screen) { match_->SetScreen(screen); }
+void GameManager::SetScreen(MatchScreen* screen) {
+  match_->SetScreen(screen);
+  if (frontEnd_) frontEnd_->Flow().layers.Game = screen ? screen->LayerNode() : nullptr;
+}
 
 void GameManager::SetGameMode(GameMode mode) { match_->SetGameMode(mode); }
 void GameManager::EnterMatch() { match_->EnterMatch(); }
@@ -48,10 +59,18 @@ void GameManager::PlayFakeOnline() { match_->PlayFakeOnline(); }
 void GameManager::ShowGameLayer() { match_->ShowGameLayer(); }
 void GameManager::DeleteGrids() { match_->DeleteGrids(); }
 void GameManager::PressPlayAgain() { match_->PressPlayAgain(); }
-void GameManager::DoPendingAction() { match_->DoPendingAction(); }
 
 void GameManager::AddCoins(int32_t amountAdded, bool save) { economy_->AddCoins(amountAdded, save); }
 std::string GameManager::CoinsToString(int32_t coinAmount) { return Economy::CoinsToString(coinAmount); }
 void GameManager::OnRewardEarned() { economy_->OnRewardEarned(); }
+
+void GameManager::ShowRewardedVideo(Marivos_Rewards reward) {
+  engine_.scheduler.StopAll(this);
+  economy_->SetNextReward(reward);
+  ScreenFlow::ADS_ShowRewarded();
+}
+
+void GameManager::PressRewardedVideoWin() { ShowRewardedVideo(Marivos_Rewards::DOUBLE_POINTS_WIN); }
+void GameManager::PressRewardedVideoButtonInShop() { ShowRewardedVideo(Marivos_Rewards::COINS); }
 
 }  // namespace Marivo

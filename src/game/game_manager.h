@@ -8,14 +8,20 @@
 //   economy/    Economy       catalogues, saved state, coins, rewarded videos
 //   audio/      AudioManager  effects, manual sounds, the music and the sound switch
 //   match/      MatchEngine   the match, its turn flow, the computer's turn, the HUDs
+//   frontend/   FrontEnd      the screens and the fade, the dialogs, the menus, the
+//                             store popups, the rate window
 //
 // Subsystems still to come take their place in the same list (docs/architecture.md):
 // placement/ (the pre-match screen and the loadout), online/ (matchmaking and the room),
-// frontend/ (layers, popups, menus), ads/, analytics/.
+// ads/, analytics/.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "game/economy/economy_links.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/screen_flow.h"
 
 namespace engine {
 struct Engine;
@@ -25,18 +31,19 @@ namespace Marivo {
 
 class AudioManager;
 class Economy;
+class FrontEnd;
 class MatchEngine;
 class MatchScreen;
 enum class GameMode : int32_t;
 
-class GameManager {
+class GameManager final : public ScreenFlowHost, public MainMenuHost {
  public:
   // The one live controller; null when there is none. A second controller made while one
   // exists stays inert (IsInstance() false) and does nothing.
   static GameManager* Instance;
 
   explicit GameManager(engine::Engine& engine);
-  ~GameManager();
+  ~GameManager() override;
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
 
@@ -46,6 +53,9 @@ class GameManager {
   // ---- The subsystems --------------------------------------------------------------------
   Marivo::Economy& Economy() { return *economy_; }
   Marivo::MatchEngine& MatchEngine() { return *match_; }
+  // Made at start-up, once the text table is loaded.
+  Marivo::FrontEnd& FrontEnd() { return *frontEnd_; }
+  bool HasFrontEnd() const { return frontEnd_ != nullptr; }
 
   // ---- Entry points ----------------------------------------------------------------------
   // Start-up of the controller, once when it first becomes active. Empty on success;
@@ -59,22 +69,65 @@ class GameManager {
   void EnterMatch();
   void PlayPractice();
   void PlayFakeOnline();
-  void ShowGameLayer();
+  void ShowGameLayer() override;
   void DeleteGrids();
   void PressPlayAgain();
-  // The fade's middle: carries out the pending change of screen.
-  void DoPendingAction();
+  // The pre-match screen's play button: the match of the chosen mode.
+  void PressLastPlayButton();
+
+  // The change of screen (frontend/).
+  Marivo_Layer ActiveLayer() const;
+  void FadeToChangeLayer(Marivo_Action action, bool isOnline);
+  // The fade's covered moment: applies the pending change now.
+  void ChangeLayerFromFade();
+  void InitMainMenu();
+  void ADS_ShowInterstitial(AfterInterstitial nextAction);
+  // The warning dialogs; PopupOpened() while one shows.
+  void OpenWarningExitAppPopup() override;
+  void OpenWarningExitMatchPopoup();
+  void OpenWarningExitMatchPopoupOffline();
+  bool PopupOpened() const;
+  // The in-game leave button (and the back key in a match), the finding-match cancel.
+  void PressExitOnlineMatch() override;
+  void PressCancelMatchmaking() override;
+  void PressCloseSettingsButton() override;
+  // The coin shop, from the main menu or the pre-match screen; nothing elsewhere.
+  void OpenShop() override;
+  void CloseShop() {}
+  void ShowRateWindow();
+  // Set by "yes" in the leave-the-app dialog; the program's loop ends on it.
+  bool QuitRequested() const { return quitRequested_; }
 
   // Coins and rewarded videos (economy/).
   void AddCoins(int32_t amountAdded, bool save);
   static std::string CoinsToString(int32_t coinAmount);
   void OnRewardEarned();
+  void ShowRewardedVideo(Marivos_Rewards reward);
+  void PressRewardedVideoWin();
+  void PressRewardedVideoButtonInShop();
+
+  // ScreenFlowHost: what a change of screen does to the match.
+  void OpenEndWindow(bool won) override;
+  void ResetForMainMenu() override;
+  void InitPreMatchPanel() override;
+  void StartFindingMatch() override;
+  void DeleteWinLoseMusic() override;
+  // MainMenuHost.
+  LanguageCode Language() const override;
+  void SetLanguage(LanguageCode language) override;
+  bool CameraPan() const override;
+  void SetCameraPan(bool on) override;
+  void OpenPreMatch(GameMode gameMode) override;
+  void PressButtonPlayOnline() override;
+  void PressLeaderboard() override;
 
  private:
   engine::Engine& engine_;
   std::unique_ptr<Marivo::Economy> economy_;
   std::unique_ptr<AudioManager> audioManager_;  // made at start-up
   std::unique_ptr<Marivo::MatchEngine> match_;
+  std::unique_ptr<Marivo::FrontEnd> frontEnd_;  // made at start-up
+  bool quitRequested_ = false;
 };
 
 }  // namespace Marivo

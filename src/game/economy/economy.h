@@ -80,6 +80,27 @@ class Economy final : public MatchEconomy {
   void OnRewardEarned();
   void RealRewardedRewardUser();
 
+  // ---- The avatar and ship-skin stores (stores.cpp) ---------------------------------------
+  // True when no owned skin has the tier of `skin` (asked before it is unlocked).
+  bool IsNewTier(int32_t skin) const;
+  int32_t AvatarPrice(int32_t avatar) const;
+  int32_t ShipPrice(int32_t skin) const;
+  bool IsAvatarOwned(int32_t avatar) const;
+  bool IsShipOwned(int32_t skin) const;
+  // An owned entry becomes the selection; stored and saved. A new skin clears the loadout
+  // to as many empty slots as its tier.
+  void SelectAvatar(int32_t avatar);
+  void SelectShip(int32_t skin);
+  // A bought entry becomes owned and selected, and is stored; the skin saves at once, the
+  // avatar's confirmation saves after it.
+  void UnlockAvatar(int32_t avatar);
+  void UnlockShip(int32_t skin);
+  // Pays the price with its analytics events (and the tier event of a skin that opens a
+  // new tier); false, paying nothing, when the balance is short.
+  bool PayForAvatar(int32_t avatar);
+  bool PayForShip(int32_t skin);
+  void SavePreferences();
+
   // ---- What the other subsystems read and set --------------------------------------------
   int32_t CoinAmount() const { return coinAmount; }
   LanguageCode Language() const { return language_; }

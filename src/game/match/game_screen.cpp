@@ -196,7 +196,8 @@ struct GameScreen::WindowView {
   float appear = 0;
 };
 
-GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent) : engine_(engine), gm_(gm.MatchEngine()) {
+GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
+    : engine_(engine), game_(gm), gm_(gm.MatchEngine()) {
   root_ = parent.CreateChild("GameScreen");
   root_->rect = RectTransform::Stretch();
   Node* background = root_->CreateChild("Background");
@@ -239,7 +240,7 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent) : 
   turnBanner_->groupAlpha = 0;
 
   BuildHud();
-  BuildWarningAndFade();
+  BuildWarning();
   BuildWindows();
   BuildAnimations();
   engine_.updates.Add(this, 30, [this](float dt) { Sync(dt); });
@@ -397,33 +398,11 @@ void GameScreen::BuildHud() {
   controlPanelHider_ = Image(*strip, "ControlPanelHider", "", {360, 100}, {720, 200}, {0.04f, 0.1f, 0.2f, 1});
 }
 
-void GameScreen::BuildWarningAndFade() {
+void GameScreen::BuildWarning() {
   warning_ = Image(*root_, "Warning", "warning", {360, 596}, {720, 240});
   warning_->overrideSorting = true;
   warning_->sortingOrder = 40;
   warning_->groupAlpha = 0;
-
-  fadeLayer_ = root_->CreateChild("FadeLayer");
-  fadeLayer_->rect = RectTransform::Stretch();
-  fadeLayer_->overrideSorting = true;
-  fadeLayer_->sortingOrder = 90;
-  Node* fade = fadeLayer_->CreateChild("Fade");
-  fade->rect = RectTransform::Stretch();
-  fade->GetImage().color = {0.02f, 0.05f, 0.1f, 0};
-  fade->SetActive(false);
-  auto& animator = fadeLayer_->GetAnimator();
-  Clip clear;
-  clear.length = 0.1f;
-  clear.loop = true;
-  animator.AddState("Clear", clear);
-  Clip fading;
-  fading.length = 0.5f;
-  fading.tracks.push_back(Curve("Fade", Property::Alpha, {{0, 0}, {0.2f, 1}, {0.3f, 1}, {0.5f, 0}}));
-  fading.tracks.push_back(Curve("Fade", Property::Active, {{0, 1}, {0.49f, 1}, {0.5f, 0, Ease::Step}}));
-  fading.events.push_back({0.25f, "Middle"});
-  animator.AddState("Fade", fading);
-  animator.AddTransition({"Fade", "Clear", {}, true});
-  animator.On("Middle", [this] { gm_.DoPendingAction(); });
 }
 
 void GameScreen::BuildWindows() {
@@ -454,10 +433,8 @@ void GameScreen::BuildWindows() {
     Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {400, 100});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
-      // The reward arrives through the controller when the advertisement has been watched;
-      // showing the advertisement is the ads part's.
-      gm_.Economy().SetNextReward(Marivos_Rewards::DOUBLE_POINTS_WIN);
-      Log("REWARDED VIDEO REQUESTED");
+      // The reward arrives through the controller when the advertisement has been watched.
+      game_.PressRewardedVideoWin();
     };
     Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
     view->rewardedLabel = Text(*rewarded, "Label", "", {228, 48}, {270, 50}, 32, true, kWhite);
@@ -699,7 +676,6 @@ void GameScreen::SetTrigger(const std::string& name) {
     root_->GetAnimator().SetTrigger(name);
 }
 
-void GameScreen::StartFade() { fadeLayer_->GetAnimator().Play("Fade"); }
 
 // ---- Drawing the state ----------------------------------------------------------------
 

@@ -7,7 +7,8 @@
 // Node paths (for tests and the automatic player):
 //   GameScreen/Boards/RivalBoard/Cells/Cell_<row>_<col>   (clickable)
 //   GameScreen/Boards/MyBoard/Cells/Cell_<row>_<col>
-//   GameScreen/WinWindow/Panel/PlayAgain, GameScreen/LoseWindow/Panel/PlayAgain
+//   GameScreen/WinWindow/Panel/{PlayAgain,MainMenu}, GameScreen/LoseWindow/Panel/{PlayAgain,MainMenu}
+//   GameScreen/Hud/Leave (the leave button)
 
 #include <array>
 #include <memory>
@@ -44,7 +45,7 @@ class GameScreen final : public MatchScreen {
   void ShowHitBlast(bool toEnemy, RowCol cell, bool atomic) override;
   void ShowMissSplash(bool toEnemy, RowCol cell) override;
   void ShowExplosionSinHumo(bool toEnemy, RowCol cell) override;
-  void StartFade() override;
+  engine::Node* LayerNode() override { return root_; }
 
   engine::Node& Root() { return *root_; }
   // The cell's node, or null when that board is not built.
@@ -60,7 +61,7 @@ class GameScreen final : public MatchScreen {
   void BuildAnimations();
   void BuildHud();
   void BuildWindows();
-  void BuildWarningAndFade();
+  void BuildWarning();
   void Sync(float dt);
   void SetSwap(float swap);
   BoardView& Board(bool enemy) { return enemy ? *rival_ : *mine_; }
@@ -68,6 +69,7 @@ class GameScreen final : public MatchScreen {
   engine::Node* EffectAt(bool toEnemy, RowCol cell, const std::string& name);
 
   engine::Engine& engine_;
+  GameManager& game_;  // the controller: the buttons' entry points
   MatchEngine& gm_;
   engine::Node* root_ = nullptr;
   engine::Node* boards_ = nullptr;
@@ -75,7 +77,6 @@ class GameScreen final : public MatchScreen {
   std::unique_ptr<HudView> hudPlayer_, hudRival_;
   std::unique_ptr<WindowView> win_, lose_;
   engine::Node* warning_ = nullptr;
-  engine::Node* fadeLayer_ = nullptr;
   engine::Node* turnBanner_ = nullptr;
   engine::Node* statusLabel_ = nullptr;
   engine::Node* hintLabel_ = nullptr;

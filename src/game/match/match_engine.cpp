@@ -39,8 +39,10 @@ void MatchEngine::StartUp(Sounds* sounds) {
 
   engine_.updates.Add(this, 0, [this](float dt) { MatchTick(dt); });
   engine_.updates.Add(this, 20, [this](float) { inGameAnimations.Update(); });
-  // The main menu comes with the front end; until then the game waits for a match.
-  activeLayer_ = Marivo_Layer::MainMenu;
+}
+
+Marivo_Layer MatchEngine::ActiveLayer() const {
+  return screenChanges_ ? screenChanges_->ActiveLayer() : Marivo_Layer::MainMenu;
 }
 
 void MatchEngine::StartPowerUpAim(Marivo_AttackType type, int slotIndex) {

@@ -19,6 +19,7 @@
 #include "game/board/grid.h"
 #include "game/board/records.h"
 #include "game/economy/match_economy.h"
+#include "game/frontend/screen_changes.h"
 #include "game/match/after_shake_action.h"
 #include "game/match/attack_effects.h"
 #include "game/match/end_window.h"
@@ -39,9 +40,6 @@ class Sounds;
 enum class GameMode : int32_t { PRACTICE = 0, ONLINE = 1, FAKE_ONLINE = 2 };
 const char* GameModeName(GameMode mode);
 
-// INTERIM: the screen in front, as far as the match needs it, until the front end lands.
-enum class Marivo_Layer : int32_t { None = 0, MainMenu, PreMatch, FindingMatch, Game };
-
 class MatchEngine {
  public:
   MatchEngine(engine::Engine& engine, MatchEconomy& economy);
@@ -55,6 +53,10 @@ class MatchEngine {
   // The screen the match plays on; none in tests that drive the callbacks themselves.
   void SetScreen(MatchScreen* screen) { screen_ = screen; }
   MatchScreen* Screen() const { return screen_; }
+  // The front end's screen flow; without one (tests of the rules alone) the match stays
+  // on whatever screen it is on.
+  void SetScreenChanges(ScreenChanges* changes) { screenChanges_ = changes; }
+  Marivo_Layer ActiveLayer() const;
 
   // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
   float turnTime = 10;
@@ -97,9 +99,15 @@ class MatchEngine {
   void FillGridsWithShipsInfo();
   void PressPlayAgain();
   void MatchTick(float dt);
-  // The fade's middle: carries out `pendingAction_`.
-  void DoPendingAction();
-  void SetPendingActionAndFade(Marivo_Action action);
+  // What a change of screen does to the match (the front end's flow calls these behind
+  // the fade): the result window opens; everything of the match is left for the main
+  // menu; the pre-match screen and the search start with the match flags clear.
+  void OpenEndWindow(bool won);
+  void ResetForMainMenu();
+  void PrepareForPreMatch();
+  void PrepareForFindingMatch();
+  void DeleteWinLoseMusic();
+  bool PlayAgainPressed() const { return playAgainPressed; }
   // Drops the match and every timed sequence it started.
   void DropMatch();
 
@@ -228,6 +236,7 @@ class MatchEngine {
   MatchEconomy& economy_;
   Sounds* sounds_ = nullptr;  // set at start-up: every sound of the match plays through it
   MatchScreen* screen_ = nullptr;
+  ScreenChanges* screenChanges_ = nullptr;
 
   // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;
@@ -258,8 +267,6 @@ class MatchEngine {
   EndWindow LoseWindow_{true, false};
   OpponentsSpecialAttackEffect opponentsSpecialAttackEffect;
   InGameAnimationsFunctions inGameAnimations{*this};
-  Marivo_Layer activeLayer_ = Marivo_Layer::None;
-  Marivo_Action pendingAction_ = Marivo_Action::None;
   bool atomicScreenEffectShown = false;
   bool gameLayerShown = false;
   engine::AudioSource* winLoseAS = nullptr;  // the win or lose music, a manual sound

@@ -11,19 +11,11 @@
 #include "game/board/records.h"
 #include "game/match/attack_effects.h"
 
-namespace Marivo {
+namespace engine {
+class Node;
+}
 
-// The pending change of screen, carried out at the middle of the fade. INTERIM: the
-// values the match needs, until the front end's screen flow lands with the rest.
-enum class Marivo_Action : int32_t {
-  None = 0,
-  Open_MainMenu,
-  Open_PreMatch,
-  Open_Match,
-  Close_FindingMatch,
-  Open_WinWindow,
-  Open_LoseWindow,
-};
+namespace Marivo {
 
 class MatchScreen {
  public:
@@ -52,8 +44,8 @@ class MatchScreen {
   virtual void ShowMissSplash(bool toEnemy, RowCol cell) = 0;
   virtual void ShowExplosionSinHumo(bool toEnemy, RowCol cell) = 0;
 
-  // Starts the fade; at its middle the screen calls MatchEngine::DoPendingAction().
-  virtual void StartFade() = 0;
+  // The screen's group, which the front end switches on and off; none in tests.
+  virtual engine::Node* LayerNode() { return nullptr; }
 };
 
 }  // namespace Marivo

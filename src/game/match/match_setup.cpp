@@ -62,7 +62,7 @@ void MatchEngine::EnterMatch() {
   }
   matchStats_ = MatchStats{};
   matchStats_.startTime = Now();
-  SetPendingActionAndFade(Marivo_Action::Open_Match);
+  if (screenChanges_) screenChanges_->FadeToChangeLayer(Marivo_Action::Open_Match, false);
   SendMatchAnalytics("PARTIDA_INICIADA", analyticsValue);
   Log("ENTER MATCH");
 }
@@ -84,12 +84,12 @@ void PlayFromPreMatch(MatchEngine& gm, Marivo_Layer activeLayer) {
 
 }  // namespace
 
-void MatchEngine::PlayPractice() { PlayFromPreMatch(*this, activeLayer_); }
+void MatchEngine::PlayPractice() { PlayFromPreMatch(*this, ActiveLayer()); }
 
-void MatchEngine::PlayFakeOnline() { PlayFromPreMatch(*this, activeLayer_); }
+void MatchEngine::PlayFakeOnline() { PlayFromPreMatch(*this, ActiveLayer()); }
 
 void MatchEngine::ShowGameLayer() {
-  activeLayer_ = Marivo_Layer::Game;
+  if (screenChanges_) screenChanges_->GameLayerShown();
   WinWindow_.OnHidden();
   LoseWindow_.OnHidden();
   gameLayerShown = true;
@@ -132,10 +132,9 @@ void MatchEngine::FillGridsWithShipsInfo() {
 }
 
 void MatchEngine::PressPlayAgain() {
-  if (activeLayer_ != Marivo_Layer::Game) return;
+  if (ActiveLayer() != Marivo_Layer::Game) return;
   PlaySound("click");
-  if (winLoseAS != nullptr && sounds_) sounds_->DeleteManualAudioSource(winLoseAS);
-  winLoseAS = nullptr;
+  DeleteWinLoseMusic();
   playAgainPressed = true;
   Log("playAgainPressed = true");
   if (!match_) return;            // leaving the room is the online issue's
@@ -146,47 +145,48 @@ void MatchEngine::PressPlayAgain() {
     hud->SetAvatar(std::nullopt);
     hud->SetShip(std::nullopt);
   }
-  // The interstitial advertisement comes with the ads issue; the fade starts at once.
-  SetPendingActionAndFade(Marivo_Action::Open_PreMatch);
+  // An interstitial, when one is ready, covers the change to the pre-match screen.
+  if (screenChanges_) screenChanges_->ADS_ShowInterstitial(AfterInterstitial::OPEN_PREMATCH);
 }
 
-void MatchEngine::SetPendingActionAndFade(Marivo_Action action) {
-  pendingAction_ = action;
-  if (screen_)
-    screen_->StartFade();
-  else
-    DoPendingAction();
-}
-
-void MatchEngine::DoPendingAction() {
-  const Marivo_Action action = pendingAction_;
-  pendingAction_ = Marivo_Action::None;
-  switch (action) {
-    case Marivo_Action::Open_Match:
-      ShowGameLayer();
-      break;
-    case Marivo_Action::Open_PreMatch:
-      // INTERIM: there is no pre-match screen yet, so playing again starts the next
-      // match at once with the same fleet and mode.
-      WinWindow_.OnHidden();
-      LoseWindow_.OnHidden();
-      activeLayer_ = Marivo_Layer::PreMatch;
-      EnterMatch();
-      break;
-    case Marivo_Action::Open_MainMenu:
-      DropMatch();
-      DeleteGrids();
-      WinWindow_.OnHidden();
-      LoseWindow_.OnHidden();
-      gameLayerShown = false;
-      activeLayer_ = Marivo_Layer::MainMenu;
-      break;
-    case Marivo_Action::Close_FindingMatch:
-    case Marivo_Action::Open_WinWindow:
-    case Marivo_Action::Open_LoseWindow:
-    case Marivo_Action::None:
-      break;
+void MatchEngine::OpenEndWindow(bool won) {
+  EndWindow& window = won ? WinWindow_ : LoseWindow_;
+  // The last attack may have been the rival's special: its warning goes with the match.
+  if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
+  window.OnShown();
+  economy_.SetRewardedWinWindow(&window);  // the double-coins reward doubles what this window shows
+  resultShownAt_ = Now();
+  if (sounds_) {
+    sounds_->StopMusic(false);
+    DeleteWinLoseMusic();
+    winLoseAS = sounds_->PlayManualSound(won ? "win_jingle" : "lose_jingle", nullptr, 1);
   }
+}
+
+void MatchEngine::ResetForMainMenu() {
+  DeleteGrids();
+  alreadyOut = playAgainPressed = findingTimeOver = false;
+  // The room goes back to "no room" with the online subsystem's room state.
+  DropMatch();
+  WinWindow_.OnHidden();
+  LoseWindow_.OnHidden();
+  gameLayerShown = false;
+}
+
+void MatchEngine::PrepareForPreMatch() {
+  alreadyOut = findingTimeOver = false;
+  WinWindow_.OnHidden();
+  LoseWindow_.OnHidden();
+}
+
+void MatchEngine::PrepareForFindingMatch() {
+  alreadyOut = false;
+  findingTimeOver = false;
+}
+
+void MatchEngine::DeleteWinLoseMusic() {
+  if (winLoseAS != nullptr && sounds_) sounds_->DeleteManualAudioSource(winLoseAS);
+  winLoseAS = nullptr;
 }
 
 void MatchEngine::DropMatch() {
@@ -198,7 +198,7 @@ void MatchEngine::DropMatch() {
 }
 
 void MatchEngine::MatchTick(float /*dt*/) {
-  if (activeLayer_ != Marivo_Layer::Game || !match_) return;
+  if (ActiveLayer() != Marivo_Layer::Game || !match_) return;
   MarivoMatch& match = *match_;
   if (match.onlineInfoValidator_.infoReceived && !rivalInfoFilledUp) {
     Log("Setting opponents avatar " + std::to_string(match.rivalAvatarIndex_));
@@ -210,7 +210,7 @@ void MatchEngine::MatchTick(float /*dt*/) {
       if (!match.onlineInfoValidator_.IsComplete()) return;  // the online handshake ticks here
       playersElements.InitHUD(*this, &match.myShips_, false);
       opponentsElements.InitHUD(*this, &match.rivalShips_, true);
-      SetPendingActionAndFade(Marivo_Action::Close_FindingMatch);
+      if (screenChanges_) screenChanges_->SetActionAndFade(Marivo_Action::Close_FindingMatch);
       FillGridsWithShipsInfo();
       if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);
       match.SetStatus(MatchStatus::TRANSITION);

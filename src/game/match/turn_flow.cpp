@@ -70,18 +70,11 @@ void MatchEngine::AfterShake() {
       const bool won = afterShakeAction_ == AfterShake_Action::YouWin;
       // The window shows once; a second shake ending after the result changes nothing.
       afterShakeAction_ = AfterShake_Action::DoNothing;
-      EndWindow& window = won ? WinWindow_ : LoseWindow_;
-      // The last attack may have been the rival's special: its warning goes with the match.
-      if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
-      window.OnShown();
-      economy_.SetRewardedWinWindow(&window);  // the double-coins reward doubles what this window shows
-      resultShownAt_ = Now();
-      if (sounds_) {
-        sounds_->StopMusic(false);
-        winLoseAS = sounds_->PlayManualSound(won ? "win_jingle" : "lose_jingle", nullptr, 1);
+      if (screenChanges_) {
+        screenChanges_->FadeToChangeLayer(won ? Marivo_Action::Open_WinWindow : Marivo_Action::Open_LoseWindow, false);
+      } else {
+        OpenEndWindow(won);
       }
-      if (won && engine_.preferences->GetInt("RateWindowShown") == 0)
-        engine_.scheduler.Invoke(this, 1.0, [] { Log("OPEN RATE WINDOW"); });  // the rating window's issue
       break;
     }
     case AfterShake_Action::DoNothing:

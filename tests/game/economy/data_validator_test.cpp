@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "economy_test_world.h"
@@ -67,6 +69,8 @@ TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
       "Type,TextKey,Price,Cooldown\n1,powerup_triple,150,3\n2,powerup_atomic,300,5\n"
       "3,powerup_burst,200,4\n";
   const std::string texts = DataFixture::TextTable();
+  // A line added at the end of the table: one past the header and one line per key.
+  const int appendedLine = static_cast<int>(std::count(texts.begin(), texts.end(), '\n')) + 1;
   auto write = [](const char* file, std::string text) { return [=](DataFixture& f) { f.Write(file, text); }; };
   const std::vector<BrokenCase> cases = {
       {"price not a number", write("AvatarsInfo.txt", Replace(avatars, "c,300", "c,abc")), "AvatarsInfo.txt", 4,
@@ -104,7 +108,7 @@ TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
        "the first column is headed 'Key', it must be headed 'Code'"},
       {"no ID column", write("Texts.csv", Replace(texts, ",ID\n", ",XX\n")), "Texts.csv", 1,
        "column 9 is headed 'XX', which is not a language code", 2},
-      {"repeated key", write("Texts.csv", texts + "yes,a,b,c,d,e,f,g,h\n"), "Texts.csv", 80,
+      {"repeated key", write("Texts.csv", texts + "yes,a,b,c,d,e,f,g,h\n"), "Texts.csv", appendedLine,
        "the key 'yes' repeats line"},
       {"numeric text", write("Texts.csv", Replace(texts, "yes DE", "10")), "Texts.csv", 6,
        "the DE text of 'yes' reads as a number"},
@@ -121,9 +125,9 @@ TEST(DataValidator, RejectsEachBrokenFileWithItsFault) {
       {"inner quote", write("Texts.csv", Replace(texts, "yes ES", "say \"si\" now")), "Texts.csv", 6,
        "holds a double quote inside"},
       {"invalid UTF-8", write("Texts.csv", Replace(texts, "yes ES", "s\xC3")), "Texts.csv", 6, "is not valid UTF-8"},
-      {"key with a blank", write("Texts.csv", texts + "extra ,a,b,c,d,e,f,g,h\n"), "Texts.csv", 80,
+      {"key with a blank", write("Texts.csv", texts + "extra ,a,b,c,d,e,f,g,h\n"), "Texts.csv", appendedLine,
        "the key 'extra ' has blanks around it"},
-      {"texts without a key", write("Texts.csv", texts + ",a,b,c,d,e,f,g,h\n"), "Texts.csv", 80,
+      {"texts without a key", write("Texts.csv", texts + ",a,b,c,d,e,f,g,h\n"), "Texts.csv", appendedLine,
        "has texts but no key"},
       {"missing tier flag", [](DataFixture& f) { f.RemoveArt("tier_flag_2"); }, "art", 0, "has no tier_flag_2 picture"},
   };

@@ -13,8 +13,8 @@ class MatchEndTest : public MatchTest {
   // The end window's play-again button and the two fades that follow it.
   void PlayAgain() {
     gm.PressPlayAgain();
-    gm.DoPendingAction();
-    gm.DoPendingAction();
+    RunFade();
+    RunFade();
   }
   // Sinks the given ships of a fleet as if earlier shots had done it.
   static void SinkAlready(std::vector<Ship>& fleet, Grid& grid, std::initializer_list<int> indices) {

@@ -15,6 +15,7 @@
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
 
@@ -39,7 +40,6 @@ class RecordingScreen final : public MatchScreen {
   }
   void ShowMissSplash(bool toEnemy, RowCol cell) override { splashes.push_back({toEnemy, cell, false}); }
   void ShowExplosionSinHumo(bool toEnemy, RowCol cell) override { sinHumo.push_back({toEnemy, cell, false}); }
-  void StartFade() override { ++fades; }
 
   int Count(const std::string& trigger) const {
     return static_cast<int>(std::count(triggers.begin(), triggers.end(), trigger));
@@ -53,7 +53,6 @@ class RecordingScreen final : public MatchScreen {
   std::vector<std::string> integers, triggers;
   std::vector<bool> grids;
   int gridsDeleted = 0;
-  int fades = 0;
   std::vector<std::unique_ptr<AirAttackAnimationFunctions>> air;
   std::vector<std::unique_ptr<TripleAttackUnitAnimationFunctions>> triple;
   std::vector<std::unique_ptr<AtomicAttackAnimationFunctions>> atomic;
@@ -97,6 +96,13 @@ class MatchTest : public ::testing::Test {
     }
   }
   void Frame() { Run(1.0 / 60.0); }
+  // Runs frames until the running fade has covered the screen and applied the pending
+  // change (at once when it already has).
+  void RunFade() {
+    ScreenFlow& flow = game.FrontEnd().Flow();
+    const int covered = flow.fadesCovered;
+    for (int i = 0; i < 60 && flow.FadeRunning() && flow.fadesCovered == covered; ++i) Frame();
+  }
 
   // A practice match with both boards built; both fleets are KnownFleet() so tests know
   // where every ship lies. Status TRANSITION, waiting for the opening animation.
@@ -104,13 +110,15 @@ class MatchTest : public ::testing::Test {
     gm.SetGameMode(mode);
     if (mode == GameMode::ONLINE) gm.SetFindingTimeOver(true);
     economy.PlayerFleet() = KnownFleet();
+    // As from the pre-match screen's play button: the match waits for the game screen.
+    game.FrontEnd().Flow().activeLayer_ = Marivo_Layer::PreMatch;
     gm.EnterMatch();
     ASSERT_TRUE(gm.CurrentMatch());
-    gm.DoPendingAction();  // the fade's middle: the game screen opens
+    RunFade();  // the game screen opens
     gm.CurrentMatch()->rivalShips_ = KnownFleet();
     Frame();  // the tick builds the boards
     ASSERT_EQ(gm.CurrentMatch()->status_, MatchStatus::TRANSITION);
-    gm.DoPendingAction();
+    RunFade();
   }
 
   MarivoMatch& Match() { return *gm.CurrentMatch(); }

@@ -1,0 +1,184 @@
+// The controller's front-end entry points: the change of screen, the warning dialogs, the
+// leave button, the menu's ways into a match and the rate window. Each hands the work to
+// the front end's own classes.
+
+#include "engine/engine.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/frontend/front_end.h"
+#include "game/frontend/rate_window.h"
+#include "game/frontend/store_popups.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
+#include "game/match/match_engine.h"
+
+namespace Marivo {
+
+Marivo_Layer GameManager::ActiveLayer() const {
+  return frontEnd_ ? frontEnd_->Flow().activeLayer_ : Marivo_Layer::MainMenu;
+}
+
+void GameManager::FadeToChangeLayer(Marivo_Action action, bool isOnline) {
+  if (frontEnd_) frontEnd_->Flow().FadeToChangeLayer(action, isOnline);
+}
+
+void GameManager::ChangeLayerFromFade() {
+  if (frontEnd_) frontEnd_->Flow().ChangeLayerFromFade();
+}
+
+void GameManager::InitMainMenu() {
+  if (frontEnd_) frontEnd_->Flow().InitMainMenu();
+}
+
+void GameManager::ADS_ShowInterstitial(AfterInterstitial nextAction) {
+  if (frontEnd_) frontEnd_->Flow().ADS_ShowInterstitial(nextAction);
+}
+
+bool GameManager::PopupOpened() const { return frontEnd_ && frontEnd_->Dialog().popupOpened; }
+
+// ---- The change of screen, as the controller carries it out ------------------------------
+
+void GameManager::OpenEndWindow(bool won) {
+  match_->OpenEndWindow(won);
+  if (won && engine_.preferences->GetInt(Economy::PP_rateWindowShown) == 0)
+    engine_.scheduler.Invoke(this, 1.0, [this] { ShowRateWindow(); });
+}
+
+void GameManager::ResetForMainMenu() {
+  match_->ResetForMainMenu();
+  if (PopUpManager::Instance)
+    while (PopUpManager::Instance->AreActivePopUps()) PopUpManager::Instance->ClosePopUp();
+  if (frontEnd_) frontEnd_->Rate().Hide();
+}
+
+void GameManager::InitPreMatchPanel() {
+  match_->PrepareForPreMatch();
+  // INTERIM: until the pre-match screen is reached through its own layer, the match of the
+  // chosen mode follows at once with the saved fleet.
+  PressLastPlayButton();
+}
+
+void GameManager::StartFindingMatch() { match_->PrepareForFindingMatch(); }
+
+void GameManager::DeleteWinLoseMusic() { match_->DeleteWinLoseMusic(); }
+
+LanguageCode GameManager::Language() const { return economy_->Language(); }
+void GameManager::SetLanguage(LanguageCode language) { economy_->SetLanguage(language); }
+bool GameManager::CameraPan() const { return economy_->CameraPan(); }
+void GameManager::SetCameraPan(bool on) { economy_->SetCameraPan(on); }
+
+// ---- The menus ---------------------------------------------------------------------------
+
+void GameManager::OpenPreMatch(GameMode gameMode) {
+  match_->PlaySound("click");
+  match_->SetGameMode(gameMode);
+  FadeToChangeLayer(Marivo_Action::Open_PreMatch, false);
+}
+
+void GameManager::PressLastPlayButton() {
+  switch (match_->Mode()) {
+    case GameMode::PRACTICE: PlayPractice(); break;
+    case GameMode::FAKE_ONLINE: PlayFakeOnline(); break;
+    case GameMode::ONLINE: PressButtonPlayOnline(); break;
+  }
+}
+
+void GameManager::PressButtonPlayOnline() {
+  match_->PlaySound("click");
+  // Online play needs the game services, which this build does not reach yet: say so
+  // plainly instead of a search that can never find anyone.
+  if (!frontEnd_) return;
+  frontEnd_->Dialog().OpenWithKey(
+      "online_unavailable", {{"ok", [this] { frontEnd_->Dialog().Close(); }, true}}, false);
+}
+
+void GameManager::PressLeaderboard() { PressButtonPlayOnline(); }
+
+void GameManager::PressCloseSettingsButton() {
+  if (frontEnd_) frontEnd_->Menu().PressCloseSettingsButton();
+}
+
+void GameManager::OpenShop() {
+  const Marivo_Layer layer = ActiveLayer();
+  if (layer != Marivo_Layer::MainMenu && layer != Marivo_Layer::PreMatch) return;
+  if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::COIN_SHOP, 0);
+}
+
+void GameManager::ShowRateWindow() {
+  if (frontEnd_) frontEnd_->Rate().Show();
+}
+
+// ---- Dialogs and leaving -----------------------------------------------------------------
+
+void GameManager::OpenWarningExitAppPopup() {
+  if (!frontEnd_) return;
+  WarningDialog& dialog = frontEnd_->Dialog();
+  dialog.OpenWithKey("warning_exit_app",
+                     {{"no", [&dialog] { dialog.Close(); }, false}, {"yes", [this] { quitRequested_ = true; }, true}},
+                     false);
+}
+
+void GameManager::OpenWarningExitMatchPopoup() {
+  if (!frontEnd_) return;
+  WarningDialog& dialog = frontEnd_->Dialog();
+  dialog.OpenWithKey("warning_exit",
+                     {{"no", [&dialog] { dialog.Close(); }, true},
+                      {"yes",
+                       [this, &dialog] {
+                         // Cancelling the room is the online subsystem's; the change of screen
+                         // that follows hides the dialog.
+                         Log("CANCEL ONLINE MATCH");
+                         for (engine::Node* button : dialog.Buttons()) ScreenFlow::SetButtonInteraction(button, false);
+                         FadeToChangeLayer(match_->PlayAgainPressed() ? Marivo_Action::Open_PreMatch : Marivo_Action::Open_MainMenu,
+                                           false);
+                       },
+                       false}},
+                     true);
+}
+
+void GameManager::OpenWarningExitMatchPopoupOffline() {
+  if (!frontEnd_) return;
+  WarningDialog& dialog = frontEnd_->Dialog();
+  dialog.OpenWithKey("warning_exit",
+                     {{"no", [&dialog] { dialog.Close(); }, true},
+                      {"yes",
+                       [this, &dialog] {
+                         dialog.Close();
+                         ADS_ShowInterstitial(AfterInterstitial::OPEN_MAIN_MENU);
+                       },
+                       false}},
+                     true);
+}
+
+void GameManager::PressExitOnlineMatch() {
+  if (ActiveLayer() != Marivo_Layer::Game) return;
+  match_->PlaySound("click");
+  const MarivoMatch* match = match_->CurrentMatch();
+  if (match == nullptr) {
+    // The rival has gone: leaving the room brings the menu back.
+    FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+    return;
+  }
+  const bool finished = match_->IsMatchFinished();
+  if (match->isOnline_) {
+    if (finished) {
+      FadeToChangeLayer(match_->PlayAgainPressed() ? Marivo_Action::Open_PreMatch : Marivo_Action::Open_MainMenu, false);
+    } else {
+      OpenWarningExitMatchPopoup();
+    }
+    return;
+  }
+  if (finished) {
+    ADS_ShowInterstitial(AfterInterstitial::OPEN_MAIN_MENU);
+  } else {
+    OpenWarningExitMatchPopoupOffline();
+  }
+}
+
+void GameManager::PressCancelMatchmaking() {
+  if (ActiveLayer() != Marivo_Layer::FindingMatch) return;
+  match_->PlaySound("click");
+  ScreenFlow::SetButtonInteraction(frontEnd_->Flow().cancelMatchmakingButton, false);
+  FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+}
+
+}  // namespace Marivo

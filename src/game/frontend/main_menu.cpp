@@ -1,0 +1,254 @@
+#include "game/frontend/main_menu.h"
+
+#include "engine/engine.h"
+#include "game/audio/audio_manager.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/frontend/screen_flow.h"
+#include "game/frontend/ui_kit.h"
+#include "game/economy/economy.h"
+#include "game/match/match_engine.h"
+
+namespace Marivo {
+
+using engine::Node;
+
+std::string RateLink() { return std::string(MARIVO_STORE_PAGE_PREFIX) + MARIVO_APP_ID; }
+std::string MoreGamesLink() { return MARIVO_MORE_GAMES_PAGE; }
+
+namespace {
+
+void Click() {
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound("click", 1);
+}
+
+bool SoundOn() { return AudioManager::Instance == nullptr || AudioManager::Instance->GetVolume(); }
+
+// A choice button of the settings: a navy plate whose check mark ("Selector") is the
+// selection marker.
+Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const std::string& key,
+             std::function<void()> onClick) {
+  Node* button = ui::Button(parent, name, "button_secondary", centre, {272, 100}, "", std::move(onClick));
+  ui::Picture(*button, "Selector", "icon_check", {50, 46}, {52, 52});
+  ui::Text(*button, "Text", key, {156, 45}, {186, 72}, 30, true);
+  return button;
+}
+
+}  // namespace
+
+MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, Node& parent)
+    : engine_(engine), flow_(flow), host_(host) {
+  BuildMainMenu(parent);
+  BuildSettings(parent);
+  SetLinks();
+}
+
+void MainMenu::BuildMainMenu(Node& parent) {
+  mainMenu_ = ui::Group(parent, "MainMenu");
+  Node* background = ui::Group(*mainMenu_, "Background");
+  background->GetImage().sprite = "background_menu";
+  background->GetImage().raycastTarget = false;
+  ui::Picture(*mainMenu_, "Logo", "logo", {360, 330}, {600, 300});
+  ui::Text(*mainMenu_, "Tagline", "menu_tagline", {360, 515}, {660, 60}, 36, true, ui::kFoam);
+  ui::CoinBalance(*mainMenu_, "Coins", {556, 84});
+
+  Node* buttons = ui::Group(*mainMenu_, "Buttons");
+  ui::IconButton(*buttons, "Settings", "icon_settings", {84, 84}, 112, [this] { PressSettingsButton(); });
+  ui::Button(*buttons, "JustPlay", "button_primary", {360, 690}, {540, 120}, "menu_play",
+             [this] { PressButtonJustPlay(); }, 44);
+  ui::Button(*buttons, "Practice", "button_secondary", {360, 826}, {540, 112}, "menu_practice",
+             [this] { PressButtonPractice(); }, 40);
+  ui::Button(*buttons, "Online", "button_secondary", {360, 956}, {540, 112}, "menu_online",
+             [this] { PressButtonPlayOnline(); }, 40);
+  ui::Button(*buttons, "Leaderboard", "button_secondary", {204, 1096}, {312, 104}, "menu_leaderboard",
+             [this] { PressLeaderboard(); }, 30);
+  ui::Button(*buttons, "Shop", "button_secondary", {516, 1096}, {312, 104}, "menu_shop", [this] { PressShop(); },
+             30);
+}
+
+void MainMenu::BuildSettings(Node& parent) {
+  settings_ = ui::Group(parent, "Settings");
+  settings_->overrideSorting = true;
+  settings_->sortingOrder = 50;
+  ui::Curtain(*settings_, "Curtain");
+  Node* panel = ui::Picture(*settings_, "Panel", "popup_panel", {360, 640}, {640, 1120});
+  settingsPanel_ = panel;
+  ui::Text(*panel, "Title", "settings_title", {320, 78}, {560, 72}, 48, true);
+
+  ui::Text(*panel, "LanguageTitle", "settings_language", {320, 200}, {560, 48}, 32, true, ui::kSky,
+           engine::HAlign::Left);
+  settingsFlagsContainer = panel->CreateChild("Flags");
+  settingsFlagsContainer->rect = engine::RectTransform::Stretch();
+  for (size_t i = 0; i < kAllLanguages.size(); ++i) {
+    const std::string code = LanguageCodeName(kAllLanguages[i]);
+    const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 290 + 108.0f * static_cast<float>(i / 4)};
+    Node* flag = ui::Picture(*settingsFlagsContainer, code, "", centre, {136, 100}, {1, 1, 1, 0});
+    flag->GetImage().raycastTarget = true;
+    flag->GetButton().onClick = [this, flag] { PressLanguageButton(flag); };
+    ui::Picture(*flag, "Flag", "flag_" + code, {68, 52}, {96, 68});
+    ui::Picture(*flag, "Image", "flag_marker", {68, 50}, {124, 88});
+  }
+
+  ui::Text(*panel, "SoundTitle", "settings_sound", {320, 488}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 570}, "settings_on", [this] { PressEnableAudio(); })
+                                ->Find("Selector");
+  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 570}, "settings_off", [this] { PressDisableAudio(); })
+                                 ->Find("Selector");
+  ui::Text(*panel, "CameraTitle", "settings_camera", {320, 672}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 754}, "settings_on", [this] { PressEnableCameraPan(); })
+                              ->Find("Selector");
+  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 754}, "settings_off", [this] { PressDisableCameraPan(); })
+                               ->Find("Selector");
+
+  ui::Button(*panel, "Rate", "button_secondary", {176, 894}, {272, 100}, "settings_rate", [this] { PressRate(); }, 30);
+  ui::Button(*panel, "MoreGames", "button_secondary", {464, 894}, {272, 100}, "settings_more_games",
+             [this] { PressMoreGames(); }, 30);
+  ui::Button(*panel, "Close", "button_primary", {320, 1024}, {380, 108}, "close",
+             [this] { PressCloseSettingsButton(); }, 38);
+  ui::AddEnterAnimation(*panel, "SettingsEnter");
+  settings_->SetActive(false);
+}
+
+void MainMenu::SetLinks() {
+  rateAndroid = RateLink();
+  moreGamesAndroid = MoreGamesLink();
+}
+
+bool MainMenu::OnSettings() const { return flow_.activeLayer_ == Marivo_Layer::Settings; }
+
+void MainMenu::PressSettingsButton() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu) return;
+  Click();
+  flow_.activeLayer_ = Marivo_Layer::Settings;
+  prevLanguage = host_.Language();
+  prevVolume = SoundOn();
+  prevCameraPan = host_.CameraPan();
+  SetSettingsStatus();
+  SetSettingsCameraPanStatus();
+  settings_->SetActive(true);
+  ui::PlayEnter(*settingsPanel_, "SettingsEnter");
+}
+
+void MainMenu::PressCloseSettingsButton() {
+  if (!OnSettings()) return;
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound("popup_close", 1);
+  flow_.activeLayer_ = Marivo_Layer::MainMenu;
+  engine::PreferencesStore& prefs = *engine_.preferences;
+  const bool languageChanged = host_.Language() != prevLanguage;
+  const bool panChanged = host_.CameraPan() != prevCameraPan;
+  if (languageChanged) prefs.SetString(Economy::PP_language, LanguageCodeName(host_.Language()));
+  if (panChanged) prefs.SetInt(Economy::PP_cameraPan, host_.CameraPan() ? 1 : 0);
+  bool save = languageChanged || panChanged;
+  if (SoundOn() != prevVolume) {
+    prefs.SetInt(Economy::PP_audioOnOff, SoundOn() ? 1 : 0);
+    save = true;
+  }
+  if (save && !prefs.Save()) Log("PREFERENCES NOT SAVED: the settings wait for the next save");
+  settings_->SetActive(false);
+}
+
+void MainMenu::PressLanguageButton(Node* buttonObject) {
+  if (!OnSettings() || buttonObject == nullptr) return;
+  Click();
+  const auto code = ParseLanguageCode(buttonObject->Name());
+  if (!code) {
+    Log("NO LANGUAGE NAMED " + buttonObject->Name());
+    return;
+  }
+  host_.SetLanguage(*code);
+  SetSettingsLanguageStatus();
+}
+
+void MainMenu::PressDisableAudio() {
+  if (!OnSettings()) return;
+  Click();
+  if (AudioManager::Instance) AudioManager::Instance->SetVolume(false);
+  SetSettingsAudioStatus();
+}
+
+void MainMenu::PressEnableAudio() {
+  if (!OnSettings()) return;
+  Click();
+  if (AudioManager::Instance) AudioManager::Instance->SetVolume(true);
+  SetSettingsAudioStatus();
+}
+
+void MainMenu::PressDisableCameraPan() {
+  if (!OnSettings()) return;
+  Click();
+  host_.SetCameraPan(false);
+  SetSettingsCameraPanStatus();
+}
+
+void MainMenu::PressEnableCameraPan() {
+  if (!OnSettings()) return;
+  Click();
+  host_.SetCameraPan(true);
+  SetSettingsCameraPanStatus();
+}
+
+void MainMenu::PressRate() {
+  if (!OnSettings()) return;
+  Click();
+  if (!engine_.system->OpenLink(rateAndroid)) Log("LINK NOT OPENED: " + rateAndroid);
+}
+
+void MainMenu::PressMoreGames() {
+  if (!OnSettings()) return;
+  Click();
+  if (!engine_.system->OpenLink(moreGamesAndroid)) Log("LINK NOT OPENED: " + moreGamesAndroid);
+}
+
+void MainMenu::PressButtonPractice() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu || MainMenu_ActiveLayer != Marivo_MainMenu_Layer::HOME) return;
+  host_.OpenPreMatch(GameMode::PRACTICE);
+}
+
+void MainMenu::PressButtonJustPlay() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu || MainMenu_ActiveLayer != Marivo_MainMenu_Layer::HOME) return;
+  host_.OpenPreMatch(GameMode::FAKE_ONLINE);
+}
+
+void MainMenu::PressButtonPlayOnline() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu || MainMenu_ActiveLayer != Marivo_MainMenu_Layer::HOME) return;
+  host_.PressButtonPlayOnline();
+}
+
+void MainMenu::PressLeaderboard() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu) return;
+  host_.PressLeaderboard();
+}
+
+void MainMenu::PressShop() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu) return;
+  Click();
+  host_.OpenShop();
+}
+
+void MainMenu::PaintMarker(Node* marker, bool selected) {
+  if (marker == nullptr) return;
+  marker->GetImage().color = {1, 1, 1, selected ? 1.0f : 0.0f};
+}
+
+void MainMenu::SetSettingsStatus() {
+  SetSettingsLanguageStatus();
+  SetSettingsAudioStatus();
+}
+
+void MainMenu::SetSettingsLanguageStatus() {
+  for (const auto& flag : settingsFlagsContainer->Children()) {
+    const auto code = ParseLanguageCode(flag->Name());
+    PaintMarker(flag->Find("Image"), code && *code == host_.Language());
+  }
+}
+
+void MainMenu::SetSettingsAudioStatus() {
+  PaintMarker(settingsAudioOnSelector, SoundOn());
+  PaintMarker(settingsAudioOffSelector, !SoundOn());
+}
+
+void MainMenu::SetSettingsCameraPanStatus() {
+  PaintMarker(settingsPanOnSelector, host_.CameraPan());
+  PaintMarker(settingsPanOffSelector, !host_.CameraPan());
+}
+
+}  // namespace Marivo

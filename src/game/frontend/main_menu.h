@@ -1,0 +1,103 @@
+#pragma once
+// The main menu (practice, just play, online, the leaderboard, the coin shop, the
+// settings) and the settings screen over it (a flag per language, sound and camera pan
+// on or off, the two outside links). Each handler acts only while its own screen is in
+// front, so a stray tap on a covered screen does nothing.
+//
+// Node paths: MainMenu/Buttons/{Practice,JustPlay,Online,Leaderboard,Shop,Settings};
+// Settings/Panel/Flags/<language>, Settings/Panel/{SoundOn,SoundOff,PanOn,PanOff,Rate,
+// MoreGames,Close}.
+
+#include <cstdint>
+#include <string>
+
+#include "game/text/language_code.h"
+
+namespace engine {
+struct Engine;
+class Node;
+}  // namespace engine
+
+namespace Marivo {
+
+class ScreenFlow;
+enum class GameMode : int32_t;
+
+// What the menu asks of the controller.
+class MainMenuHost {
+ public:
+  virtual ~MainMenuHost() = default;
+  virtual LanguageCode Language() const = 0;
+  virtual void SetLanguage(LanguageCode language) = 0;
+  virtual bool CameraPan() const = 0;
+  virtual void SetCameraPan(bool on) = 0;
+  // The pre-match screen for that mode, behind the fade (with the button sound).
+  virtual void OpenPreMatch(GameMode gameMode) = 0;
+  virtual void PressButtonPlayOnline() = 0;
+  virtual void PressLeaderboard() = 0;
+  virtual void OpenShop() = 0;
+};
+
+enum class Marivo_MainMenu_Layer : int32_t { HOME = 0, SETTINGS = 1 };
+
+class MainMenu {
+ public:
+  MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, engine::Node& parent);
+
+  engine::Node* Root() const { return mainMenu_; }
+  engine::Node* SettingsRoot() const { return settings_; }
+
+  void PressSettingsButton();
+  void PressCloseSettingsButton();
+  void PressLanguageButton(engine::Node* buttonObject);
+  void PressDisableAudio();
+  void PressEnableAudio();
+  void PressDisableCameraPan();
+  void PressEnableCameraPan();
+  void PressRate();
+  void PressMoreGames();
+  void PressButtonPractice();
+  void PressButtonJustPlay();
+  void PressButtonPlayOnline();
+  void PressLeaderboard();
+  void PressShop();
+
+  void SetSettingsStatus();
+  void SetSettingsLanguageStatus();
+  void SetSettingsAudioStatus();
+  void SetSettingsCameraPanStatus();
+
+  // The two outside links, from the build's settings.
+  void SetLinks();
+  std::string rateAndroid;
+  std::string moreGamesAndroid;
+
+  Marivo_MainMenu_Layer MainMenu_ActiveLayer = Marivo_MainMenu_Layer::HOME;
+  LanguageCode prevLanguage = LanguageCode::EN;
+  bool prevVolume = true;
+  bool prevCameraPan = true;
+
+ private:
+  void BuildMainMenu(engine::Node& parent);
+  void BuildSettings(engine::Node& parent);
+  bool OnSettings() const;
+  static void PaintMarker(engine::Node* marker, bool selected);
+
+  engine::Engine& engine_;
+  ScreenFlow& flow_;
+  MainMenuHost& host_;
+  engine::Node* mainMenu_ = nullptr;
+  engine::Node* settings_ = nullptr;
+  engine::Node* settingsPanel_ = nullptr;
+  engine::Node* settingsFlagsContainer = nullptr;
+  engine::Node* settingsAudioOnSelector = nullptr;
+  engine::Node* settingsAudioOffSelector = nullptr;
+  engine::Node* settingsPanOnSelector = nullptr;
+  engine::Node* settingsPanOffSelector = nullptr;
+};
+
+// The app store's page of this game and the maker's page, as the build sets them.
+std::string RateLink();
+std::string MoreGamesLink();
+
+}  // namespace Marivo

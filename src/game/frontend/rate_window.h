@@ -1,0 +1,52 @@
+#pragma once
+// After the player's first win the game asks, once in the app's life, for a rating: the
+// window comes in with a medal, stars and a small explosion, asks in the player's
+// language and offers to open the game's store page.
+//
+// Node paths: RateWindow/Window/{Yes,No}.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+struct Engine;
+class Node;
+}  // namespace engine
+
+namespace Marivo {
+
+class RateWindow {
+ public:
+  // `question` gives the question's text in the language in force; `rateLink` the page.
+  RateWindow(engine::Engine& engine, engine::Node& parent, std::function<std::string()> question,
+             std::string rateLink);
+  ~RateWindow();
+
+  // Stores "RateWindowShown" = 1 at once, shows the window and plays its entrance.
+  void Show();
+  void Hide();
+  void EnableRateWindow(bool enable);
+  void SetQuestionText();
+  void PressYes();
+  void pressNo();
+  bool IsShown() const;
+
+  // The entrance animation's cues.
+  void PlayMedalSound();
+  void PlayStarSound();
+  void InstantiateExplosion();
+  void Explosion();
+
+ private:
+  engine::Engine& engine_;
+  std::function<std::string()> question_;
+  std::string rateLink_;
+  engine::Node* root_ = nullptr;
+  engine::Node* blackCurtain = nullptr;
+  engine::Node* rateWindow = nullptr;
+  engine::Node* questionText = nullptr;
+  engine::Node* explosionContainer_ = nullptr;
+  engine::Node* explosionObject_ = nullptr;
+};
+
+}  // namespace Marivo

@@ -1,0 +1,72 @@
+#pragma once
+// The few node shapes every screen is built of: a picture, a label and a button, placed
+// by their centre in the parent's rectangle (top-left origin). One look for all screens.
+
+#include <functional>
+#include <string>
+
+#include "engine/node.h"
+
+namespace Marivo::ui {
+
+inline const engine::Color kWhite{1, 1, 1, 1};
+inline const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
+inline const engine::Color kSky = engine::Color::Hex("#8CC6F0");
+inline const engine::Color kInk = engine::Color::Hex("#020814");
+inline const engine::Color kAccent = engine::Color::Hex("#FF8A1F");
+inline const engine::Color kGold = engine::Color::Hex("#FFC53D");
+inline const engine::Color kDanger = engine::Color::Hex("#E8413A");
+
+// A picture that does not take the pointer.
+inline engine::Node* Image(engine::Node& parent, const std::string& name, const std::string& sprite,
+                           engine::Vec2 centre, engine::Vec2 size, engine::Color color = kWhite) {
+  engine::Node* n = parent.CreateChild(name);
+  n->rect = engine::RectTransform::At({0, 0}, centre, size);
+  auto& image = n->GetImage();
+  image.sprite = sprite;
+  image.color = color;
+  image.raycastTarget = false;
+  return n;
+}
+
+// A single-line label unless `wrap`.
+inline engine::Node* Text(engine::Node& parent, const std::string& name, const std::string& text,
+                          engine::Vec2 centre, engine::Vec2 size, float fontSize, bool bold = false,
+                          engine::Color color = kWhite, engine::HAlign align = engine::HAlign::Center,
+                          bool wrap = false) {
+  engine::Node* n = parent.CreateChild(name);
+  n->rect = engine::RectTransform::At({0, 0}, centre, size);
+  auto& label = n->GetLabel();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.bold = bold;
+  label.color = color;
+  label.hAlign = align;
+  label.wrap = wrap;
+  return n;
+}
+
+// A picture that is a button.
+inline engine::Node* ButtonNode(engine::Node& parent, const std::string& name, const std::string& sprite,
+                                engine::Vec2 centre, engine::Vec2 size, std::function<void()> onClick) {
+  engine::Node* n = Image(parent, name, sprite, centre, size);
+  n->GetImage().raycastTarget = true;
+  n->GetButton().onClick = std::move(onClick);
+  return n;
+}
+
+// A text button of the usual look: the primary (accent) or secondary (navy) plate with an
+// optional icon before a bold label; the label node is "Label".
+inline engine::Node* LabelButton(engine::Node& parent, const std::string& name, bool primary, engine::Vec2 centre,
+                                 engine::Vec2 size, const std::string& icon, std::function<void()> onClick) {
+  engine::Node* n = ButtonNode(parent, name, primary ? "button_primary" : "button_secondary", centre, size,
+                               std::move(onClick));
+  const float iconSize = size.y * 0.5f;
+  const float labelLeft = icon.empty() ? 20 : 20 + iconSize + 8;
+  if (!icon.empty()) Image(*n, "Icon", icon, {22 + iconSize / 2, size.y / 2 - 4}, {iconSize, iconSize});
+  Text(*n, "Label", "", {(labelLeft + size.x - 20) / 2, size.y / 2 - 5}, {size.x - 20 - labelLeft, size.y * 0.6f},
+       size.y * 0.32f, true, kWhite);
+  return n;
+}
+
+}  // namespace Marivo::ui

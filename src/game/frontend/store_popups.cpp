@@ -1,0 +1,325 @@
+#include "game/frontend/store_popups.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/ads/ad_manager.h"
+#include "game/audio/audio_manager.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/frontend/screen_flow.h"
+#include "game/frontend/ui_kit.h"
+#include "game/economy/economy.h"
+#include "game/game_manager.h"
+
+namespace Marivo {
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+bool AdManager_IsRewardedLoaded() { return AdManager::Instance && AdManager::Instance->IsRewardedAdLoaded(); }
+
+void Play(const char* clip) {
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(clip, 1);
+}
+
+const engine::Color kOwnedBG = engine::Color::Hex("#1F477E");
+const engine::Color kNotOwnedBG = engine::Color::Hex("#0F2648");
+
+// The popup's frame: its curtain, the panel with its title and the entrance.
+Node* Frame(Node& parent, const std::string& name, Vec2 size, const std::string& titleKey, Node*& root,
+            Node*& curtain) {
+  root = ui::Group(parent, name);
+  curtain = ui::Curtain(*root, "Curtain");
+  Node* panel = ui::Picture(*root, "Panel", "popup_panel", {360, 640}, size);
+  panel->GetImage().raycastTarget = true;  // taps on the panel stay on it
+  const float header = 112 * size.y / 800;
+  ui::Text(*panel, "Title", titleKey, {size.x / 2, header / 2 + 4}, {size.x - 60, header - 16}, 38, true);
+  ui::AddEnterAnimation(*panel);
+  return panel;
+}
+
+// Coin and amount side by side, centred on `centre`.
+Node* PriceTag(Node& parent, Vec2 centre, float width, float fontSize) {
+  Node* tag = parent.CreateChild("Price");
+  tag->rect = engine::RectTransform::At({0, 0}, centre, {width, fontSize + 12});
+  ui::Picture(*tag, "Coin", "coin", {fontSize * 0.6f, (fontSize + 12) / 2}, {fontSize * 1.1f, fontSize * 1.1f});
+  ui::Text(*tag, "Amount", "", {(width + fontSize * 1.2f) / 2, (fontSize + 12) / 2},
+           {width - fontSize * 1.2f, fontSize + 12}, fontSize, true, ui::kGold)
+      ->GetLabel()
+      .wrap = false;
+  return tag;
+}
+
+// A vertical list that the pointer drags, clipped to its rectangle.
+Node* ScrollList(Node& parent, Vec2 centre, Vec2 size, Node*& content, float& contentHeight) {
+  Node* list = ui::Picture(parent, "List", "", centre, size, {0, 0, 0, 0});
+  list->GetMask();
+  content = list->CreateChild("Content");
+  content->rect = engine::RectTransform::At({0.5f, 0}, {0, 0}, {size.x, size.y});
+  content->rect.pivot = {0.5f, 0};
+  Node* c = content;
+  float* height = &contentHeight;
+  const float visible = size.y;
+  list->pointer.onDrag = [c, height, visible](const engine::PointerEvent& e) {
+    const float lowest = std::min(0.0f, visible - *height);
+    c->rect.position.y = std::clamp(c->rect.position.y + e.delta.y, lowest, 0.0f);
+  };
+  return list;
+}
+
+}  // namespace
+
+// ---- Avatar and ship stores ------------------------------------------------------------
+
+ItemStore::ItemStore(engine::Engine& engine, GameManager& gm, Node& parent, bool ships)
+    : PopUpBase(ships ? PopUpType::SHIPS : PopUpType::AVATARS, nullptr, nullptr),
+      engine_(engine),
+      gm_(gm),
+      ships_(ships) {
+  panel_ = Frame(parent, ships ? "ShipStore" : "AvatarStore", {640, 1040}, ships ? "ships_title" : "avatars_title",
+                 root_, blackCurtain);
+  if (ships) ui::Text(*panel_, "Hint", "ships_store_hint", {320, 186}, {580, 44}, 28, false, ui::kSky);
+  list_ = ScrollList(*panel_, {320, ships ? 560.0f : 548.0f}, {600, ships ? 660.0f : 700.0f}, content_, contentHeight_);
+  ui::Button(*panel_, "Close", "button_primary", {320, 962}, {360, 104}, "close", [this] { ClosePopUp(true); }, 36);
+}
+
+void ItemStore::OnOpened() {
+  LoadData();
+  ui::PlayEnter(*panel_);
+}
+
+int ItemStore::Selected() const { return ships_ ? gm_.Economy().PlayerShipIndex() : gm_.Economy().PlayerAvatarIndex(); }
+
+void ItemStore::LoadData() {
+  if (isDataLoaded) {
+    content_->rect.position.y = 0;
+    return;
+  }
+  buttons.clear();
+  content_->DestroyChildren();
+  const int count = ships_ ? static_cast<int>(gm_.Economy().ShipsCatalogue().size()) : static_cast<int>(gm_.Economy().AvatarsCatalogue().size());
+  const int columns = ships_ ? 3 : 4;
+  const Vec2 cell = ships_ ? Vec2{196, 216} : Vec2{150, 172};
+  const float gap = ships_ ? 6 : 0;
+  for (int i = 0; i < count; ++i) {
+    StoreButton button;
+    button.index = i;
+    const float x = (static_cast<float>(i % columns) - (columns - 1) / 2.0f) * (cell.x + gap) + 300;
+    const float y = static_cast<float>(i / columns) * (cell.y + gap) + cell.y / 2;
+    Node* root = ui::Picture(*content_, (ships_ ? "Ship_" : "Avatar_") + std::to_string(i), "", {x, y},
+                             {cell.x - 8, cell.y - 8}, {0, 0, 0, 0});
+    root->GetImage().raycastTarget = true;
+    root->GetButton().onClick = [this, i] { Press(i); };
+    button.root = root;
+    const float w = cell.x - 8;
+    if (ships_) {
+      button.background = ui::Picture(*root, "Background", "", {w / 2, (cell.y - 8) / 2}, {w, cell.y - 8}, kNotOwnedBG);
+      button.picture = ui::Picture(*root, "Ship", "", {w / 2, 84}, {150, 150});
+      button.picture->GetImage().preserveAspect = true;
+      button.tierFlag = ui::Picture(*root, "Tier", "", {30, 38}, {42, 56});
+    } else {
+      button.picture = ui::Picture(*root, "Avatar", "", {w / 2, 62}, {116, 116});
+      ui::Picture(*root, "Frame", "avatar_frame", {w / 2, 62}, {128, 128});
+    }
+    const float badgeY = ships_ ? 184 : 144;
+    button.selected = root->CreateChild("Selected");
+    button.selected->rect = engine::RectTransform::Stretch();
+    if (ships_) {
+      ui::Picture(*button.selected, "Ring", "", {w / 2, (cell.y - 8) / 2}, {w, cell.y - 8}, {1.0f, 0.541f, 0.122f, 0.28f});
+    } else {
+      ui::Picture(*button.selected, "Ring", "avatar_frame", {w / 2, 62}, {134, 134}, ui::kAccent);
+    }
+    ui::Text(*button.selected, "Badge", "store_selected", {w / 2, badgeY}, {w - 4, 36}, 28, true, ui::kAccent);
+    button.notAcquired = root->CreateChild("NotAcquired");
+    button.notAcquired->rect = engine::RectTransform::Stretch();
+    ui::Picture(*button.notAcquired, "Lock", "icon_lock", {w - 30, ships_ ? 132.0f : 100.0f}, {44, 44});
+    Node* tag = PriceTag(*button.notAcquired, {w / 2, badgeY}, w - 8, 28);
+    button.priceText = tag->Find("Amount");
+    root->CreateChild("Owned")->rect = engine::RectTransform::Stretch();
+    ui::Text(*root->Find("Owned"), "Badge", "store_owned", {w / 2, badgeY}, {w - 4, 36}, 28, false, ui::kSky);
+    InitializeButton(button);
+    buttons.push_back(button);
+  }
+  const int rows = (count + columns - 1) / columns;
+  contentHeight_ = static_cast<float>(rows) * (cell.y + gap);
+  content_->rect.size.y = contentHeight_;
+  content_->rect.position.y = 0;
+  isDataLoaded = true;
+}
+
+void ItemStore::InitializeButton(StoreButton& button) {
+  const int i = button.index;
+  const bool owned = ships_ ? gm_.Economy().IsShipOwned(i) : gm_.Economy().IsAvatarOwned(i);
+  button.picture->GetImage().sprite = ships_ ? gm_.Economy().ShipSkinSprite(i) : gm_.Economy().AvatarSprite(i);
+  button.picture->GetImage().greyOut = owned ? 0 : 1;
+  button.priceText->GetLabel().text = GameManager::CoinsToString(ships_ ? gm_.Economy().ShipPrice(i) : gm_.Economy().AvatarPrice(i));
+  if (button.tierFlag) {
+    const int tier = gm_.Economy().SkinTier(i);
+    button.tierFlag->GetImage().sprite =
+        tier >= 1 && tier <= 3 ? gm_.Economy().shipTierFlags[static_cast<size_t>(tier - 1)] : std::string();
+  }
+  if (button.background) button.background->GetImage().color = owned ? kOwnedBG : kNotOwnedBG;
+  button.notAcquired->SetActive(!owned);
+  SetSelected(i, i == Selected());
+}
+
+void ItemStore::SetSelected(int index, bool selected) {
+  if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return;
+  StoreButton& button = buttons[static_cast<size_t>(index)];
+  const bool owned = ships_ ? gm_.Economy().IsShipOwned(index) : gm_.Economy().IsAvatarOwned(index);
+  button.selected->SetActive(selected);
+  if (Node* ownedBadge = button.root->Find("Owned")) ownedBadge->SetActive(owned && !selected);
+}
+
+void ItemStore::Press(int i) {
+  if (!IsActive() || (PopUpManager::Instance && PopUpManager::Instance->Front() != this)) return;
+  const bool owned = ships_ ? gm_.Economy().IsShipOwned(i) : gm_.Economy().IsAvatarOwned(i);
+  if (!owned) {
+    if (PopUpManager::Instance)
+      PopUpManager::Instance->OpenPopUp(ships_ ? PopUpType::CONFIRM_SHIP : PopUpType::CONFIRM_AVATAR, i);
+    return;
+  }
+  const int old = Selected();
+  if (i == old) return;
+  Play("select");
+  SetSelected(old, false);
+  if (ships_) {
+    gm_.Economy().SelectShip(i);
+  } else {
+    gm_.Economy().SelectAvatar(i);
+  }
+  SetSelected(i, true);
+  if (onSelectionChanged) onSelectionChanged();
+}
+
+void ItemStore::UnlockAndSelect(int i) {
+  Play("coins");
+  const int old = Selected();
+  if (ships_) {
+    gm_.Economy().UnlockShip(i);  // saves
+  } else {
+    gm_.Economy().UnlockAvatar(i);  // the confirmation saves
+  }
+  if (static_cast<size_t>(i) < buttons.size()) {
+    StoreButton& button = buttons[static_cast<size_t>(i)];
+    button.picture->GetImage().greyOut = 0;
+    button.notAcquired->SetActive(false);
+    if (button.background) button.background->GetImage().color = kOwnedBG;
+  }
+  SetSelected(old, false);
+  SetSelected(i, true);
+  if (onSelectionChanged) onSelectionChanged();
+}
+
+// ---- Confirmations ---------------------------------------------------------------------
+
+ConfirmPurchase::ConfirmPurchase(GameManager& gm, Node& parent, bool ships, ItemStore& store)
+    : PopUpBase(ships ? PopUpType::CONFIRM_SHIP : PopUpType::CONFIRM_AVATAR, nullptr, nullptr),
+      gm_(gm),
+      ships_(ships),
+      store_(store) {
+  panel_ = Frame(parent, ships ? "ConfirmShip" : "ConfirmAvatar", {600, 760},
+                 ships ? "confirm_ship_title" : "confirm_avatar_title", root_, blackCurtain);
+  picture_ = ui::Picture(*panel_, "Picture", "", {300, 300}, {230, 230});
+  picture_->GetImage().preserveAspect = true;
+  if (!ships) ui::Picture(*panel_, "Frame", "avatar_frame", {300, 300}, {250, 250});
+  if (ships) tierFlag_ = ui::Picture(*panel_, "Tier", "", {128, 206}, {60, 80});
+  Node* tag = PriceTag(*panel_, {300, 478}, 300, 44);
+  priceText_ = tag->Find("Amount");
+  ui::CoinBalance(*panel_, "Balance", {300, 560});
+  ui::Button(*panel_, "Cancel", "button_secondary", {160, 670}, {256, 100}, "cancel", [this] { ClosePopUp(true); },
+             32);
+  ui::Button(*panel_, "Buy", "button_primary", {440, 670}, {256, 100}, "confirm_buy", [this] { Confirm(); }, 34);
+}
+
+void ConfirmPurchase::OnOpened() { ui::PlayEnter(*panel_); }
+
+void ConfirmPurchase::Initialize(int entry) {
+  index = entry;
+  priceText_->GetLabel().text = GameManager::CoinsToString(ships_ ? gm_.Economy().ShipPrice(entry) : gm_.Economy().AvatarPrice(entry));
+  picture_->GetImage().sprite = ships_ ? gm_.Economy().ShipSkinSprite(entry) : gm_.Economy().AvatarSprite(entry);
+  if (tierFlag_) {
+    const int tier = gm_.Economy().SkinTier(entry);
+    tierFlag_->GetImage().sprite =
+        tier >= 1 && tier <= 3 ? gm_.Economy().shipTierFlags[static_cast<size_t>(tier - 1)] : std::string();
+  }
+}
+
+void ConfirmPurchase::Confirm() {
+  if (!IsActive() || (PopUpManager::Instance && PopUpManager::Instance->Front() != this)) return;
+  const bool paid = ships_ ? gm_.Economy().PayForShip(index) : gm_.Economy().PayForAvatar(index);
+  if (!paid) {
+    // Short of coins: the coin shop opens over this confirmation, which stays.
+    gm_.OpenShop();
+    return;
+  }
+  store_.UnlockAndSelect(index);
+  if (!ships_) gm_.Economy().SavePreferences();
+  if (PopUpManager::Instance) PopUpManager::Instance->ClosePopUp();
+}
+
+// ---- Coin shop -------------------------------------------------------------------------
+
+Shop::Shop(GameManager& gm, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, nullptr, nullptr), gm_(gm) {
+  panel_ = Frame(parent, "CoinShop", {600, 800}, "shop_title", root_, blackCurtain);
+  ui::CoinBalance(*panel_, "Balance", {300, 180});
+  Node* card = ui::Picture(*panel_, "Offer", "", {300, 388}, {520, 268}, {0.06f, 0.15f, 0.28f, 0.9f});
+  ui::Text(*card, "Caption", "shop_free_coins", {260, 44}, {480, 48}, 34, true, ui::kFoam);
+  ui::Picture(*card, "Coins", "coin", {200, 148}, {120, 120});
+  ui::Picture(*card, "Coins2", "coin", {268, 168}, {96, 96});
+  ui::Picture(*card, "Video", "icon_video", {362, 150}, {96, 96}, ui::kSky);
+  rewardedButton_ = ui::Button(*panel_, "RewardedButton", "button_primary", {300, 592}, {520, 112}, "",
+                               [this] { PressRewardedVideoButton(); });
+  ui::Text(*rewardedButton_, "Text", "shop_watch_video", {214, 51}, {300, 84}, 30, true);
+  Node* coinText = ui::Text(*rewardedButton_, "CoinText", "", {436, 51}, {130, 56}, 34, true);
+  coinText->GetLabel().wrap = false;
+  noVideo_ = ui::Text(*panel_, "NoVideo", "shop_no_video", {300, 672}, {540, 40}, 28, false, ui::kSky);
+  ui::Button(*panel_, "Close", "button_secondary", {300, 740}, {300, 92}, "close", [this] { ClosePopUp(true); }, 32);
+}
+
+void Shop::OnOpened() {
+  SetRewardedButton();
+  ui::PlayEnter(*panel_);
+}
+
+void Shop::Tick() { SetRewardedButton(); }
+
+void Shop::SetRewardedButton() {
+  if (Node* coinText = rewardedButton_->Find("CoinText")) {
+    const std::string text = "+" + GameManager::CoinsToString(gm_.Economy().coinsForRewarded);
+    if (coinText->GetLabel().text != text) coinText->GetLabel().text = text;
+  }
+  const bool loaded = AdManager_IsRewardedLoaded();
+  if (loaded != isEnabled_ || !painted_) SetButtonActive(loaded);
+}
+
+void Shop::SetButtonActive(bool opt) {
+  painted_ = true;
+  rewardedButton_->GetButton().interactable = opt;
+  isEnabled_ = opt;
+  rewardedButton_->GetImage().greyOut = opt ? 0 : 1;
+  rewardedButton_->GetImage().color = opt ? engine::Color{1, 1, 1, 1} : engine::Color{1, 1, 1, 0.5f};
+  for (const char* child : {"Text", "CoinText"})
+    if (Node* label = rewardedButton_->Find(child)) label->GetLabel().color.a = opt ? 1.0f : 0.5f;
+  noVideo_->SetActive(!opt);
+}
+
+void Shop::PressRewardedVideoButton() {
+  if (isEnabled_) gm_.PressRewardedVideoButtonInShop();
+}
+
+StorePopups::StorePopups(engine::Engine& engine, GameManager& gm, Node& parent)
+    : PopUp_Avatars(engine, gm, parent, false),
+      PopUp_Ships(engine, gm, parent, true),
+      PopUp_ConfirmAvatar(gm, parent, false, PopUp_Avatars),
+      PopUp_ConfirmShips(gm, parent, true, PopUp_Ships),
+      PopUp_CoinShop(gm, parent) {
+  for (PopUpBase* popup : ByType()) {
+    popup->Root()->overrideSorting = true;
+    popup->Root()->sortingOrder = 70;
+  }
+}
+
+}  // namespace Marivo

@@ -1,0 +1,51 @@
+#pragma once
+// The building blocks every front-end screen is made of, in the one style of the game:
+// navy panels, accent buttons with white bold labels, DejaVu Sans, nothing below 28 px,
+// touch targets of at least 96 px. Labels given a text key follow the language in force.
+
+#include <functional>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/node.h"
+
+namespace Marivo::ui {
+
+inline const engine::Color kWhite{1, 1, 1, 1};
+inline const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
+inline const engine::Color kSky = engine::Color::Hex("#8CC6F0");
+inline const engine::Color kGold = engine::Color::Hex("#FFC53D");
+inline const engine::Color kAccent = engine::Color::Hex("#FF8A1F");
+inline const engine::Color kNavy = engine::Color::Hex("#0A1A33");
+inline const engine::Color kCurtain{0.01f, 0.03f, 0.07f, 0.72f};
+
+// The smallest text anywhere on the canvas, and the touch target every button reaches.
+inline constexpr float kMinFontSize = 28;
+inline constexpr float kMinTouch = 96;
+
+// A full-canvas group (a screen layer, a popup).
+engine::Node* Group(engine::Node& parent, const std::string& name);
+// A picture with its centre at `centre` of the parent's rectangle (top-left origin).
+engine::Node* Picture(engine::Node& parent, const std::string& name, const std::string& sprite, engine::Vec2 centre,
+                      engine::Vec2 size, engine::Color color = kWhite);
+// A label, bound to `key` when one is given (else it shows `text` as it stands).
+engine::Node* Text(engine::Node& parent, const std::string& name, const std::string& key, engine::Vec2 centre,
+                   engine::Vec2 size, float fontSize, bool bold = false, engine::Color color = kWhite,
+                   engine::HAlign align = engine::HAlign::Center);
+// A button picture that calls `onClick`; its label (child "Text") is bound to `key`.
+engine::Node* Button(engine::Node& parent, const std::string& name, const std::string& sprite, engine::Vec2 centre,
+                     engine::Vec2 size, const std::string& key, std::function<void()> onClick, float fontSize = 36);
+// A round button with an icon (child "Icon").
+engine::Node* IconButton(engine::Node& parent, const std::string& name, const std::string& icon, engine::Vec2 centre,
+                         float size, std::function<void()> onClick);
+// A darkening layer over the whole canvas that swallows the pointer.
+engine::Node* Curtain(engine::Node& parent, const std::string& name);
+// A label showing the coin balance, with the coin before it.
+engine::Node* CoinBalance(engine::Node& parent, const std::string& name, engine::Vec2 centre);
+
+// The popup's entrance ("EnterPopUp"): scale 0.9 -> 1 and fade in, 0.2 s, eased out.
+void AddEnterAnimation(engine::Node& panel, const std::string& state = "EnterPopUp");
+// Plays it from the start (the node must be active).
+void PlayEnter(engine::Node& panel, const std::string& state = "EnterPopUp");
+
+}  // namespace Marivo::ui
