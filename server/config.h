@@ -1,0 +1,42 @@
+#pragma once
+// What an operator sets on the command line (marivo-server --help lists each one).
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace marivo_server {
+
+struct Limits {
+  // The largest WebSocket message accepted; a larger one closes its connection.
+  size_t maxFrameBytes = 4096;
+  // Messages (control and relay together) per second per connection, and the burst
+  // allowed above that; a connection past both is closed.
+  double messagesPerSecond = 50;
+  double messageBurst = 100;
+  // Sign-in and registration attempts per minute per address, and the burst.
+  double signInsPerMinute = 20;
+  double signInBurst = 10;
+  // Bytes waiting to be written to one connection; a reader slower than that is dropped.
+  size_t sendQueueBytes = 256 * 1024;
+  // A connection that sends nothing (not even a pong) for this long is gone.
+  std::chrono::milliseconds heartbeatTimeout{20000};
+  // Open connections; 0 picks what the process's open-file limit allows.
+  size_t maxConnections = 0;
+  // How long a drain waits for clients to close before it cuts them off.
+  std::chrono::milliseconds drainTimeout{5000};
+};
+
+struct ServerConfig {
+  std::string address = "127.0.0.1";
+  uint16_t port = 7480;
+  std::string databasePath = "marivo-server.db";
+  std::string tlsCertificate;  // PEM chain; with tlsKey, the server speaks wss://
+  std::string tlsKey;
+  bool allowPlainOffLoopback = false;  // behind a TLS-terminating proxy only
+  int threads = 2;
+  Limits limits;
+};
+
+}  // namespace marivo_server

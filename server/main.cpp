@@ -1,0 +1,64 @@
+// marivo-server: the game-services server (sign-in, the leaderboard, quick-match rooms
+// and their relay). `marivo-server --help` lists every setting; docs/protocol.md
+// describes what clients send.
+
+#include <CLI/CLI.hpp>
+#include <exception>
+
+#include "log.h"
+#include "server.h"
+
+int main(int argc, char** argv) {
+  using namespace marivo_server;
+  ServerConfig config;
+  auto& limits = config.limits;
+  int heartbeatMs = static_cast<int>(limits.heartbeatTimeout.count());
+  int drainMs = static_cast<int>(limits.drainTimeout.count());
+
+  CLI::App app{"marivo-server: sign-in, the \"Scoreboard\" leaderboard, quick-match rooms and their relay for Marivo"};
+  app.option_defaults()->always_capture_default();
+  app.add_option("--address", config.address, "Address to listen on (plain ws:// only on loopback)");
+  app.add_option("--port", config.port, "TCP port (0 picks a free one and logs it)");
+  app.add_option("--db", config.databasePath, "SQLite database of accounts and scores (created if missing)");
+  app.add_option("--tls-cert", config.tlsCertificate, "PEM certificate chain; with --tls-key the server speaks wss://")
+      ->check(CLI::ExistingFile);
+  app.add_option("--tls-key", config.tlsKey, "PEM private key of the certificate")->check(CLI::ExistingFile);
+  app.add_flag("--allow-plain", config.allowPlainOffLoopback,
+               "Allow plain ws:// on a non-loopback address (only behind a TLS-terminating proxy)");
+  app.add_option("--threads", config.threads, "I/O threads")->check(CLI::Range(1, 64));
+  app.add_option("--max-frame", limits.maxFrameBytes,
+                 "Largest WebSocket message in bytes; larger closes the connection")
+      ->check(CLI::Range(1600, 1 << 20));
+  app.add_option("--message-rate", limits.messagesPerSecond, "Messages per second per connection")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--message-burst", limits.messageBurst, "Messages allowed in a burst above the rate")
+      ->check(CLI::Range(1.0, 1e9));
+  app.add_option("--sign-in-rate", limits.signInsPerMinute, "Sign-in attempts per minute per address")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--sign-in-burst", limits.signInBurst, "Sign-in attempts allowed in a burst per address")
+      ->check(CLI::Range(1.0, 1e9));
+  app.add_option("--send-queue", limits.sendQueueBytes, "Bytes queued for one client before it is dropped as too slow")
+      ->check(CLI::Range(16384, 1 << 30));
+  app.add_option("--heartbeat-ms", heartbeatMs, "A client silent this long (no pong either) is disconnected")
+      ->check(CLI::Range(200, 600000));
+  app.add_option("--max-connections", limits.maxConnections, "Open connections (0: what the open-file limit allows)");
+  app.add_option("--drain-ms", drainMs, "On SIGTERM, how long to wait for clients to close")
+      ->check(CLI::Range(0, 600000));
+  CLI11_PARSE(app, argc, argv);
+  limits.heartbeatTimeout = std::chrono::milliseconds(heartbeatMs);
+  limits.drainTimeout = std::chrono::milliseconds(drainMs);
+
+  try {
+    Server server(config, DefaultStores(config.databasePath));
+    std::string error;
+    if (!server.Listen(error)) {
+      LogLine("cannot start: " + error);
+      return 1;
+    }
+    server.Run(true);
+  } catch (const std::exception& e) {
+    LogLine(std::string("cannot start: ") + e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The matchmaking queue and room routing of a single node, in memory.
+
+#include <deque>
+#include <map>
+#include <unordered_map>
+
+#include "storage.h"
+
+namespace marivo_server {
+
+class MemoryMatchQueue final : public MatchQueue {
+ public:
+  std::optional<uint64_t> Join(uint32_t variant, uint64_t ticket) override;
+  bool Cancel(uint64_t ticket) override;
+
+ private:
+  std::map<uint32_t, std::deque<uint64_t>> waiting_;
+  std::unordered_map<uint64_t, uint32_t> variantOf_;
+};
+
+class MemoryRoomDirectory final : public RoomDirectory {
+ public:
+  void Create(const std::string& room, std::vector<RoomMember> members) override;
+  std::vector<RoomMember> Members(const std::string& room) override;
+  std::optional<RoomMember> Route(const std::string& room, const std::string& participantId) override;
+  void Remove(const std::string& room, const std::string& participantId) override;
+  size_t RoomCount() override { return rooms_.size(); }
+
+ private:
+  std::unordered_map<std::string, std::vector<RoomMember>> rooms_;
+};
+
+}  // namespace marivo_server

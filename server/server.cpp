@@ -1,0 +1,416 @@
+#include "server.h"
+
+#include <sys/resource.h>
+
+#include <atomic>
+// Asio's awaitable header uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "log.h"
+#include "memory_stores.h"
+#include "sqlite_store.h"
+
+namespace marivo_server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using error_code = boost::system::error_code;
+
+namespace {
+
+constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+
+SteadyTime Now() { return std::chrono::steady_clock::now(); }
+
+// What the process may open, less a reserve for the database, the log and the listener.
+size_t ConnectionCapacity() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1000;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  return limit.rlim_cur > 128 ? static_cast<size_t>(limit.rlim_cur) - 64 : 64;
+}
+
+}  // namespace
+
+struct Server::Impl {
+  Impl(ServerConfig c, Stores stores)
+      : config(std::move(c)),
+        hub(std::move(stores), config.limits),
+        acceptor(net::make_strand(ioc)),
+        retryTimer(acceptor.get_executor()),
+        drainTimer(acceptor.get_executor()),
+        signals(acceptor.get_executor()),
+        work(net::make_work_guard(ioc)) {}
+
+  void Accept();
+  void OnAccept(error_code ec, tcp::socket socket);
+  void StartDrain();
+  void PollDrain();
+  void Finish();
+  // At most one line per ten seconds for a condition that may repeat on every accept.
+  void LogThrottled(const std::string& line);
+
+  // Declared so that the hub (which holds sessions) goes before the I/O context, and the
+  // TLS context and the session count outlive both.
+  ServerConfig config;
+  std::atomic<size_t> sessions{0};
+  std::optional<ssl::context> tls;
+  net::io_context ioc;
+  Hub hub;
+  tcp::acceptor acceptor;
+  net::steady_timer retryTimer;
+  net::steady_timer drainTimer;
+  net::signal_set signals;
+  net::executor_work_guard<net::io_context::executor_type> work;
+  size_t maxConnections = 0;
+  bool draining = false;
+  SteadyTime drainDeadline{};
+  SteadyTime lastThrottledLog{};
+};
+
+// One client connection. All its state lives on its strand; the hub reaches it through
+// the Peer calls, which post to that strand.
+template <class Stream>
+class Session final : public Peer, public std::enable_shared_from_this<Session<Stream>> {
+ public:
+  template <class... Args>
+  Session(Server::Impl& server, std::string address, Args&&... streamArgs)
+      : server_(server), address_(std::move(address)), ws_(std::forward<Args>(streamArgs)...) {
+    ++server_.sessions;
+  }
+  ~Session() override { --server_.sessions; }
+
+  void Start() {
+    net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] { self->Handshake(); });
+  }
+
+  void SendText(std::string text) override { Queue(std::move(text), false); }
+  void SendBinary(std::string bytes) override { Queue(std::move(bytes), true); }
+  void Close(CloseCode code, std::string reason) override {
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
+      self->BeginClose(code, std::move(reason));
+    });
+  }
+  void Abort() override {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->Cut(); });
+  }
+  const std::string& Address() const override { return address_; }
+
+ private:
+  static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+  struct Outgoing {
+    std::string data;
+    bool binary;
+  };
+
+  void Handshake() {
+    if constexpr (kTls) {
+      beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
+      ws_.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
+        if (ec) return self->End(DisconnectCause::Lost);
+        self->AcceptWebSocket();
+      });
+    } else {
+      AcceptWebSocket();
+    }
+  }
+
+  void AcceptWebSocket() {
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeout{};
+    timeout.handshake_timeout = kHandshakeTimeout;
+    timeout.idle_timeout = server_.config.limits.heartbeatTimeout;
+    timeout.keep_alive_pings = true;
+    ws_.set_option(timeout);
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& response) { response.set(beast::http::field::server, "marivo-server"); }));
+    ws_.read_message_max(server_.config.limits.maxFrameBytes);
+    ws_.async_accept([self = this->shared_from_this()](error_code ec) {
+      if (ec) return self->End(DisconnectCause::Lost);
+      self->id_ = self->server_.hub.Connect(self, Now());
+      self->connected_ = true;
+      self->Read();
+    });
+  }
+
+  void Read() {
+    ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
+  }
+
+  void OnRead(error_code ec) {
+    if (ec) return End(CauseOf(ec));
+    const std::string_view data(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
+    const Verdict verdict =
+        ws_.got_text() ? server_.hub.OnText(id_, data, Now()) : server_.hub.OnBinary(id_, data, Now());
+    buffer_.consume(buffer_.size());
+    if (!verdict.keep) {
+      if (verdict.code == CloseCode::InvalidData) LogLine("closed " + address_ + ": " + verdict.reason);
+      // Through the strand's queue, so what the hub sent before its verdict goes first.
+      return Close(verdict.code, verdict.reason);
+    }
+    Read();
+  }
+
+  DisconnectCause CauseOf(error_code ec) const {
+    if (dropped_) return DisconnectCause::Dropped;
+    if (ec == websocket::error::closed) return DisconnectCause::Closed;
+    if (ec == beast::error::timeout) return DisconnectCause::TimedOut;
+    return DisconnectCause::Lost;
+  }
+
+  // Called from any thread: counts the bytes at once, so a reader that does not keep up
+  // is noticed before its queue can grow.
+  void Queue(std::string data, bool binary) {
+    const size_t size = data.size();
+    if (queued_.fetch_add(size) + size > server_.config.limits.sendQueueBytes) {
+      queued_ -= size;
+      if (!dropped_.exchange(true)) {
+        LogLine("dropped slow reader " + address_ + ": send queue over " +
+                std::to_string(server_.config.limits.sendQueueBytes) + " bytes");
+        Abort();
+      }
+      return;
+    }
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), data = std::move(data), binary]() mutable {
+      self->Push(std::move(data), binary);
+    });
+  }
+
+  void Push(std::string data, bool binary) {
+    if (closeRequested_ || cut_) {
+      queued_ -= data.size();
+      return;
+    }
+    outbox_.push_back({std::move(data), binary});
+    if (!writing_) Write();
+  }
+
+  void Write() {
+    writing_ = true;
+    ws_.binary(outbox_.front().binary);
+    ws_.async_write(net::buffer(outbox_.front().data), [self = this->shared_from_this()](error_code ec, size_t) {
+      self->writing_ = false;
+      self->queued_ -= self->outbox_.front().data.size();
+      self->outbox_.pop_front();
+      if (ec) return self->Cut();
+      if (!self->outbox_.empty()) return self->Write();
+      if (self->closeRequested_) self->SendClose();
+    });
+  }
+
+  void BeginClose(CloseCode code, std::string reason) {
+    if (closeRequested_ || cut_) return;
+    closeRequested_ = true;
+    closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+    if (!writing_ && !ended_) SendClose();
+  }
+
+  void SendClose() {
+    ws_.async_close(closeReason_,
+                    [self = this->shared_from_this()](error_code) { self->End(DisconnectCause::Closed); });
+  }
+
+  void Cut() {
+    if (cut_) return;
+    cut_ = true;
+    error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+  void End(DisconnectCause cause) {
+    if (ended_) return;
+    ended_ = true;
+    if (connected_) server_.hub.Disconnect(id_, cause);
+    Cut();
+  }
+
+  Server::Impl& server_;
+  std::string address_;
+  websocket::stream<Stream> ws_;
+  beast::flat_buffer buffer_;
+  std::deque<Outgoing> outbox_;
+  std::atomic<size_t> queued_{0};
+  std::atomic<bool> dropped_{false};
+  websocket::close_reason closeReason_;
+  uint64_t id_ = 0;
+  bool connected_ = false;
+  bool writing_ = false;
+  bool closeRequested_ = false;
+  bool cut_ = false;
+  bool ended_ = false;
+};
+
+void Server::Impl::Accept() {
+  acceptor.async_accept(net::make_strand(ioc),
+                        [this](error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+}
+
+void Server::Impl::LogThrottled(const std::string& line) {
+  const auto now = Now();
+  if (now - lastThrottledLog < std::chrono::seconds(10)) return;
+  lastThrottledLog = now;
+  LogLine(line);
+}
+
+void Server::Impl::OnAccept(error_code ec, tcp::socket socket) {
+  if (draining || !acceptor.is_open()) return;
+  if (ec) {
+    // Out of file descriptors: wait for some to free instead of spinning on accept.
+    LogThrottled("accept failed: " + ec.message() + " (" + std::to_string(sessions.load()) + " connections)");
+    retryTimer.expires_after(std::chrono::milliseconds(100));
+    retryTimer.async_wait([this](error_code) { Accept(); });
+    return;
+  }
+  error_code endpointError;
+  const std::string address = socket.remote_endpoint(endpointError).address().to_string();
+  if (sessions.load() >= maxConnections) {
+    LogThrottled("connection refused: at the limit of " + std::to_string(maxConnections) + " connections");
+    socket.close(endpointError);
+  } else if (tls) {
+    std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, address, std::move(socket), *tls)->Start();
+  } else {
+    std::make_shared<Session<beast::tcp_stream>>(*this, address, std::move(socket))->Start();
+  }
+  Accept();
+}
+
+void Server::Impl::StartDrain() {
+  if (draining) return;
+  draining = true;
+  error_code ignored;
+  acceptor.close(ignored);
+  retryTimer.cancel();
+  signals.cancel();
+  hub.Drain();
+  drainDeadline = Now() + config.limits.drainTimeout;
+  PollDrain();
+}
+
+void Server::Impl::PollDrain() {
+  drainTimer.expires_after(std::chrono::milliseconds(20));
+  drainTimer.async_wait([this](error_code) {
+    if (sessions.load() == 0) return Finish();
+    const auto now = Now();
+    if (now > drainDeadline + std::chrono::seconds(1)) return Finish();
+    if (now > drainDeadline && now - drainDeadline < std::chrono::milliseconds(25)) {
+      LogLine("drain timed out: cutting " + std::to_string(sessions.load()) + " connections");
+      hub.AbortAll();
+    }
+    PollDrain();
+  });
+}
+
+void Server::Impl::Finish() {
+  LogLine("stopped");
+  work.reset();
+  ioc.stop();
+}
+
+Server::Server(ServerConfig config, Stores stores)
+    : impl_(std::make_unique<Impl>(std::move(config), std::move(stores))) {}
+
+Server::~Server() = default;
+
+bool Server::Listen(std::string& error) {
+  auto& c = impl_->config;
+  error_code ec;
+  const auto address = net::ip::make_address(c.address, ec);
+  if (ec) {
+    error = "not an IP address: " + c.address;
+    return false;
+  }
+  const bool wantTls = !c.tlsCertificate.empty() || !c.tlsKey.empty();
+  if (wantTls && (c.tlsCertificate.empty() || c.tlsKey.empty())) {
+    error = "TLS needs both --tls-cert and --tls-key";
+    return false;
+  }
+  if (!wantTls && !address.is_loopback() && !c.allowPlainOffLoopback) {
+    error =
+        "plain WebSocket only on a loopback address: give --tls-cert and --tls-key, or --allow-plain behind a "
+        "TLS proxy";
+    return false;
+  }
+  if (wantTls) {
+    impl_->tls.emplace(ssl::context::tls_server);
+    impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                            ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+    impl_->tls->use_certificate_chain_file(c.tlsCertificate, ec);
+    if (!ec) impl_->tls->use_private_key_file(c.tlsKey, ssl::context::pem, ec);
+    if (ec) {
+      error = "cannot load the TLS certificate or key: " + ec.message();
+      return false;
+    }
+  }
+  const tcp::endpoint endpoint(address, c.port);
+  auto& acceptor = impl_->acceptor;
+  if (acceptor.open(endpoint.protocol(), ec) || acceptor.set_option(net::socket_base::reuse_address(true), ec) ||
+      acceptor.bind(endpoint, ec) || acceptor.listen(net::socket_base::max_listen_connections, ec)) {
+    error = "cannot listen on " + c.address + ":" + std::to_string(c.port) + ": " + ec.message();
+    return false;
+  }
+  const size_t capacity = ConnectionCapacity();
+  impl_->maxConnections = c.limits.maxConnections ? std::min(c.limits.maxConnections, capacity) : capacity;
+  LogLine("listening on " + c.address + ":" + std::to_string(Port()) + (wantTls ? " (wss)" : " (ws)") + ", up to " +
+          std::to_string(impl_->maxConnections) + " connections");
+  return true;
+}
+
+uint16_t Server::Port() const {
+  error_code ec;
+  return impl_->acceptor.local_endpoint(ec).port();
+}
+
+bool Server::Tls() const { return impl_->tls.has_value(); }
+
+void Server::Run(bool handleSignals) {
+  if (handleSignals) {
+    impl_->signals.add(SIGTERM);
+    impl_->signals.add(SIGINT);
+    impl_->signals.async_wait([this](error_code ec, int) {
+      if (!ec) impl_->StartDrain();
+    });
+  }
+  net::post(impl_->acceptor.get_executor(), [this] { impl_->Accept(); });
+  std::vector<std::thread> threads;
+  for (int i = 1; i < std::max(1, impl_->config.threads); ++i) threads.emplace_back([this] { impl_->ioc.run(); });
+  impl_->ioc.run();
+  for (auto& t : threads) t.join();
+}
+
+void Server::RequestDrain() {
+  net::post(impl_->acceptor.get_executor(), [this] { impl_->StartDrain(); });
+}
+
+Hub& Server::GetHub() { return impl_->hub; }
+
+Stores DefaultStores(const std::string& databasePath) {
+  auto db = std::make_shared<SqliteDatabase>(databasePath);
+  Stores stores;
+  stores.accounts = std::make_unique<SqliteAccounts>(db);
+  stores.leaderboard = std::make_unique<SqliteLeaderboard>(db);
+  stores.matchQueue = std::make_unique<MemoryMatchQueue>();
+  stores.rooms = std::make_unique<MemoryRoomDirectory>();
+  return stores;
+}
+
+}  // namespace marivo_server

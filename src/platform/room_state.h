@@ -1,0 +1,39 @@
+#pragma once
+// The client's view of its quick-match request and room, kept on the main thread and
+// shared by both game-services implementations: they feed it the room's events, it
+// keeps the participant list and calls the listener.
+
+#include "platform/game_services.h"
+
+namespace platform {
+
+class RoomState {
+ public:
+  // A new request: later events go to `listener`.
+  void Begin(GameServicesClient::Listener listener);
+  bool RequestPending() const { return requestPending_; }
+  bool InRoom() const { return !selfId_.empty(); }
+
+  void Progress(float percent);
+  // The one answer to the pending request (ignored when none is pending).
+  void Connected(bool success, const std::string& selfId, std::vector<Participant> participants);
+  void Left();
+  void ParticipantLeft(const std::string& participantId);
+  void PeersDisconnected(const std::vector<std::string>& participantIds);
+  void Message(const std::string& senderId, const std::vector<uint8_t>& data);
+  // The link to the services is gone: the request fails, the room is left.
+  void ConnectionLost();
+
+  std::vector<Participant> ConnectedParticipants() const;
+  std::optional<Participant> Self() const { return Find(selfId_); }
+  std::optional<Participant> Find(const std::string& participantId) const;
+
+ private:
+  void MarkLeft(const std::string& participantId);
+  GameServicesClient::Listener listener_;
+  bool requestPending_ = false;
+  std::string selfId_;
+  std::vector<Participant> participants_;
+};
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// One behaviour suite for both game-services clients: the loopback one, and the network
+// one against a real marivo-server on a loopback port. Whatever the game relies on must
+// hold for both.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "engine/main_thread_queue.h"
+#include "engine/node.h"
+#include "platform/leaderboard_overlay.h"
+#include "platform/loopback_game_services.h"
+#include "platform/network_game_services.h"
+#include "server/test_server.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+// Every room callback, in arrival order, as short strings; messages kept whole.
+struct Recorder final : RealTimeMultiplayerListener {
+  std::vector<std::string> events;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> messages;
+  void OnRoomSetupProgress(float) override {}
+  void OnRoomConnected(bool success) override { events.push_back(success ? "connected" : "failed"); }
+  void OnLeftRoom() override { events.push_back("left"); }
+  void OnParticipantLeft(const Participant& p) override { events.push_back("participant_left " + p.participantId); }
+  void OnPeersConnected(const std::vector<std::string>&) override { events.push_back("peers_connected"); }
+  void OnPeersDisconnected(const std::vector<std::string>& ids) override {
+    for (const auto& id : ids) events.push_back("peers_disconnected " + id);
+  }
+  void OnRealTimeMessageReceived(const std::string& sender, const std::vector<uint8_t>& data) override {
+    messages.emplace_back(sender, data);
+  }
+  bool ShouldReinviteDisconnectedPlayer(const Participant&) override { return false; }
+  bool Saw(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+};
+
+class World {
+ public:
+  virtual ~World() = default;
+  virtual std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) = 0;
+  engine::MainThreadQueue mainThread;
+
+  // Runs the main thread's queue until `done` holds; false when it never does.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      mainThread.Drain();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  // Runs the queue for a while, for checks that something does not happen.
+  void RunFor(std::chrono::milliseconds span) {
+    RunUntil([] { return false; }, span);
+  }
+};
+
+class LoopbackWorld final : public World {
+ public:
+  std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) override {
+    return std::make_unique<LoopbackGameServices>(services_, mainThread, name);
+  }
+
+ private:
+  LoopbackServices services_;
+};
+
+class NetworkWorld final : public World {
+ public:
+  std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) override {
+    NetworkGameServicesConfig config;
+    config.url = server_.Url();
+    config.credentialsPath = dir_.Path() / ("device" + std::to_string(++devices_) + ".credentials");
+    config.displayName = name;
+    return std::make_unique<NetworkGameServices>(config, mainThread);
+  }
+
+ private:
+  server_test::TestServer server_;
+  testing_support::TempDir dir_{"marivo-clients"};
+  int devices_ = 0;
+};
+
+class GameServicesBehaviour : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "loopback")
+      world_ = std::make_unique<LoopbackWorld>();
+    else
+      world_ = std::make_unique<NetworkWorld>();
+  }
+
+  std::unique_ptr<GameServicesClient> SignedIn(const std::string& name) {
+    auto client = world_->MakeClient(name);
+    client->InitializeServices();
+    client->Initialize();
+    EXPECT_TRUE(world_->RunUntil([&] { return client->IsInitialized(); })) << name << " did not sign in";
+    return client;
+  }
+
+  // Two players in one room; `a` asked first.
+  struct Pair {
+    std::unique_ptr<GameServicesClient> a, b;
+    std::shared_ptr<Recorder> ra = std::make_shared<Recorder>(), rb = std::make_shared<Recorder>();
+  };
+  Pair Matched(uint32_t variant = 0) {
+    Pair pair{SignedIn("Ana"), SignedIn("Ben")};
+    pair.a->CreateQuickMatch({2, 2, variant, 0}, pair.ra);
+    world_->RunFor(50ms);
+    pair.b->CreateQuickMatch({2, 2, variant, 0}, pair.rb);
+    EXPECT_TRUE(world_->RunUntil([&] { return pair.ra->Saw("connected") && pair.rb->Saw("connected"); }));
+    return pair;
+  }
+
+  std::unique_ptr<World> world_;
+};
+
+TEST_P(GameServicesBehaviour, SignInRaisesTheLoginEventWithTheCleanedName) {
+  auto client = world_->MakeClient(" Cap\x01tain\t\tNemo ");
+  int succeeded = 0, failed = 0;
+  const int token = client->SubscribeLogin([&] { ++succeeded; }, [&] { ++failed; });
+  EXPECT_FALSE(client->IsInitialized());
+  client->InitializeServices();
+  client->Initialize();
+  EXPECT_EQ(succeeded, 0) << "the event never comes from inside the call";
+  ASSERT_TRUE(world_->RunUntil([&] { return succeeded == 1; }));
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(client->IsInitialized());
+  EXPECT_EQ(client->LocalUserName(), "Captain Nemo");
+  client->UnsubscribeLogin(token);
+}
+
+TEST_P(GameServicesBehaviour, QuickMatchPairsOneVariantInTheSameOrderOnBothSides) {
+  auto other = SignedIn("Cid");
+  auto otherRecorder = std::make_shared<Recorder>();
+  other->CreateQuickMatch({2, 2, 3, 0}, otherRecorder);
+  Pair pair = Matched(4);
+  const auto listA = pair.a->GetConnectedParticipants(), listB = pair.b->GetConnectedParticipants();
+  ASSERT_EQ(listA.size(), 2u);
+  EXPECT_EQ(listA, listB);
+  EXPECT_EQ(listA[0].participantId, pair.a->GetSelf()->participantId);
+  EXPECT_EQ(listA[1].participantId, pair.b->GetSelf()->participantId);
+  EXPECT_EQ(listA[0].displayName, "Ana");
+  EXPECT_EQ(listA[1].status, ParticipantStatus::Joined);
+  EXPECT_EQ(pair.b->GetParticipant(listA[0].participantId)->displayName, "Ana");
+  EXPECT_FALSE(pair.b->GetParticipant("nobody"));
+  EXPECT_EQ(pair.ra->events, std::vector<std::string>{"connected"}) << "exactly one answer";
+
+  // The request of variant 3 met no one; leaving it gives its one answer, then the leave.
+  EXPECT_TRUE(otherRecorder->events.empty());
+  other->LeaveRoom();
+  ASSERT_TRUE(world_->RunUntil([&] { return otherRecorder->Saw("left"); }));
+  EXPECT_EQ(otherRecorder->events, (std::vector<std::string>{"failed", "left"}));
+}
+
+TEST_P(GameServicesBehaviour, MessagesArriveInOrderOnceAndOnlyAtTheAddressee) {
+  Pair pair = Matched();
+  Pair bystanders = Matched();
+  const std::string to = pair.b->GetSelf()->participantId;
+  for (uint8_t i = 0; i < 50; ++i) pair.a->SendMessage(true, to, {i, static_cast<uint8_t>(i * 3)});
+  pair.a->SendMessage(true, to, std::vector<uint8_t>(1400, 7));
+  pair.a->SendMessage(true, to, std::vector<uint8_t>(1401, 8));
+  pair.a->SendMessage(true, to, {0xEE});
+  ASSERT_TRUE(world_->RunUntil([&] { return pair.rb->messages.size() >= 52; }));
+  world_->RunFor(100ms);
+  ASSERT_EQ(pair.rb->messages.size(), 52u) << "the 1401-byte message is not sent";
+  for (uint8_t i = 0; i < 50; ++i) {
+    EXPECT_EQ(pair.rb->messages[i].first, pair.a->GetSelf()->participantId);
+    EXPECT_EQ(pair.rb->messages[i].second, (std::vector<uint8_t>{i, static_cast<uint8_t>(i * 3)}));
+  }
+  EXPECT_EQ(pair.rb->messages[50].second.size(), 1400u);
+  EXPECT_EQ(pair.rb->messages[51].second, std::vector<uint8_t>{0xEE});
+  EXPECT_TRUE(pair.ra->messages.empty());
+  EXPECT_TRUE(bystanders.ra->messages.empty() && bystanders.rb->messages.empty());
+}
+
+TEST_P(GameServicesBehaviour, LeavingTellsTheRivalAndIsAlwaysAnswered) {
+  Pair pair = Matched();
+  const std::string leaver = pair.b->GetSelf()->participantId;
+  pair.b->LeaveRoom();
+  ASSERT_TRUE(world_->RunUntil([&] { return pair.rb->Saw("left") && pair.ra->Saw("participant_left " + leaver); }));
+  EXPECT_EQ(pair.a->GetConnectedParticipants().size(), 1u);
+  EXPECT_TRUE(pair.b->GetConnectedParticipants().empty());
+
+  // Leaving again, with no room at all, still gets its answer.
+  pair.rb->events.clear();
+  pair.b->LeaveRoom();
+  ASSERT_TRUE(world_->RunUntil([&] { return pair.rb->Saw("left"); }));
+  EXPECT_EQ(pair.rb->events, std::vector<std::string>{"left"});
+}
+
+TEST_P(GameServicesBehaviour, ARivalWhoGoesAwayIsADisconnect) {
+  Pair pair = Matched();
+  const std::string gone = pair.b->GetSelf()->participantId;
+  pair.b.reset();
+  ASSERT_TRUE(world_->RunUntil([&] { return pair.ra->Saw("peers_disconnected " + gone); }));
+  EXPECT_EQ(pair.a->GetConnectedParticipants().size(), 1u);
+}
+
+TEST_P(GameServicesBehaviour, TheLeaderboardKeepsTheBestAndShowsTopAndRank) {
+  auto ana = SignedIn("Ana");
+  auto ben = SignedIn("Ben");
+  ben->ReportScore(50, "Scoreboard");
+  ana->ReportScore(30, "Scoreboard");
+  ana->ReportScore(10, "Scoreboard");
+  std::optional<int64_t> loaded;
+  std::string board;
+  ana->LoadLocalUserScore("Scoreboard", [&](const std::string& name, int64_t score) {
+    board = name;
+    loaded = score;
+  });
+  ASSERT_TRUE(world_->RunUntil([&] { return loaded.has_value(); }));
+  EXPECT_EQ(*loaded, 30);
+  EXPECT_EQ(board, "Scoreboard");
+
+  engine::Node root("Canvas");
+  LeaderboardOverlay overlay(root);
+  ana->SetLeaderboardView(&overlay);
+  ana->ShowLeaderboard();
+  ASSERT_TRUE(world_->RunUntil([&] { return overlay.IsShown(); }));
+  const engine::Node* content = overlay.Root()->Find("Panel/Content");
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->Find("Row_0/Name")->label()->text, "Ben");
+  EXPECT_EQ(content->Find("Row_1/Score")->label()->text, "30");
+  EXPECT_EQ(content->Find("Self/Rank")->label()->text, "#2");
+  EXPECT_FALSE(content->Find("Row_2"));
+  overlay.Root()->Find("Backdrop")->button()->onClick();
+  EXPECT_FALSE(overlay.IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, GameServicesBehaviour, testing::Values("loopback", "network"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
