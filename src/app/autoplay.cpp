@@ -19,6 +19,12 @@ Autoplay::Autoplay(engine::Engine& engine, Marivo::GameManager& gm, Marivo::Game
 
 Autoplay::~Autoplay() { engine_.updates.RemoveAll(this); }
 
+void Autoplay::VaryThinking(uint64_t seed, double maxSeconds) {
+  thinkTimes_.emplace(seed ^ 0x5bd1e995u);
+  maxThinkSeconds_ = maxSeconds;
+  thinkSeconds_ = thinkTimes_->RangeReal(0, static_cast<float>(maxSeconds));
+}
+
 bool Autoplay::Finished() const {
   // A moment after the window opens, so that it has settled when the run stops.
   const Marivo::MatchEngine& m = gm_.MatchEngine();
@@ -50,6 +56,7 @@ void Autoplay::Update() {
   engine_.input.PointerUp(at);
   lastClickFrame_ = static_cast<int>(engine_.FrameCount()) + 1;
   readySince_ = -1;
+  if (thinkTimes_) thinkSeconds_ = thinkTimes_->RangeReal(0, static_cast<float>(maxThinkSeconds_));
   ++clicks_;
 }
 

@@ -3,6 +3,7 @@
 // engine exists; it lives until the program ends.
 
 #include <memory>
+#include <string>
 
 namespace engine {
 struct Engine;
@@ -18,6 +19,8 @@ class Content {
   // True when the run has nothing more to do (an automatic match that ended).
   virtual bool Finished() const { return false; }
   virtual int ExitCode() const { return 0; }
+  // The text of `key` in the player's language; `fallback` where there is no text table.
+  virtual std::string TextOf(const std::string& /*key*/, const std::string& fallback) { return fallback; }
 };
 
 // The engine's demo: an animated node, a clickable 10 x 10 grid, Cyrillic and Latin text.

@@ -2,9 +2,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace app {
+
+namespace {
+
+constexpr double kMaxAt = 36000;
+
+// An empty path names no file: refused rather than silently ignored.
+const CLI::Validator NotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("an empty path names no file") : std::string(); },
+    "PATH");
+
+}  // namespace
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error, std::string& output) {
   Options o;
@@ -13,13 +26,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   cli.add_flag("--headless", o.headless, "run without a window or sound device, on simulated time");
   std::string seedText;
   auto* seedOption = cli.add_option("--seed", seedText, "fix the random source for this run (a whole number)");
-  cli.add_option("--screenshot", o.screenshot, "render the frame to this PNG file after --at seconds, then exit");
-  auto* atOption = cli.add_option("--at", o.at, "seconds of time before the screenshot (simulated when headless)")
-                       ->check(CLI::Range(0.0, 36000.0));
+  cli.add_option("--screenshot", o.screenshot, "render the frame to this PNG file after --at seconds, then exit")
+      ->check(NotEmpty);
+  std::string atText;
+  auto* atOption = cli.add_option("--at", atText, "seconds of time before the screenshot (simulated when headless)");
   cli.add_flag("--log", o.log, "write the debug log to stderr");
   cli.add_option("--autoplay", o.autoplay, "play the local side automatically: practice")
       ->check(CLI::IsMember({"practice"}));
-  cli.add_option("--preferences", o.preferences, "preferences file (default: the user's data directory)");
+  cli.add_option("--preferences", o.preferences, "preferences file (default: the user's data directory)")
+      ->check(NotEmpty);
+  cli.add_option("--assets", o.assets, "the game's assets folder (default: found beside the program)")->check(NotEmpty);
+  cli.add_option("--frame-times", o.frameTimes,
+                 "headless frame times: steady (1/60 s) or irregular (long and short steps, stalls)")
+      ->check(CLI::IsMember({"steady", "irregular"}));
+  cli.add_flag("--check-boards", o.checkBoards,
+               "check after every frame that each board's marks match the attacks resolved on it");
   cli.add_flag("--demo", o.demo, "show the engine's demo scene");
   try {
     cli.parse(argc, argv);
@@ -45,6 +66,20 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
   }
   o.atGiven = atOption->count() > 0;
+  if (o.atGiven) {
+    // strtod also reads "nan" and "inf", which no stretch of time is.
+    char* end = nullptr;
+    o.at = std::strtod(atText.c_str(), &end);
+    if (atText.empty() || *end != '\0' || !std::isfinite(o.at) || o.at < 0 || o.at > kMaxAt) {
+      error = "marivo: --at needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxAt)) +
+              ", not '" + atText + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.frameTimes != "steady" && !o.headless) {
+    error = "marivo: --frame-times works only with --headless (a window runs on real time)";
+    return std::nullopt;
+  }
   return o;
 }
 

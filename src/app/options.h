@@ -9,14 +9,19 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::optional<uint64_t> seed;   // fixes the random source; entropy when absent
-  std::string screenshot;         // write this PNG after `at` seconds, then exit
-  double at = 0;                  // seconds of (simulated, when headless) time
+  std::optional<uint64_t> seed;  // fixes the random source; entropy when absent
+  std::string screenshot;        // write this PNG after `at` seconds, then exit
+  double at = 0;                 // seconds of (simulated, when headless) time
   bool atGiven = false;
-  bool log = false;               // debug lines to stderr
-  std::string autoplay;           // "practice": the local player is played automatically
-  std::string preferences;        // preferences file; default: the user's data directory
-  bool demo = false;              // the engine demo scene instead of the game
+  bool log = false;         // debug lines to stderr
+  std::string autoplay;     // "practice": the local player is played automatically
+  std::string preferences;  // preferences file; default: the user's data directory
+  std::string assets;       // assets folder; default: found beside the program
+  // Headless frame times: "steady" (1/60 s) or "irregular" (long and short steps and
+  // stalls, from the seed), to shake out timing faults in automatic matches.
+  std::string frameTimes = "steady";
+  bool checkBoards = false;  // check the boards' invariants after every frame
+  bool demo = false;         // the engine demo scene instead of the game
 };
 
 // Parses argv. On bad input returns nullopt and puts one clear message into `error`; for

@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "app/content.h"
+#include "app/notice.h"
 #include "app/options.h"
+#include "app/startup.h"
+#include "app/stress.h"
 #include "app/world.h"
 #include "backend/sdl/audio.h"
 #include "backend/sdl/node_renderer.h"
@@ -53,24 +56,37 @@ Marivo::DebugSystem::Settings DebugSettings(const Options& options) {
   return s;
 }
 
-uint64_t SeedOf(const Options& options) { return options.seed ? *options.seed : engine::Random::EntropySeed(); }
-
-std::unique_ptr<engine::PreferencesStore> OpenPreferences(const Options& options, bool headless, std::string& problem) {
-  if (headless && options.preferences.empty()) return std::make_unique<engine::MemoryPreferences>();
-  auto prefs = std::make_unique<engine::FilePreferences>(
-      options.preferences.empty() ? engine::FilePreferences::DefaultPath() : std::filesystem::path(options.preferences));
-  problem = prefs->Problem();
-  return prefs;
+// One line on stderr, and in a dialog when the player started the game from a desktop
+// and may never see stderr.
+int Refuse(const std::string& error, int code, bool dialog = false) {
+  std::fprintf(stderr, "marivo: %s\n", error.c_str());
+  if (dialog) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Marivo", error.c_str(), nullptr);
+  return code;
 }
 
-int RunHeadless(const Options& options, const std::filesystem::path& assets) {
-  std::string problem;
-  auto prefs = OpenPreferences(options, true, problem);
-  auto engine = MakeHeadlessEngine(SeedOf(options), assets, std::move(prefs));
+uint64_t SeedOf(const Options& options) { return options.seed ? *options.seed : engine::Random::EntropySeed(); }
+
+// The damaged-preferences notice, in the player's language once the game's texts exist.
+void TellPlayer(engine::Engine& engine, Content& content, const OpenedPreferences& prefs) {
+  if (prefs.problem.empty()) return;
+  Marivo::Log(prefs.problem);
+  // The copy's path needs no translation.
+  ShowNotice(engine,
+             content.TextOf("notice_saved_game_repaired",
+                            "Your saved game was damaged. Everything that could be read was kept."),
+             prefs.keptCopy);
+}
+
+int RunHeadless(const Options& options, const engine::Resources::Location& assets) {
+  auto prefs = OpenPreferences(options, true);
+  if (!prefs.store) return Refuse(prefs.error, prefs.exitCode);
+  auto engine = MakeHeadlessEngine(SeedOf(options), assets.root, std::move(prefs.store));
   Marivo::DebugSystem log(DebugSettings(options), BuildDebugPanel(*engine));
-  if (!problem.empty()) Marivo::Log(problem);
+  Marivo::Log(assets.note);
   auto content = options.demo ? MakeDemo(*engine, options) : MakeGame(*engine, options);
-  HeadlessRunner runner(*engine);
+  TellPlayer(*engine, *content, prefs);
+  HeadlessRunner runner(*engine, FrameTimesOf(options));
+  auto boards = options.checkBoards ? MakeBoardCheck(*engine) : nullptr;
   // Without a screenshot or an automatic match, a headless run lasts --at seconds (5 by default).
   const double end = options.atGiven ? options.at : (options.screenshot.empty() && options.autoplay.empty() ? 5.0 : 0.0);
   if (!options.autoplay.empty()) {
@@ -83,6 +99,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
   } else {
     runner.Advance(end);
   }
+  if (boards && !boards->Fault().empty()) {
+    std::fprintf(stderr, "marivo: board check failed: %s\n", boards->Fault().c_str());
+    return 1;
+  }
   if (!options.screenshot.empty()) {
     std::string error;
     if (!runner.Screenshot(options.screenshot, error)) {
@@ -93,29 +113,32 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets) {
   return content->ExitCode();
 }
 
-int RunWindow(const Options& options, const std::filesystem::path& assets) {
-  auto resources = std::make_unique<engine::Resources>(assets);
+int RunWindow(const Options& options, const engine::Resources::Location& assets) {
+  if (const std::string why = NoUsableDisplay(); !why.empty()) {
+    std::fprintf(stderr, "marivo: %s\n%s", why.c_str(), kNoDisplayAdvice);
+    return 1;
+  }
+  // Before the window: a second copy of the game says so instead of opening one.
+  auto prefs = OpenPreferences(options, false);
+  if (!prefs.store) return Refuse(prefs.error, prefs.exitCode, true);
+  auto resources = std::make_unique<engine::Resources>(assets.root);
   sdl::Window window("Marivo", *resources);
   if (!window.IsOpen()) {
-    std::fprintf(stderr,
-                 "marivo: %s\nNo display? Run headless instead, for example:\n"
-                 "  marivo --headless --screenshot /tmp/marivo.png --at 2\n",
-                 window.Error().c_str());
+    std::fprintf(stderr, "marivo: %s\n%s", window.Error().c_str(), kNoDisplayAdvice);
     return 1;
   }
   std::string audioProblem;
   std::unique_ptr<engine::AudioSystem> audio = sdl::MixerAudio::Open(*resources, audioProblem);
   if (!audio) audio = std::make_unique<engine::SimulatedAudio>(*resources);
-  std::string prefsProblem;
-  auto prefs = OpenPreferences(options, false, prefsProblem);
   engine::Engine engine(std::make_unique<engine::RealClock>(), std::make_unique<engine::Random>(SeedOf(options)),
-                        std::move(prefs), std::move(resources), std::make_unique<sdl::SystemInfo>(), std::move(audio));
+                        std::move(prefs.store), std::move(resources), std::make_unique<sdl::SystemInfo>(), std::move(audio));
   sdl::SpriteAlphaSampler sampler(*engine.resources);
   engine.scene.SetAlphaSampler(&sampler);
   Marivo::DebugSystem log(DebugSettings(options), BuildDebugPanel(engine));
+  Marivo::Log(assets.note);
   if (!audioProblem.empty()) Marivo::Log("SOUND OFF: " + audioProblem);
-  if (!prefsProblem.empty()) Marivo::Log(prefsProblem);
   auto content = options.demo ? MakeDemo(engine, options) : MakeGame(engine, options);
+  TellPlayer(engine, *content, prefs);
   double last = engine.Now();
   bool shot = false;
   while (window.PumpEvents(engine.input)) {
@@ -145,6 +168,11 @@ int Main(int argc, const char* const* argv) {
     std::fputs(error.empty() ? output.c_str() : (error + "\n").c_str(), error.empty() ? stdout : stderr);
     return error.empty() ? 0 : 2;
   }
+  const auto assets = engine::Resources::Locate(options->assets);
+  if (assets.root.empty()) {
+    std::fprintf(stderr, "marivo: %s\n", assets.error.c_str());
+    return options->assets.empty() ? 1 : 2;
+  }
   if (options->headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -154,7 +182,6 @@ int Main(int argc, const char* const* argv) {
     return 1;
   }
   IMG_Init(IMG_INIT_PNG);
-  const auto assets = engine::Resources::FindRoot(argv[0]);
   const int code = options->headless ? RunHeadless(*options, assets) : RunWindow(*options, assets);
   IMG_Quit();
   TTF_Quit();

@@ -11,9 +11,9 @@ std::unique_ptr<engine::Engine> MakeHeadlessEngine(uint64_t seed, const std::fil
   if (!preferences) preferences = std::make_unique<engine::MemoryPreferences>();
   auto resources = std::make_unique<engine::Resources>(assets);
   auto audio = std::make_unique<engine::SimulatedAudio>(*resources);
-  return std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>(), std::make_unique<engine::Random>(seed),
-                                          std::move(preferences), std::move(resources),
-                                          std::make_unique<engine::FixedSystemInfo>(), std::move(audio));
+  return std::make_unique<engine::Engine>(
+      std::make_unique<engine::ManualClock>(), std::make_unique<engine::Random>(seed), std::move(preferences),
+      std::move(resources), std::make_unique<engine::FixedSystemInfo>(), std::move(audio));
 }
 
 namespace {
@@ -26,12 +26,14 @@ engine::ManualClock& ManualClockOf(engine::Engine& engine) {
 
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(engine::Engine& engine) : engine_(engine), clock_(ManualClockOf(engine)) {}
+HeadlessRunner::HeadlessRunner(engine::Engine& engine, FrameSource frames)
+    : engine_(engine), clock_(ManualClockOf(engine)), frames_(std::move(frames)) {}
 HeadlessRunner::~HeadlessRunner() = default;
 
 void HeadlessRunner::Step() {
-  clock_.Advance(kFrameTime);
-  engine_.Frame(kFrameTime);
+  const FrameStep step = frames_ ? frames_() : FrameStep{};
+  clock_.Advance(step.clock);
+  engine_.Frame(step.dt);
 }
 
 void HeadlessRunner::Advance(double seconds) {

@@ -17,6 +17,17 @@ namespace app {
 
 // The fixed frame time of headless runs.
 inline constexpr float kFrameTime = 1.0f / 60.0f;
+// The longest time one frame is given, as in the window: a longer stall moves the clock
+// but does not fire a burst of catch-up animation.
+inline constexpr double kMaxFrameTime = 0.1;
+
+// One frame: how far the clock moves, and the time the frame is given.
+struct FrameStep {
+  double clock = kFrameTime;
+  float dt = kFrameTime;
+};
+// Where a runner's frame steps come from; null for steady kFrameTime steps.
+using FrameSource = std::function<FrameStep()>;
 
 // Manual clock, random source with `seed`, in-memory preferences unless given, simulated
 // audio, a fixed device.
@@ -27,10 +38,10 @@ std::unique_ptr<engine::Engine> MakeHeadlessEngine(uint64_t seed, const std::fil
 // and renders frames to PNG.
 class HeadlessRunner {
  public:
-  explicit HeadlessRunner(engine::Engine& engine);
+  explicit HeadlessRunner(engine::Engine& engine, FrameSource frames = nullptr);
   ~HeadlessRunner();
 
-  // One frame of kFrameTime.
+  // One frame: of kFrameTime, or the next step of the runner's frame source.
   void Step();
   // Frames until `seconds` more of simulated time have passed.
   void Advance(double seconds);
@@ -52,6 +63,7 @@ class HeadlessRunner {
  private:
   engine::Engine& engine_;
   engine::ManualClock& clock_;
+  FrameSource frames_;
   std::unique_ptr<headless::PngRenderer> renderer_;
 };
 

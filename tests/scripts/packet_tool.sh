@@ -42,8 +42,8 @@ round_trip "[ATTACK PACKET] Attack type: BASIC, Coords ([0, 9])" attack BASIC 0,
 round_trip "[ATTACK PACKET] Attack type: TRIPLE, Coords ([1, 2][3, 4][1, 2])" attack TRIPLE 1,2 3,4 1,2
 round_trip "[ATTACK PACKET] Attack type: ATOMIC, Coords ([5, 5])" attack ATOMIC 5,5
 round_trip "[ATTACK PACKET] Attack type: BURST, Coords ([-1, 12])" attack BURST -1,12
-round_trip "[MATCH INFO PACKET] Avatar (44), Ship (2), PowerUps [(1)(3)], ShipInfo ([3400][3302][3304][3206][3208][3260][1199][1197][1195][1193])" \
-  matchinfo 300 2 1,3 "$fleet"
+round_trip "[MATCH INFO PACKET] Avatar (255), Ship (2), PowerUps [(1)(3)], ShipInfo ([3400][3302][3304][3206][3208][3260][1199][1197][1195][1193])" \
+  matchinfo 255 2 1,3 "$fleet"
 
 # The byte layout is part of the protocol: an ACK is exactly these bytes.
 ack_hex="0001000000ffffffff01000000000000000c020000003d4d617269766f2c2056657273696f6e3d312e302e302e302c2043756c747572653d6e65757472616c2c205075626c69634b6579546f6b656e3d6e756c6c05010000000a5061636b6574446174610200000005747970655f05646174615f0407124d617269766f5f4d657373616765547970650200000002020000000503000000124d617269766f5f4d65737361676554797065010000000776616c75655f5f000802000000030000000a0b"
@@ -76,6 +76,38 @@ for misuse in "encode" "encode attack FOO 1,1" "encode attack BASIC 1" "encode a
   "$tool" packet $misuse >/dev/null 2>&1 || status=$?
   [[ $status -eq 2 ]] || fail "'packet $misuse' exited $status, expected 2"
 done
+
+# Fields the message keeps in a byte are refused outside 0-255, with the field named.
+for case in "-5 1 1:AVATAR -5" "300 1 1:AVATAR 300" "1 256 1:SHIP 256" "1 1 1,-5:PU 2 -5" "1 1 999:PU 1 999"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$tool" packet encode matchinfo ${case%%:*} "$fleet" >/dev/null 2>/tmp/packet_tool_err.$$ || status=$?
+  [[ $status -eq 2 ]] || fail "matchinfo ${case%%:*} exited $status, expected 2"
+  grep -qF "${case#*:} is out of range" /tmp/packet_tool_err.$$ || fail "matchinfo ${case%%:*}: $(cat /tmp/packet_tool_err.$$)"
+done
+status=0
+"$tool" packet encode attack BASIC 1,99999999999 >/dev/null 2>&1 || status=$?
+[[ $status -eq 2 ]] || fail "a square beyond 32 bits exited $status, expected 2"
+
+# Help everywhere, on standard output, with success.
+for words in "--help" "packet --help" "packet encode --help" "packet decode --help" "packet encode matchinfo -h"; do
+  status=0
+  # shellcheck disable=SC2086
+  out="$("$tool" $words 2>/dev/null)" || status=$?
+  [[ $status -eq 0 && "$out" == *usage:* ]] || fail "'$words' exited $status or printed no usage"
+done
+
+# Standard input: hex (wrapped over lines, or far longer than a command line takes) and raw bytes.
+[[ "$(fold -w 60 <<<"$ack_hex" | "$tool" packet decode -)" == "ACK" ]] || fail "hex from standard input"
+[[ "$(perl -e 'print pack("H*", $ARGV[0])' "$ack_hex" | "$tool" packet decode - --raw)" == "ACK" ]] ||
+  fail "raw bytes from standard input"
+status=0
+{ printf '%s' "$ack_hex"; head -c 300000 /dev/zero | tr '\0' '0'; } | "$tool" packet decode - >/dev/null 2>/tmp/packet_tool_err.$$ ||
+  status=$?
+[[ $status -eq 1 ]] && grep -q "OverLimit" /tmp/packet_tool_err.$$ || fail "300 KB of hex on standard input: exit $status"
+status=0
+"$tool" packet decode --raw >/dev/null 2>&1 || status=$?
+[[ $status -eq 2 ]] || fail "'decode --raw' without - exited $status, expected 2"
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures packet tool check(s) failed" >&2

@@ -33,7 +33,7 @@ REQUIRED = (
     + [f"fire_{i}" for i in range(4)] + [f"confetti_{i}" for i in range(4)]
     + ["smoke", "splash", "explosion", "explosion_big", "missile", "bomb", "bullet", "spark", "warning", "radar"]
     + ["hud_panel", "avatar_frame", "ship_cross", "timer_bar", "timer_bar_back", "powerup_slot", "cooldown_ring",
-       "button_primary", "button_secondary", "button_round", "panel", "popup_panel", "logo", "background_sea",
+       "button_primary", "button_secondary", "button_round", "panel", "popup_panel", "logo", "app_icon", "background_sea",
        "background_menu", "win_banner", "lose_banner"]
     + [f"icon_{n}" for n in ("settings", "sound_on", "sound_off", "back", "close", "play", "random", "rotate",
                              "leaderboard", "store", "video")]

@@ -5,7 +5,7 @@ import math
 import random
 
 import palette as P
-from svg import Svg, circle, d_circle, ellipse, g, line, path, polygon, rect, rot, star_points, tr
+from svg import Svg, circle, d_circle, d_rrect, ellipse, g, line, path, polygon, rect, rot, star_points, tr
 
 W, H = 720, 1280
 
@@ -137,5 +137,35 @@ def logo():
     return s.text()
 
 
+def ship_wheel(s, cx, cy, k):
+    """The logo's ship's wheel, scaled by k about its centre."""
+    wood = s.lin([(0, "#E9B36A"), (1, "#9A5B22")], 0, 0, 1, 1)
+    spokes = []
+    for n in range(8):
+        a = math.radians(n * 45 + 22.5)
+        x1, y1 = cx + 30 * k * math.cos(a), cy + 30 * k * math.sin(a)
+        x2, y2 = cx + 122 * k * math.cos(a), cy + 122 * k * math.sin(a)
+        spokes += [line(x1, y1, x2, y2, stroke="#0A1A33", stroke_width=16 * k, stroke_linecap="round"),
+                   line(x1, y1, x2, y2, stroke=wood, stroke_width=9 * k, stroke_linecap="round")]
+    return spokes + [
+        path(d_circle(cx, cy, 104 * k) + " " + d_circle(cx, cy, 86 * k), fill=wood, fill_rule="evenodd",
+             stroke="#0A1A33", stroke_width=4 * k),
+        circle(cx, cy, 30 * k, fill=wood, stroke="#0A1A33", stroke_width=4 * k),
+        circle(cx, cy, 12 * k, fill=P.GOLD_500, stroke="#0A1A33", stroke_width=3 * k)]
+
+
+def app_icon():
+    """The desktop's icon of the game: the logo's wheel on a tile of sea."""
+    s = Svg(256, 256)
+    sea = s.lin([(0, P.NAVY_600), (1, P.NAVY_950)], 0, 0, 1, 1)
+    s.add(path(d_rrect(8, 8, 240, 240, 56), fill=sea, stroke="#0A1A33", stroke_width=6),
+          circle(128, 118, 104, fill=s.rad([(0, P.SKY_300, 0.35), (1, P.SKY_300, 0)])),
+          ship_wheel(s, 128, 118, 0.78),
+          path("M36 214 Q72 198 108 213 T180 213 T222 210", fill="none", stroke=P.SKY_300, stroke_width=9,
+               stroke_linecap="round", opacity=0.85))
+    return s.text()
+
+
 def sprites():
-    return {"background_sea": background_sea(), "background_menu": background_menu(), "logo": logo()}
+    return {"background_sea": background_sea(), "background_menu": background_menu(), "logo": logo(),
+            "app_icon": app_icon()}

@@ -26,14 +26,19 @@ using Marivo::PacketData;
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
+constexpr const char* kUsage =
+    "usage: marivo-tool packet encode attack BASIC|TRIPLE|ATOMIC|BURST R,C [R,C ...]\n"
+    "       marivo-tool packet encode matchinfo AVATAR SHIP PU[,PU...] CODE,CODE,...\n"
+    "       marivo-tool packet encode gotmatchinfo | ack\n"
+    "       marivo-tool packet decode HEX\n"
+    "       marivo-tool packet decode - [--raw]   (hex, or with --raw the bytes, from standard input)\n"
+    "  AVATAR, SHIP and each PU are bytes (0-255); R, C and each CODE are 32-bit integers.\n";
+
+// Input from standard input beyond this is no packet of ours (they are at most 1400 bytes).
+constexpr size_t kMaxInput = 16u << 20;
+
 int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "marivo-tool packet: %s\n"
-               "usage: marivo-tool packet encode attack BASIC|TRIPLE|ATOMIC|BURST R,C [R,C ...]\n"
-               "       marivo-tool packet encode matchinfo AVATAR SHIP PU[,PU...] CODE,CODE,...\n"
-               "       marivo-tool packet encode gotmatchinfo | ack\n"
-               "       marivo-tool packet decode HEX\n",
-               problem.c_str());
+  std::fprintf(stderr, "marivo-tool packet: %s\n%s", problem.c_str(), kUsage);
   return kExitUsage;
 }
 
@@ -114,15 +119,28 @@ int EncodeAttack(const std::vector<std::string>& args) {
   return PrintPacket(PacketData(Attack_Packet(Marivo::Marivo_AttackInfo(*type, std::move(squares)))));
 }
 
+// The message stores these fields in one byte each: a value outside 0-255 would arrive
+// as another value, so it is refused here, with the field named.
+std::string OutOfByteRange(const char* field, int32_t value) {
+  if (value >= 0 && value <= 255) return {};
+  return std::string(field) + " " + std::to_string(value) + " is out of range: the message holds it in a byte (0-255)";
+}
+
 int EncodeMatchInfo(const std::vector<std::string>& args) {
   if (args.size() != 6) return Usage("encode matchinfo needs AVATAR SHIP PU[,PU...] CODE,CODE,...");
   const std::optional<int32_t> avatar = ParseInt(args[2]);
   const std::optional<int32_t> ship = ParseInt(args[3]);
   const std::optional<std::vector<int32_t>> powerUps = ParseIntList(args[4]);
   const std::optional<std::vector<int32_t>> codes = ParseIntList(args[5]);
-  if (!avatar || !ship) return Usage("AVATAR and SHIP are whole numbers");
+  if (!avatar) return Usage("AVATAR is a whole number from 0 to 255, not '" + args[2] + "'");
+  if (!ship) return Usage("SHIP is a whole number from 0 to 255, not '" + args[3] + "'");
   if (!powerUps) return Usage("power-ups are numbers separated by commas, not '" + args[4] + "'");
-  if (!codes) return Usage("fleet codes are numbers separated by commas, not '" + args[5] + "'");
+  if (!codes) return Usage("fleet codes are 32-bit whole numbers separated by commas, not '" + args[5] + "'");
+  std::string range = OutOfByteRange("AVATAR", *avatar);
+  if (range.empty()) range = OutOfByteRange("SHIP", *ship);
+  for (size_t i = 0; i < powerUps->size() && range.empty(); ++i)
+    range = OutOfByteRange(("PU " + std::to_string(i + 1)).c_str(), (*powerUps)[i]);
+  if (!range.empty()) return Usage(range);
   std::vector<Marivo::Marivo_AttackType> types;
   for (int32_t value : *powerUps) types.push_back(static_cast<Marivo::Marivo_AttackType>(value));
   return PrintPacket(PacketData(MatchInfo_Packet(*avatar, *ship, types, *codes)));
@@ -157,9 +175,50 @@ void NoteDroppedContent(const MatchInfo_Packet& info) {
   }
 }
 
+// All of standard input, up to kMaxInput; nullopt when there is more or it cannot be read.
+std::optional<std::string> ReadStandardInput(std::string& error) {
+  std::string text;
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    text.append(buffer, got);
+    if (text.size() > kMaxInput) {
+      error = "the input is larger than " + std::to_string(kMaxInput >> 20) + " MiB, far beyond any packet";
+      return std::nullopt;
+    }
+  }
+  if (std::ferror(stdin)) {
+    error = "cannot read standard input";
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Hex typed or piped in may be wrapped over lines.
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') out += c;
+  return out;
+}
+
 int Decode(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage("decode takes one HEX word");
-  const std::optional<std::vector<uint8_t>> bytes = FromHex(args[1]);
+  const bool fromInput = args.size() >= 2 && args[1] == "-";
+  const bool raw = fromInput && args.size() == 3 && args[2] == "--raw";
+  if (args.size() != 2 && !raw) return Usage("decode takes one HEX word, or - to read standard input");
+  if (args[1] == "--raw") return Usage("--raw reads bytes from standard input: decode - --raw");
+  std::optional<std::vector<uint8_t>> bytes;
+  if (fromInput) {
+    std::string error;
+    const std::optional<std::string> input = ReadStandardInput(error);
+    if (!input) {
+      std::fprintf(stderr, "marivo-tool: invalid packet: %s\n", error.c_str());
+      return kExitBadInput;
+    }
+    bytes = raw ? std::optional(std::vector<uint8_t>(input->begin(), input->end())) : FromHex(WithoutBlanks(*input));
+  } else {
+    bytes = FromHex(args[1]);
+  }
   if (!bytes) {
     std::fputs("marivo-tool: invalid packet: the input is not hex (pairs of the digits 0-9, a-f)\n", stderr);
     return kExitBadInput;
@@ -183,6 +242,12 @@ int Decode(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunPacketCommand(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   if (args.empty()) return Usage("say encode or decode");
   if (args[0] == "encode") return Encode(args);
   if (args[0] == "decode") return Decode(args);

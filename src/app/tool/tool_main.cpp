@@ -14,8 +14,9 @@ void PrintUsage(FILE* out = stderr) {
       "  packet encode attack TYPE R,C [R,C ...]\n"
       "  packet encode matchinfo AVATAR SHIP PU[,PU...] CODE,CODE,...\n"
       "  packet encode gotmatchinfo | ack\n"
-      "  packet decode HEX\n"
-      "  validate-data [DIR]\n",
+      "  packet decode HEX | packet decode - [--raw]\n"
+      "  validate-data [DIR]\n"
+      "Each command takes --help.\n",
       out);
 }
 

@@ -68,6 +68,8 @@ class Economy final : public MatchEconomy {
   // success.
   std::string LoadCatalogues();
   std::string CreateTextsContainer();
+  // "Launched" reads 0 and the store holds no coin balance either: a file repaired after
+  // damage that lost only its "Launched" line is not a first launch, and keeps its coins.
   bool IsFirstLaunch() const;
   void ResetPreferences();
   void LoadDataFromPreferences();

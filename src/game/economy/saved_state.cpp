@@ -31,7 +31,9 @@ int32_t Economy::DrawFirstLaunchIndex(int32_t freeCount) {
 
 bool Economy::IsSoundOn() const { return soundSwitch_ != nullptr ? soundSwitch_->IsOn() : soundAndMusicOn_; }
 
-bool Economy::IsFirstLaunch() const { return engine_.preferences->GetInt(PP_gameLaunched) == 0; }
+bool Economy::IsFirstLaunch() const {
+  return engine_.preferences->GetInt(PP_gameLaunched) == 0 && !engine_.preferences->HasKey(PP_Coins);
+}
 
 void Economy::ResetPreferences() {
   engine::PreferencesStore& prefs = *engine_.preferences;

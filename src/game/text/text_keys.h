@@ -11,10 +11,11 @@ namespace Marivo {
 // clang-format off
 // Asked for by name by the game's code (dialogs, the computer's name, the player's
 // default name, the rate window).
-inline constexpr std::array<std::string_view, 11> kProgramTextKeys = {
+inline constexpr std::array<std::string_view, 12> kProgramTextKeys = {
     "bot", "default_username", "warning_exit_app", "warning_exit", "yes", "no", "ok", "online_unavailable",
     "opponent_left",  // "%p%" stands for the coins awarded
     "you_left", "rate_text",
+    "notice_saved_game_repaired",
 };
 
 // Bound to the labels of the screens.

@@ -16,6 +16,7 @@ namespace {
 
 using economy_testing::DataFixture;
 using economy_testing::EconomyWorld;
+using economy_testing::OpenFilePreferences;
 
 TEST(Coins, AmountsPrintInGroupsOfThreeDigits) {
   const std::vector<std::pair<int32_t, std::string>> cases = {
@@ -147,7 +148,7 @@ TEST(Coins, KillingTheProgramWhileItSavesLosesNothingSaved) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(acknowledged[0]);
-    EconomyWorld world(fixture.Root(), 1, std::make_unique<engine::FilePreferences>(path));
+    EconomyWorld world(fixture.Root(), 1, OpenFilePreferences(path));
     world.StartUp();
     for (;;) {
       world.Economy().AddCoins(1, true);
@@ -168,10 +169,12 @@ TEST(Coins, KillingTheProgramWhileItSavesLosesNothingSaved) {
   close(acknowledged[0]);
   ASSERT_EQ(reports, 40);
 
-  engine::FilePreferences reopened(path);
-  EXPECT_EQ(reopened.Problem(), "");
-  EXPECT_GE(reopened.GetInt("Coins"), lastSaved);
-  EXPECT_EQ(reopened.GetInt("Launched"), 1);
+  engine::FilePreferences::OpenError error;
+  auto reopened = engine::FilePreferences::Open(path, error);
+  ASSERT_TRUE(reopened) << error.message;
+  EXPECT_EQ(reopened->Problem(), "");
+  EXPECT_GE(reopened->GetInt("Coins"), lastSaved);
+  EXPECT_EQ(reopened->GetInt("Launched"), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/engine.h"
@@ -117,6 +118,14 @@ class EconomyWorld {
   std::unique_ptr<Marivo::DebugSystem> log_;
   std::unique_ptr<Marivo::GameManager> game_;
 };
+
+// The preferences file at `path`, which must open.
+inline std::unique_ptr<engine::PreferencesStore> OpenFilePreferences(const std::filesystem::path& path) {
+  engine::FilePreferences::OpenError error;
+  auto prefs = engine::FilePreferences::Open(path, error);
+  if (!prefs) throw std::runtime_error(error.message);
+  return prefs;
+}
 
 inline std::filesystem::path ShippedAssets() { return std::filesystem::path(MARIVO_SOURCE_DIR) / "assets"; }
 

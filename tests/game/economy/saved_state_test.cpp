@@ -14,6 +14,7 @@ namespace {
 
 using economy_testing::DataFixture;
 using economy_testing::EconomyWorld;
+using economy_testing::OpenFilePreferences;
 
 std::string AvatarsWithFree(int freeCount, int total) {
   std::string text = "Avatar,Price\n";
@@ -109,12 +110,12 @@ TEST(SavedState, EntriesAddedAfterTheFirstLaunchGetTheirOwnership) {
   testing_support::TempDir home("marivo-prefs");
   const auto path = home.Path() / "preferences";
   {
-    EconomyWorld world(fixture.Root(), 1, std::make_unique<engine::FilePreferences>(path));
+    EconomyWorld world(fixture.Root(), 1, OpenFilePreferences(path));
     ASSERT_EQ(world.StartUp(), "");
   }
   // The next version ships a sixth free avatar (index 5) and a priced one (index 6).
   UseAvatars(fixture, 6, 7);
-  EconomyWorld world(fixture.Root(), 1, std::make_unique<engine::FilePreferences>(path));
+  EconomyWorld world(fixture.Root(), 1, OpenFilePreferences(path));
   ASSERT_FALSE(world.Prefs().HasKey("Avatar_5"));
   ASSERT_EQ(world.StartUp(), "");
   EXPECT_EQ(world.Economy().DefaultUnlockedAvatars(), 6);
@@ -198,7 +199,7 @@ TEST(SavedState, EverythingComesBackAfterARestart) {
   const auto path = home.Path() / "preferences";
   std::vector<Ship> fleet;
   {
-    EconomyWorld world(fixture.Root(), 5, std::make_unique<engine::FilePreferences>(path), "French");
+    EconomyWorld world(fixture.Root(), 5, OpenFilePreferences(path), "French");
     ASSERT_EQ(world.StartUp(), "");
     Economy& game = world.Economy();
     game.AddCoins(-300, false);
@@ -215,7 +216,7 @@ TEST(SavedState, EverythingComesBackAfterARestart) {
     game.AddCoins(125, true);
     EXPECT_EQ(game.CoinAmount(), 1000 - 300 + 125);
   }
-  EconomyWorld world(fixture.Root(), 9, std::make_unique<engine::FilePreferences>(path), "German");
+  EconomyWorld world(fixture.Root(), 9, OpenFilePreferences(path), "German");
   ASSERT_EQ(world.StartUp(), "");
   Economy& game = world.Economy();
   EXPECT_EQ(game.CoinAmount(), 825);
@@ -227,6 +228,20 @@ TEST(SavedState, EverythingComesBackAfterARestart) {
   EXPECT_EQ(game.Language(), LanguageCode::FR);  // the first launch's device language stays
   ASSERT_TRUE(game.SavedFleet().has_value());
   EXPECT_EQ(*game.SavedFleet(), fleet);
+}
+
+// A damaged file that lost its "Launched" line is repaired, not taken for a first launch:
+// the coins and the matches played stay.
+TEST(SavedState, AFileThatLostOnlyItsLaunchedLineKeepsItsCoins) {
+  DataFixture fixture;
+  testing_support::TempDir home("marivo-prefs");
+  const auto path = home.Path() / "preferences";
+  std::ofstream(path) << "marivo-preferences 1\ni\tCoins\t1270\ni\tLa#nched\n\ni\tPlayedMatches\t18\nend\n";
+  EconomyWorld world(fixture.Root(), 1, OpenFilePreferences(path));
+  ASSERT_EQ(world.StartUp(), "");
+  EXPECT_EQ(world.Economy().CoinAmount(), 1270);
+  EXPECT_EQ(world.Economy().PlayedMatches(), 18);
+  EXPECT_EQ(world.Prefs().GetInt("Launched"), 1);
 }
 
 }  // namespace
