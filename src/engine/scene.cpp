@@ -144,12 +144,16 @@ void Scene::UpdateBehaviours(float dt) {
 }
 
 void Scene::UpdateAnimators(float dt) {
-  std::vector<Animator*> animators;
+  std::vector<Node*> animated;
   auto collect = [&](Node& n) {
-    if (n.animator()) animators.push_back(n.animator());
+    if (n.animator()) animated.push_back(&n);
   };
   ForEachActive(*root_, collect);
-  for (Animator* a : animators) a->Update(dt);
+  // An event earlier in this pass may have removed or hidden a node collected later (a
+  // fade's middle drops a board): its animation stops at once, or a plane of the old
+  // board would land on the new one.
+  for (Node* n : animated)
+    if (n->ActiveInHierarchy()) n->animator()->Update(dt);
 }
 
 void Scene::UpdateParticles(Random& random, float dt) {
