@@ -49,6 +49,22 @@ grep -qP '^i\tCoins\t1270$' "$prefs" || fail "the coins did not survive a junk l
 [[ "$(stat -c %a "$prefs.bad")" == 600 ]] || fail "the damaged copy is not kept with the file's permissions"
 grep -q "@@junk@@" "$prefs.bad" || fail "the damaged copy does not hold the damaged text"
 
+# In a folder the player cannot write to, nothing can be kept aside: the message says so
+# and the file stays as it is (checked as an unprivileged user, when this runs as root).
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
+  locked="$work/read-only"
+  mkdir "$locked"
+  printf 'marivo-preferences 1\ni\tCoins\t1270\ni\tLaunched\t1\nend\n@@junk@@\n' >"$locked/prefs"
+  chmod 755 "$work" "$locked"
+  chmod 644 "$locked/prefs"
+  before="$(cat "$locked/prefs")"
+  run 0 "no copy could be kept" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    "$marivo" --headless --preferences "$locked/prefs" --at 0.2 --log
+  grep -q "kept as" "$work/err" && fail "claimed a copy in a read-only folder"
+  [[ "$(cat "$locked/prefs")" == "$before" && -z "$(ls "$locked" | grep -v '^prefs$')" ]] ||
+    fail "the read-only folder changed: $(ls "$locked")"
+fi
+
 # One running copy per file: a second one says so and exits. This shell holds the lock,
 # as a running game would.
 exec 9>"$prefs.lock"
