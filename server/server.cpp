@@ -282,6 +282,8 @@ void Server::Impl::OnAccept(error_code ec, tcp::socket socket) {
     return;
   }
   error_code endpointError;
+  // Relay messages are small and waited for: Nagle's delay would add tens of milliseconds.
+  socket.set_option(tcp::no_delay(true), endpointError);
   const std::string address = socket.remote_endpoint(endpointError).address().to_string();
   if (sessions.load() >= maxConnections) {
     LogThrottled("connection refused: at the limit of " + std::to_string(maxConnections) + " connections");

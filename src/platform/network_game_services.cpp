@@ -217,6 +217,7 @@ struct NetworkGameServices::Link {
     auto& tcpStream = beast::get_lowest_layer(ws);
     tcpStream.expires_after(config_.connectTimeout);
     co_await tcpStream.async_connect(endpoints, net::use_awaitable);
+    tcpStream.socket().set_option(tcp::no_delay(true));
     std::string host = address.host;
     if constexpr (std::is_same_v<Ws, TlsWs>) {
       auto& stream = ws.next_layer();

@@ -1,0 +1,156 @@
+// The relay path of marivo-server: the hub alone (route and frame one payload, no
+// sockets), and a whole round trip through a real server on a loopback port (client A
+// relays to B, B relays back), with the payload of an attack message.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+// Asio's awaitable header uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "hub.h"
+#include "memory_stores.h"
+#include "platform/game_services_protocol.h"
+#include "server.h"
+#include "sqlite_store.h"
+
+namespace {
+
+using namespace marivo_server;
+using json = nlohmann::json;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+// About the size of an attack message with three squares.
+const std::string kPayload(610, 'a');
+
+struct CountingPeer final : Peer {
+  std::string self;
+  std::atomic<size_t> relayed{0};
+  void SendText(std::string text) override {
+    const json m = json::parse(text);
+    if (m["type"] == "room_connected") self = m["self"];
+  }
+  void SendBinary(std::string) override { ++relayed; }
+  void Close(CloseCode, std::string) override {}
+  void Abort() override {}
+  const std::string& Address() const override { return address; }
+  std::string address = "127.0.0.1";
+};
+
+void BM_HubRelay(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / ("marivo-relay-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    Limits limits;
+    limits.messagesPerSecond = 1e12;
+    limits.messageBurst = 1e12;
+    Hub hub(DefaultStores((dir / "bench.db").string()), limits);
+    const auto now = std::chrono::steady_clock::now();
+    auto a = std::make_shared<CountingPeer>(), b = std::make_shared<CountingPeer>();
+    const uint64_t ids[] = {hub.Connect(a, now), hub.Connect(b, now)};
+    for (uint64_t id : ids) {
+      hub.OnText(id, R"({"type":"hello","version":1})", now);
+      hub.OnText(id, R"({"type":"register","name":"bench"})", now);
+      hub.OnText(id, R"({"type":"quick_match","variant":0})", now);
+    }
+    const std::string frame = services_protocol::EncodeRelayFrame(b->self, kPayload);
+    for (auto _ : state) benchmark::DoNotOptimize(hub.OnBinary(ids[0], frame, now));
+    if (b->relayed != static_cast<size_t>(state.iterations())) state.SkipWithError("not every payload was relayed");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HubRelay);
+
+class Client {
+ public:
+  explicit Client(uint16_t port) : ws_(ioc_) {
+    beast::get_lowest_layer(ws_).connect({net::ip::make_address("127.0.0.1"), port});
+    beast::get_lowest_layer(ws_).socket().set_option(net::ip::tcp::no_delay(true));
+    ws_.handshake("127.0.0.1", "/");
+  }
+  void Send(const json& m) {
+    ws_.text(true);
+    ws_.write(net::buffer(m.dump()));
+  }
+  json Until(const std::string& type) {
+    for (;;) {
+      buffer_.consume(buffer_.size());
+      ws_.read(buffer_);
+      const json m = json::parse(beast::buffers_to_string(buffer_.data()), nullptr, false);
+      if (m.is_object() && m.value("type", "") == type) return m;
+    }
+  }
+  void Relay(const std::string& frame) {
+    ws_.binary(true);
+    ws_.write(net::buffer(frame));
+  }
+  void ReadOne() {
+    buffer_.consume(buffer_.size());
+    ws_.read(buffer_);
+  }
+
+ private:
+  net::io_context ioc_;
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;
+};
+
+void BM_SocketRoundTrip(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / ("marivo-relay-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = (dir / "server.db").string();
+    config.limits.messagesPerSecond = 1e9;
+    config.limits.messageBurst = 1e9;
+    Server server(config, DefaultStores(config.databasePath));
+    std::string error;
+    if (!server.Listen(error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    std::thread serving([&] { server.Run(false); });
+    {
+      Client a(server.Port()), b(server.Port());
+      std::string selfA, selfB;
+      for (auto* c : {&a, &b}) {
+        c->Send({{"type", "hello"}, {"version", 1}});
+        c->Until("welcome");
+        c->Send({{"type", "register"}, {"name", "bench"}});
+        c->Until("signed_in");
+      }
+      a.Send({{"type", "quick_match"}, {"variant", 0}});
+      a.Until("room_setup_progress");
+      b.Send({{"type", "quick_match"}, {"variant", 0}});
+      selfA = a.Until("room_connected")["self"];
+      selfB = b.Until("room_connected")["self"];
+      const std::string toB = services_protocol::EncodeRelayFrame(selfB, kPayload);
+      const std::string toA = services_protocol::EncodeRelayFrame(selfA, kPayload);
+      for (auto _ : state) {
+        a.Relay(toB);
+        b.ReadOne();
+        b.Relay(toA);
+        a.ReadOne();
+      }
+      state.counters["relays/s"] =
+          benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    server.RequestDrain();
+    serving.join();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SocketRoundTrip)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,508 @@
+// marivo-loadtest: starts a marivo-server on a loopback port, fills it with N rooms of two
+// clients spread over several worker processes (a process may hold at most 20,000 open
+// files), waits until the rooms are held, then has every client relay K messages to its
+// rival and reports rooms held, messages per second, relay latency and the server's peak
+// resident memory. Loopback only, bounded in count and time, stops by itself.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <thread>
+// Asio's awaitable header uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "platform/game_services_protocol.h"
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using json = nlohmann::json;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  int rooms = 1000;
+  int messages = 20;
+  int intervalMs = 250;
+  int payload = 600;
+  int processes = 0;
+  int serverThreads = 2;
+  int timeLimit = 180;
+  std::string serverBinary;
+};
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// What a worker reports to the parent when done.
+struct WorkerResult {
+  int64_t rooms = 0, failedClients = 0, sent = 0, received = 0;
+  int64_t firstSendNs = INT64_MAX, lastReceiveNs = 0;
+  std::vector<int64_t> latenciesNs;
+};
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = read(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// ---- worker: the clients of some of the rooms ----
+
+class Worker {
+ public:
+  Worker(const Options& options, uint16_t port, int clients, uint32_t variant, int toParent, int fromParent)
+      : options_(options),
+        port_(port),
+        clients_(clients),
+        variant_(variant),
+        toParent_(toParent),
+        fromParent_(fromParent),
+        go_(ioc_, Clock::time_point::max()),
+        settle_(ioc_) {}
+
+  int Run() {
+    const int inFlight = std::min(clients_, 200);
+    for (int i = 0; i < inFlight; ++i) StartNext();
+    net::co_spawn(ioc_, WatchSetup(), net::detached);
+    ioc_.run();
+    result_.latenciesNs = std::move(latencies_);
+    const int64_t header[] = {result_.rooms,
+                              result_.failedClients,
+                              result_.sent,
+                              result_.received,
+                              result_.firstSendNs,
+                              result_.lastReceiveNs,
+                              static_cast<int64_t>(result_.latenciesNs.size())};
+    WriteAll(toParent_, header, sizeof header);
+    WriteAll(toParent_, result_.latenciesNs.data(), result_.latenciesNs.size() * sizeof(int64_t));
+    return 0;
+  }
+
+ private:
+  void StartNext() {
+    if (started_ >= clients_) return;
+    ++started_;
+    net::co_spawn(ioc_, Client(), net::detached);
+  }
+
+  // Ready when every client is in a room or has failed, or when nothing moved for a while
+  // (a client whose rival could not connect waits alone). Then the parent says go.
+  net::awaitable<void> WatchSetup() {
+    int lastProgress = -1;
+    auto lastChange = Clock::now();
+    for (;;) {
+      settle_.expires_after(std::chrono::milliseconds(100));
+      co_await settle_.async_wait(net::use_awaitable);
+      const int progress = inRoom_ + failed_;
+      if (progress != lastProgress) lastProgress = progress, lastChange = Clock::now();
+      const bool allStarted = started_ == clients_ && requested_ + failed_ >= clients_;
+      if (progress == clients_ || (allStarted && Clock::now() - lastChange > std::chrono::seconds(3))) break;
+    }
+    result_.rooms = inRoom_ / 2;
+    result_.failedClients = failed_;
+    const int64_t ready = inRoom_;
+    WriteAll(toParent_, &ready, sizeof ready);
+    // The parent's go arrives on a pipe; wait for it on a thread of its own.
+    std::thread([this] {
+      char go = 0;
+      ReadAll(fromParent_, &go, 1);
+      net::post(ioc_, [this] {
+        goGiven_ = true;
+        go_.cancel();
+        if (inRoom_ == 0) ioc_.stop();
+      });
+    }).detach();
+    co_return;
+  }
+
+  net::awaitable<void> Client() {
+    websocket::stream<beast::tcp_stream> ws(ioc_);
+    std::string self, rival;
+    try {
+      co_await beast::get_lowest_layer(ws).async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_),
+                                                         net::use_awaitable);
+      beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
+      co_await ws.async_handshake("127.0.0.1", "/", net::use_awaitable);
+      beast::flat_buffer buffer;
+      // Messages are built before each co_await: GCC 12 cannot keep a braced initialiser
+      // list alive across a suspension.
+      const json hello = {{"type", "hello"}, {"version", 1}, {"min_version", 1}};
+      const json registration = {{"type", "register"}, {"name", "load"}};
+      const json request = {{"type", "quick_match"}, {"variant", variant_}, {"min_players", 2}, {"max_players", 2}};
+      co_await WriteJson(ws, hello);
+      co_await ReadJson(ws, buffer);
+      co_await WriteJson(ws, registration);
+      if ((co_await ReadJson(ws, buffer)).value("type", "") != "signed_in") throw std::runtime_error("not signed in");
+      co_await WriteJson(ws, request);
+      ++requested_;
+      StartNext();
+      json room;
+      do room = co_await ReadJson(ws, buffer);
+      while (room.value("type", "") != "room_connected");
+      if (!room.value("success", false)) throw std::runtime_error("no room");
+      self = room.value("self", "");
+      for (const auto& p : room["participants"])
+        if (p.value("id", "") != self) rival = p.value("id", "");
+      ++inRoom_;
+    } catch (const std::exception&) {
+      ++failed_;
+      StartNext();
+      co_return;
+    }
+    // Hold the room until every worker is ready.
+    try {
+      if (!goGiven_) co_await go_.async_wait(net::use_awaitable);
+    } catch (const std::exception&) {
+    }
+    if (rival.empty()) {
+      Finish(std::make_shared<int>(1));
+      co_return;
+    }
+    auto done = std::make_shared<int>(2);
+    net::co_spawn(ioc_, Receive(ws, done), net::detached);
+    co_await Send(ws, rival, done);
+    while (*done > 0) {
+      net::steady_timer wait(ioc_, std::chrono::milliseconds(20));
+      co_await wait.async_wait(net::use_awaitable);
+    }
+  }
+
+  static net::awaitable<void> WriteJson(websocket::stream<beast::tcp_stream>& ws, const json& message) {
+    const std::string text = message.dump();
+    co_await ws.async_write(net::buffer(text), net::use_awaitable);
+  }
+
+  static net::awaitable<json> ReadJson(websocket::stream<beast::tcp_stream>& ws, beast::flat_buffer& buffer) {
+    buffer.consume(buffer.size());
+    co_await ws.async_read(buffer, net::use_awaitable);
+    co_return json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+  }
+
+  net::awaitable<void> Send(websocket::stream<beast::tcp_stream>& ws, const std::string& rival,
+                            std::shared_ptr<int> done) {
+    std::minstd_rand random(static_cast<unsigned>(NowNs()));
+    net::steady_timer timer(ioc_);
+    std::string payload(static_cast<size_t>(options_.payload), 'm');
+    ws.binary(true);
+    // A random phase, so the clients do not all send in the same instant.
+    timer.expires_after(std::chrono::milliseconds(random() % std::max(1, options_.intervalMs)));
+    try {
+      for (int k = 0; k < options_.messages; ++k) {
+        co_await timer.async_wait(net::use_awaitable);
+        timer.expires_after(std::chrono::milliseconds(options_.intervalMs));
+        const int64_t now = NowNs();
+        std::memcpy(payload.data(), &now, sizeof now);
+        result_.firstSendNs = std::min(result_.firstSendNs, now);
+        co_await ws.async_write(net::buffer(services_protocol::EncodeRelayFrame(rival, payload)), net::use_awaitable);
+        ++result_.sent;
+      }
+    } catch (const std::exception&) {
+    }
+    Finish(done);
+  }
+
+  net::awaitable<void> Receive(websocket::stream<beast::tcp_stream>& ws, std::shared_ptr<int> done) {
+    beast::flat_buffer buffer;
+    try {
+      for (int got = 0; got < options_.messages;) {
+        buffer.consume(buffer.size());
+        co_await ws.async_read(buffer, net::use_awaitable);
+        if (!ws.got_binary()) continue;
+        const auto frame = services_protocol::DecodeRelayFrame(beast::buffers_to_string(buffer.data()));
+        if (!frame || frame->payload.size() < sizeof(int64_t)) continue;
+        int64_t sentAt = 0;
+        std::memcpy(&sentAt, frame->payload.data(), sizeof sentAt);
+        const int64_t now = NowNs();
+        latencies_.push_back(now - sentAt);
+        result_.lastReceiveNs = std::max(result_.lastReceiveNs, now);
+        ++result_.received;
+        ++got;
+      }
+    } catch (const std::exception&) {
+    }
+    Finish(done);
+  }
+
+  void Finish(const std::shared_ptr<int>& done) {
+    if (--*done == 0 && ++finished_ == inRoom_) ioc_.stop();
+  }
+
+  const Options& options_;
+  uint16_t port_;
+  int clients_;
+  uint32_t variant_;
+  int toParent_, fromParent_;
+  net::io_context ioc_;
+  net::steady_timer go_;
+  net::steady_timer settle_;
+  int started_ = 0, requested_ = 0, inRoom_ = 0, failed_ = 0, finished_ = 0;
+  bool goGiven_ = false;
+  WorkerResult result_;
+  std::vector<int64_t> latencies_;
+};
+
+// ---- parent: the server, the workers, the report ----
+
+int64_t StatusKb(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
+  return 0;
+}
+
+// CPU seconds (user and system) the process has used.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  long long user = 0, system = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) user = std::atoll(field.c_str());
+    if (i == 15) {
+      system = std::atoll(field.c_str());
+      break;
+    }
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double LoadAverage() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+double Percentile(std::vector<int64_t>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())));
+  return static_cast<double>(sorted[index]) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{"marivo-loadtest: N rooms of two clients relaying K messages each through a marivo-server on loopback"};
+  app.option_defaults()->always_capture_default();
+  app.add_option("--rooms", options.rooms, "Rooms of two clients")->check(CLI::Range(1, 20000));
+  app.add_option("--messages", options.messages, "Messages each client relays to its rival")
+      ->check(CLI::Range(1, 10000));
+  app.add_option("--interval-ms", options.intervalMs, "Pause between one client's messages")
+      ->check(CLI::Range(0, 10000));
+  app.add_option("--payload", options.payload, "Payload bytes per message")->check(CLI::Range(8, 1400));
+  app.add_option("--processes", options.processes, "Client processes (0: one per 8,000 clients)")
+      ->check(CLI::Range(0, 64));
+  app.add_option("--server-threads", options.serverThreads, "The server's I/O threads")->check(CLI::Range(1, 64));
+  app.add_option("--time-limit", options.timeLimit, "Seconds before everything is stopped")->check(CLI::Range(5, 3600));
+  app.add_option("--server", options.serverBinary, "marivo-server to start (default: beside this program)");
+  CLI11_PARSE(app, argc, argv);
+
+  if (options.serverBinary.empty()) {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    options.serverBinary =
+        (std::filesystem::path(std::string(self, n > 0 ? static_cast<size_t>(n) : 0)).parent_path() / "marivo-server")
+            .string();
+  }
+  const int clients = options.rooms * 2;
+  const int processes = options.processes ? options.processes : std::max(1, (clients + 7999) / 8000);
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+
+  char dbTemplate[] = "/tmp/marivo-loadtest-XXXXXX";
+  if (!mkdtemp(dbTemplate)) return 1;
+  const std::string dbDir = dbTemplate;
+  int serverErr[2];
+  if (pipe(serverErr) != 0) return 1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, serverErr[1], 2);
+  posix_spawn_file_actions_addclose(&actions, serverErr[0]);
+  std::vector<std::string> args = {options.serverBinary,
+                                   "--port",
+                                   "0",
+                                   "--db",
+                                   dbDir + "/load.db",
+                                   "--threads",
+                                   std::to_string(options.serverThreads),
+                                   "--sign-in-rate",
+                                   "1e9",
+                                   "--sign-in-burst",
+                                   "1e9",
+                                   "--message-rate",
+                                   "1000",
+                                   "--message-burst",
+                                   "1000",
+                                   "--heartbeat-ms",
+                                   "120000",
+                                   "--drain-ms",
+                                   "2000"};
+  std::vector<char*> argvServer;
+  for (auto& a : args) argvServer.push_back(a.data());
+  argvServer.push_back(nullptr);
+  pid_t server = 0;
+  if (posix_spawn(&server, options.serverBinary.c_str(), &actions, nullptr, argvServer.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", options.serverBinary.c_str());
+    return 1;
+  }
+  close(serverErr[1]);
+  FILE* serverLog = fdopen(serverErr[0], "r");
+  char line[1024];
+  uint16_t port = 0;
+  while (!port && std::fgets(line, sizeof line, serverLog)) {
+    if (const char* at = std::strstr(line, "listening on 127.0.0.1:")) port = static_cast<uint16_t>(std::atoi(at + 23));
+  }
+  if (!port) {
+    std::fprintf(stderr, "the server did not start\n");
+    return 1;
+  }
+
+  struct Child {
+    pid_t pid;
+    int fromChild, toChild;
+  };
+  std::vector<Child> children;
+  for (int p = 0; p < processes; ++p) {
+    // Whole rooms per process, so both clients of a pair share a process.
+    const int rooms = options.rooms / processes + (p < options.rooms % processes ? 1 : 0);
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(up[0]);
+      close(down[1]);
+      fclose(serverLog);
+      Worker worker(options, port, rooms * 2, static_cast<uint32_t>(p % 512), up[1], down[0]);
+      _exit(worker.Run());
+    }
+    close(up[1]);
+    close(down[0]);
+    children.push_back({pid, up[0], down[1]});
+  }
+  // The server's log from here on, kept for the report.
+  std::vector<std::string> serverLines;
+  std::mutex linesMutex;
+  std::thread logReader([&] {
+    char text[1024];
+    while (std::fgets(text, sizeof text, serverLog)) {
+      std::lock_guard lock(linesMutex);
+      if (serverLines.size() < 200) serverLines.emplace_back(text);
+    }
+  });
+  // The time limit: everything stops, whatever state it is in.
+  std::atomic<bool> finished{false};
+  std::thread watchdog([&] {
+    const auto deadline = Clock::now() + std::chrono::seconds(options.timeLimit);
+    while (!finished && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (finished) return;
+    std::fprintf(stderr, "time limit reached: stopping\n");
+    for (const auto& c : children) kill(c.pid, SIGKILL);
+  });
+
+  const auto setupStart = Clock::now();
+  int64_t held = 0;
+  for (const auto& c : children) {
+    int64_t ready = 0;
+    ReadAll(c.fromChild, &ready, sizeof ready);
+    held += ready;
+  }
+  const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
+  const int64_t rssHeldKb = StatusKb(server, "VmRSS:");
+  const double cpuBefore = CpuSeconds(server);
+  for (const auto& c : children) WriteAll(c.toChild, "g", 1);
+
+  WorkerResult total;
+  for (const auto& c : children) {
+    int64_t header[7] = {};
+    if (!ReadAll(c.fromChild, header, sizeof header)) continue;
+    total.rooms += header[0];
+    total.failedClients += header[1];
+    total.sent += header[2];
+    total.received += header[3];
+    total.firstSendNs = std::min(total.firstSendNs, header[4]);
+    total.lastReceiveNs = std::max(total.lastReceiveNs, header[5]);
+    std::vector<int64_t> samples(static_cast<size_t>(header[6]));
+    ReadAll(c.fromChild, samples.data(), samples.size() * sizeof(int64_t));
+    total.latenciesNs.insert(total.latenciesNs.end(), samples.begin(), samples.end());
+  }
+  const double serverCpu = CpuSeconds(server) - cpuBefore;
+  for (const auto& c : children) waitpid(c.pid, nullptr, 0);
+  finished = true;
+  watchdog.join();
+  const int64_t peakKb = StatusKb(server, "VmHWM:");
+  kill(server, SIGTERM);
+  int status = 0;
+  waitpid(server, &status, 0);
+  logReader.join();
+  std::filesystem::remove_all(dbDir);
+
+  std::sort(total.latenciesNs.begin(), total.latenciesNs.end());
+  const double span =
+      total.lastReceiveNs > total.firstSendNs ? static_cast<double>(total.lastReceiveNs - total.firstSendNs) / 1e9 : 0;
+  std::printf(
+      "rooms requested %d, rooms held %lld (%lld clients in rooms, %lld clients failed), %d client processes, "
+      "set up in %.1f s\n",
+      options.rooms, static_cast<long long>(total.rooms), static_cast<long long>(held),
+      static_cast<long long>(total.failedClients), processes, setupSeconds);
+  std::printf("messages: %lld sent, %lld relayed in %.2f s: %.0f msgs/s (%d per client, every %d ms, %d bytes)\n",
+              static_cast<long long>(total.sent), static_cast<long long>(total.received), span,
+              span > 0 ? static_cast<double>(total.received) / span : 0.0, options.messages, options.intervalMs,
+              options.payload);
+  std::printf("relay latency: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(total.latenciesNs, 0.50),
+              Percentile(total.latenciesNs, 0.99),
+              total.latenciesNs.empty() ? 0.0 : static_cast<double>(total.latenciesNs.back()) / 1e6);
+  std::printf("server: RSS %.1f MB with the rooms held, peak RSS %.1f MB, %d I/O threads, %.1f CPU seconds while "
+              "relaying (%.0f %% of one core)\n",
+              static_cast<double>(rssHeldKb) / 1024, static_cast<double>(peakKb) / 1024, options.serverThreads,
+              serverCpu, span > 0 ? 100 * serverCpu / span : 0.0);
+  std::printf("machine load average while it ran: %.1f on %ld cores\n", LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
+  for (const auto& l : serverLines)
+    if (l.find("refused") != std::string::npos || l.find("accept failed") != std::string::npos ||
+        l.find("dropped") != std::string::npos)
+      std::printf("server log: %s", l.c_str());
+  return total.received == total.sent && total.rooms == options.rooms ? 0 : 2;
+}
