@@ -5,11 +5,22 @@
 
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
+#include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
+#include "game/placement/pre_match_screen.h"
+#include "game/powerups/power_up_store.h"
 
 namespace app {
+
+namespace {
+
+// How often it fires an available power-up when it may.
+constexpr float kPowerUpChance = 0.35f;
+
+}  // namespace
 
 Autoplay::Autoplay(engine::Engine& engine, Marivo::GameManager& gm, Marivo::GameScreen& screen, double thinkSeconds)
     : engine_(engine), gm_(gm), screen_(screen), thinkSeconds_(thinkSeconds) {
@@ -31,33 +42,110 @@ bool Autoplay::Finished() const {
   return m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0;
 }
 
+bool Autoplay::Press(engine::Node* node) {
+  if (!node || !node->ActiveInHierarchy()) return false;
+  const engine::Vec2 at = node->WorldCenter();
+  engine_.input.PointerDown(at);
+  engine_.input.PointerUp(at);
+  ++clicks_;
+  return true;
+}
+
 void Autoplay::Update() {
-  const Marivo::MatchEngine& m = gm_.MatchEngine();
-  const Marivo::MarivoMatch* match = m.CurrentMatch();
-  const bool ready = match && !m.ResultShown() && match->status_ == Marivo::MatchStatus::MY_TURN && match->clickTime_ &&
-                     !m.PowerUpAttack() && match->rivalsGrid_;
-  // A click queued last frame is dispatched at the start of this one; wait for it.
-  if (!ready || lastClickFrame_ == static_cast<int>(engine_.FrameCount())) {
-    if (!ready) readySince_ = -1;
+  // A press queued last frame is dispatched at the start of this one; wait for it, and
+  // for any fade to finish.
+  const bool fading = gm_.HasFrontEnd() && gm_.FrontEnd().Flow().FadeRunning();
+  if (lastClickFrame_ == static_cast<int>(engine_.FrameCount()) || fading || gm_.PopupOpened() || !Ready()) {
+    readySince_ = -1;
     return;
   }
   if (readySince_ < 0) readySince_ = engine_.Now();
   if (engine_.Now() - readySince_ < thinkSeconds_) return;
-
-  std::vector<Marivo::RowCol> open;
-  for (const Marivo::Square& s : *match->rivalsGrid_)
-    if (!s.isRevealed) open.push_back(s.Coords());
-  if (open.empty()) return;
-  const Marivo::RowCol target = open[static_cast<size_t>(engine_.random->Range(0, static_cast<int>(open.size())))];
-  engine::Node* cell = screen_.CellNode(true, target.row_, target.col_);
-  if (!cell) return;
-  const engine::Vec2 at = cell->WorldCenter();
-  engine_.input.PointerDown(at);
-  engine_.input.PointerUp(at);
+  bool pressed = false;
+  switch (gm_.ActiveLayer()) {
+    case Marivo::Marivo_Layer::MainMenu: pressed = OnMainMenu(); break;
+    case Marivo::Marivo_Layer::PreMatch: pressed = OnPreMatch(); break;
+    case Marivo::Marivo_Layer::Game: pressed = InMatch(); break;
+    default: break;
+  }
+  if (!pressed) return;
   lastClickFrame_ = static_cast<int>(engine_.FrameCount()) + 1;
   readySince_ = -1;
   if (thinkTimes_) thinkSeconds_ = thinkTimes_->RangeReal(0, static_cast<float>(maxThinkSeconds_));
-  ++clicks_;
+}
+
+bool Autoplay::Ready() const {
+  switch (gm_.ActiveLayer()) {
+    case Marivo::Marivo_Layer::MainMenu: return true;
+    case Marivo::Marivo_Layer::PreMatch: {
+      Marivo::GameManager& gm = gm_;
+      const Marivo::PowerUpStore& store = gm.PowerUpStore();
+      return !gm.PreMatch().board.strategyShipInfo.empty() && (!store.visible || store.controlsEnabled);
+    }
+    case Marivo::Marivo_Layer::Game: {
+      const Marivo::MatchEngine& m = gm_.MatchEngine();
+      const Marivo::MarivoMatch* match = m.CurrentMatch();
+      return match && !m.ResultShown() && match->status_ == Marivo::MatchStatus::MY_TURN && match->clickTime_ &&
+             match->rivalsGrid_;
+    }
+    default: return false;
+  }
+}
+
+bool Autoplay::OnMainMenu() { return Press(engine_.scene.Root().Find("FrontEnd/MainMenu/Buttons/Practice")); }
+
+bool Autoplay::OnPreMatch() {
+  const Marivo::PreMatchPanel& panel = gm_.PreMatch();
+  const Marivo::PowerUpStore& store = gm_.PowerUpStore();
+  engine::Node& root = gm_.PreMatchView().Root();
+  const int coins = gm_.Economy().CoinAmount();
+  if (panel.board.strategyShipInfo.empty()) return false;  // the first arrangement comes at the frame's end
+  if (!store.visible) {
+    if (!arrangementDecided_) {
+      arrangementDecided_ = true;
+      // Half the time it keeps the saved arrangement.
+      if (engine_.random->Range(0, 2) == 0) return Press(root.Find("Random"));
+    }
+    if (!panel.readyButtonEnabled) return false;
+    arrangementDecided_ = false;
+    return Press(root.Find("Ready"));
+  }
+  if (!store.controlsEnabled) return false;
+  if (store.currentSlotIndex != -1) {
+    // Any power-up it can afford, drawn at random; short of coins it stops buying.
+    std::vector<const Marivo::PowerUpStore::PowerUpButton*> affordable;
+    for (const auto& button : store.powerUpButtonList)
+      if (button.enabled && button.price <= coins) affordable.push_back(&button);
+    if (!affordable.empty()) {
+      const auto* pick = affordable[static_cast<size_t>(engine_.random->Range(0, static_cast<int>(affordable.size())))];
+      return Press(root.Find("PowerUpWindow/Panel/Catalogue/" + pick->name));
+    }
+  }
+  return Press(root.Find("PowerUpWindow/Play"));
+}
+
+bool Autoplay::InMatch() {
+  const Marivo::MatchEngine& m = gm_.MatchEngine();
+  const Marivo::MarivoMatch* match = m.CurrentMatch();
+  if (!match || m.ResultShown() || match->status_ != Marivo::MatchStatus::MY_TURN || !match->clickTime_ ||
+      !match->rivalsGrid_)
+    return false;
+  std::vector<Marivo::RowCol> open;
+  if (m.PowerUpAttack()) {
+    // Aiming: any square of the allowed range that is not chosen yet.
+    for (const Marivo::Square& s : *match->rivalsGrid_)
+      if (s.isClickable && !s.isMarked) open.push_back(s.Coords());
+  } else {
+    const auto& buttons = m.OpponentsElements().powerUpList;
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (buttons[i].GetStatus() == Marivo::PowerUpStatus::ENABLED && engine_.random->RangeReal(0, 1) < kPowerUpChance)
+        return Press(screen_.PowerUpButtonNode(static_cast<int>(i)));
+    for (const Marivo::Square& s : *match->rivalsGrid_)
+      if (!s.isRevealed) open.push_back(s.Coords());
+  }
+  if (open.empty()) return false;
+  const Marivo::RowCol target = open[static_cast<size_t>(engine_.random->Range(0, static_cast<int>(open.size())))];
+  return Press(screen_.CellNode(true, target.row_, target.col_));
 }
 
 std::string Autoplay::Summary() const {
@@ -66,17 +154,24 @@ std::string Autoplay::Summary() const {
   const auto& stats = m.Stats();
   bool fleetsValid = false;
   int loserSunk = 0;
+  std::string bought;
   if (match) {
     fleetsValid = Marivo::FleetObeysRules(match->myShips_) && Marivo::FleetObeysRules(match->rivalShips_);
     const auto& loser = m.YouWon() ? match->rivalShips_ : match->myShips_;
     for (const auto& ship : loser) loserSunk += ship.isSunk_ ? 1 : 0;
+    for (Marivo::Marivo_AttackType type : match->myPowerUps_) {
+      if (type == Marivo::Marivo_AttackType::BASIC) continue;
+      bought += std::string(bought.empty() ? "" : ",") + "\"" + Marivo::AttackTypeName(type) + "\"";
+    }
   }
-  char line[320];
+  char line[512];
   std::snprintf(line, sizeof line,
                 "{\"result\":\"%s\",\"shots\":{\"player\":%d,\"computer\":%d},\"turns\":%d,\"coins\":%d,"
-                "\"seconds\":%.2f,\"fleetsValid\":%s,\"loserShipsSunk\":%d}",
+                "\"seconds\":%.2f,\"fleetsValid\":%s,\"loserShipsSunk\":%d,"
+                "\"powerUps\":{\"player\":{\"bought\":[%s],\"fired\":%d},\"computer\":{\"fired\":%d}}}",
                 m.YouWon() ? "win" : "lose", stats.shotsByPlayer, stats.shotsByRival, stats.turns, stats.coinsPaid,
-                engine_.Now() - stats.startTime, fleetsValid ? "true" : "false", loserSunk);
+                engine_.Now() - stats.startTime, fleetsValid ? "true" : "false", loserSunk, bought.c_str(),
+                stats.powerUpsFiredByPlayer, stats.powerUpsFiredByRival);
   return line;
 }
 

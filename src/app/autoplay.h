@@ -1,7 +1,10 @@
 #pragma once
-// The automatic local player of `marivo --autoplay practice`: whenever the rival's board
-// accepts clicks it clicks a random unrevealed cell through the same pointer path a
-// person uses, and when the result window shows it reports the match as one JSON line.
+// The automatic local player of `marivo --autoplay practice`. It goes the way a person
+// does, through the same pointer path: practice on the main menu; on the pre-match screen
+// it keeps the saved fleet or presses Random, presses Ready, buys what it can afford for
+// its slots and presses Play; in the match it clicks random unrevealed cells and now and
+// then fires an available power-up, aiming it with clicks. When the result window shows
+// it reports the match as one JSON line.
 
 #include <optional>
 #include <string>
@@ -10,7 +13,8 @@
 
 namespace engine {
 struct Engine;
-}
+class Node;
+}  // namespace engine
 namespace Marivo {
 class GameManager;
 class GameScreen;
@@ -20,7 +24,7 @@ namespace app {
 
 class Autoplay {
  public:
-  // `thinkSeconds`: how long it looks at the board before each click.
+  // `thinkSeconds`: how long it looks at the screen before each press.
   Autoplay(engine::Engine& engine, Marivo::GameManager& gm, Marivo::GameScreen& screen, double thinkSeconds);
   // From now on each look at the board lasts a time drawn from [0, maxSeconds] by a random
   // source of its own (so the cells chosen stay those of the game's seed): clicks then
@@ -33,12 +37,21 @@ class Autoplay {
   // The result window has been showing for a second.
   bool Finished() const;
   // {"result":"win"|"lose","shots":{"player":n,"computer":n},"turns":n,"coins":n,
-  //  "seconds":s,"fleetsValid":b,"loserShipsSunk":n}
+  //  "seconds":s,"fleetsValid":b,"loserShipsSunk":n,
+  //  "powerUps":{"player":{"bought":["ATOMIC",...],"fired":n},"computer":{"fired":n}}}
   std::string Summary() const;
   int Clicks() const { return clicks_; }
 
  private:
   void Update();
+  // One step on each screen; true when it pressed something.
+  // Something on the screen in front waits for a press (the look at it starts then).
+  bool Ready() const;
+  bool OnMainMenu();
+  bool OnPreMatch();
+  bool InMatch();
+  // Presses (down and up) at a node's centre; false when it is missing or inactive.
+  bool Press(engine::Node* node);
 
   engine::Engine& engine_;
   Marivo::GameManager& gm_;
@@ -49,6 +62,7 @@ class Autoplay {
   double readySince_ = -1;
   int clicks_ = 0;
   int lastClickFrame_ = -1;
+  bool arrangementDecided_ = false;
 };
 
 }  // namespace app

@@ -37,8 +37,6 @@ class Game final : public Content {
       autoplay_ = std::make_unique<Autoplay>(engine, gm_, *screen_, options.headless ? 0.4 : 0.7);
       if (options.frameTimes == "irregular") autoplay_->VaryThinking(options.seed.value_or(0), 1.5);
       engine_.updates.Add(this, 40, [this](float) { ReportWhenDone(); });
-      gm_.SetGameMode(Marivo::GameMode::PRACTICE);
-      gm_.EnterMatch();
     }
   }
   ~Game() override {

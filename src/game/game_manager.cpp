@@ -4,7 +4,10 @@
 #include "game/audio/audio_manager.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
+#include "game/frontend/store_popups.h"
 #include "game/match/match_engine.h"
+#include "game/placement/pre_match_screen.h"
+#include "game/powerups/power_up_store.h"
 
 namespace Marivo {
 
@@ -21,6 +24,9 @@ GameManager::~GameManager() {
   engine_.updates.RemoveAll(this);
   engine_.scheduler.StopAll(this);
   if (match_) match_->SetScreenChanges(nullptr);
+  preMatchScreen_.reset();
+  preMatch_.reset();
+  powerUpStore_.reset();
   frontEnd_.reset();
   // The match goes first: its sounds and its reads of the economy end with it.
   match_.reset();
@@ -43,8 +49,22 @@ std::string GameManager::StartUp() {
   frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *this);
   frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
   match_->SetScreenChanges(&frontEnd_->Flow());
+  StartPreMatch();
   InitMainMenu();
   return {};
+}
+
+void GameManager::StartPreMatch() {
+  powerUpStore_ = std::make_unique<Marivo::PowerUpStore>(
+      engine_, *economy_, AudioManager::Instance, [this] { OpenShop(); }, [this] { preMatch_->PressPlayButton(); });
+  preMatch_ = std::make_unique<PreMatchPanel>(engine_, *economy_, AudioManager::Instance, *powerUpStore_, *this);
+  preMatchScreen_ = std::make_unique<PreMatchScreen>(engine_, *this, *preMatch_, *powerUpStore_, *economy_,
+                                                    engine_.scene.Root());
+  frontEnd_->Flow().layers.PreMatch = &preMatchScreen_->Root();
+  frontEnd_->Flow().layers.powerUpWindow = preMatchScreen_->Window();
+  // The pictures follow a choice made in the stores opened from the pre-match screen.
+  frontEnd_->Stores().PopUp_Avatars.onSelectionChanged = [this] { preMatch_->UpdateAvatarImage(); };
+  frontEnd_->Stores().PopUp_Ships.onSelectionChanged = [this] { preMatch_->UpdateShipImage(); };
 }
 
 void GameManager::SetScreen(MatchScreen* screen) {
@@ -56,7 +76,10 @@ void GameManager::SetGameMode(GameMode mode) { match_->SetGameMode(mode); }
 void GameManager::EnterMatch() { match_->EnterMatch(); }
 void GameManager::PlayPractice() { match_->PlayPractice(); }
 void GameManager::PlayFakeOnline() { match_->PlayFakeOnline(); }
-void GameManager::ShowGameLayer() { match_->ShowGameLayer(); }
+void GameManager::ShowGameLayer() {
+  if (powerUpStore_) powerUpStore_->Hide();
+  match_->ShowGameLayer();
+}
 void GameManager::DeleteGrids() { match_->DeleteGrids(); }
 void GameManager::PressPlayAgain() { match_->PressPlayAgain(); }
 

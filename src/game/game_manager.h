@@ -10,10 +10,11 @@
 //   match/      MatchEngine   the match, its turn flow, the computer's turn, the HUDs
 //   frontend/   FrontEnd      the screens and the fade, the dialogs, the menus, the
 //                             store popups, the rate window
+//   placement/  PreMatchPanel the pre-match screen: the placement board, Random, Ready
+//   powerups/   PowerUpStore  the power-up window: the loadout of the coming match
 //
 // Subsystems still to come take their place in the same list (docs/architecture.md):
-// placement/ (the pre-match screen and the loadout), online/ (matchmaking and the room),
-// ads/, analytics/.
+// online/ (matchmaking and the room), ads/, analytics/.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "game/economy/economy_links.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/screen_flow.h"
+#include "game/placement/pre_match_panel.h"
 
 namespace engine {
 struct Engine;
@@ -34,9 +36,11 @@ class Economy;
 class FrontEnd;
 class MatchEngine;
 class MatchScreen;
+class PowerUpStore;
+class PreMatchScreen;
 enum class GameMode : int32_t;
 
-class GameManager final : public ScreenFlowHost, public MainMenuHost {
+class GameManager final : public ScreenFlowHost, public MainMenuHost, public PreMatchHost {
  public:
   // The one live controller; null when there is none. A second controller made while one
   // exists stays inert (IsInstance() false) and does nothing.
@@ -56,6 +60,10 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost {
   // Made at start-up, once the text table is loaded.
   Marivo::FrontEnd& FrontEnd() { return *frontEnd_; }
   bool HasFrontEnd() const { return frontEnd_ != nullptr; }
+  // Made at start-up, after the front end.
+  PreMatchPanel& PreMatch() { return *preMatch_; }
+  Marivo::PowerUpStore& PowerUpStore() { return *powerUpStore_; }
+  PreMatchScreen& PreMatchView() { return *preMatchScreen_; }
 
   // ---- Entry points ----------------------------------------------------------------------
   // Start-up of the controller, once when it first becomes active. Empty on success;
@@ -73,10 +81,15 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost {
   void DeleteGrids();
   void PressPlayAgain();
   // The pre-match screen's play button: the match of the chosen mode.
-  void PressLastPlayButton();
+  void PressLastPlayButton() override;
+  // The pre-match screen's close button: back to the main menu.
+  void PressClosePreMatch();
+  // PreMatchHost: the avatar and ship-skin stores from the pre-match screen.
+  void OpenAvatarStorePopUp() override;
+  void OpenShipStorePopUp() override;
 
   // The change of screen (frontend/).
-  Marivo_Layer ActiveLayer() const;
+  Marivo_Layer ActiveLayer() const override;
   void FadeToChangeLayer(Marivo_Action action, bool isOnline);
   // The fade's covered moment: applies the pending change now.
   void ChangeLayerFromFade();
@@ -122,11 +135,17 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost {
   void PressLeaderboard() override;
 
  private:
+  // The pre-match screen, its power-up window and their view (start-up).
+  void StartPreMatch();
+
   engine::Engine& engine_;
   std::unique_ptr<Marivo::Economy> economy_;
   std::unique_ptr<AudioManager> audioManager_;  // made at start-up
   std::unique_ptr<Marivo::MatchEngine> match_;
   std::unique_ptr<Marivo::FrontEnd> frontEnd_;  // made at start-up
+  std::unique_ptr<Marivo::PowerUpStore> powerUpStore_;  // made at start-up
+  std::unique_ptr<PreMatchPanel> preMatch_;             // made at start-up
+  std::unique_ptr<PreMatchScreen> preMatchScreen_;      // made at start-up
   bool quitRequested_ = false;
 };
 

@@ -1,6 +1,8 @@
 #!/bin/bash
-# Automatic practice matches, headless: every sampled seed must finish with a summary
-# whose winner sank all ten ships of the loser, on two fleets that keep the no-touch rule.
+# Automatic practice matches, headless, from the main menu through the pre-match screen
+# and the power-up window: every sampled seed must finish with a summary whose winner sank
+# all ten ships of the loser, on two fleets that keep the no-touch rule, and over the
+# sample both sides must have fired power-ups.
 # Usage: autoplay_practice.sh BUILD_DIR [SEEDS...]   (default: a sample of 1..200)
 set -u
 build="${1:?usage: autoplay_practice.sh BUILD_DIR [SEEDS...]}"
@@ -11,6 +13,8 @@ seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 17 42 57 88 99 123 150 177 200)
 
 failures=0
+playerFired=0
+computerFired=0
 for seed in "${seeds[@]}"; do
   out=$(timeout 60 "$marivo" --headless --autoplay practice --seed "$seed" 2>/dev/null)
   status=$?
@@ -20,7 +24,7 @@ for seed in "${seeds[@]}"; do
     problem="exit status $status"
   elif [ -z "$line" ]; then
     problem="no summary line"
-  elif ! printf '%s' "$line" | grep -Eq '^\{"result":"(win|lose)","shots":\{"player":[0-9]+,"computer":[0-9]+\},"turns":[0-9]+,"coins":[0-9]+,"seconds":[0-9.]+,"fleetsValid":true,"loserShipsSunk":10\}$'; then
+  elif ! printf '%s' "$line" | grep -Eq '^\{"result":"(win|lose)","shots":\{"player":[0-9]+,"computer":[0-9]+\},"turns":[0-9]+,"coins":[0-9]+,"seconds":[0-9.]+,"fleetsValid":true,"loserShipsSunk":10,"powerUps":\{"player":\{"bought":\[("[A-Z]+"(,"[A-Z]+")*)?\],"fired":[0-9]+\},"computer":\{"fired":[0-9]+\}\}\}$'; then
     problem="unexpected summary: $line"
   fi
   if [ -n "$problem" ]; then
@@ -28,7 +32,15 @@ for seed in "${seeds[@]}"; do
     failures=$((failures + 1))
   else
     echo "seed $seed: $line"
+    p=$(printf '%s' "$line" | sed -E 's/.*"player":\{"bought":\[[^]]*\],"fired":([0-9]+).*/\1/')
+    c=$(printf '%s' "$line" | sed -E 's/.*"computer":\{"fired":([0-9]+).*/\1/')
+    playerFired=$((playerFired + p))
+    computerFired=$((computerFired + c))
   fi
 done
+if [ $failures -eq 0 ] && { [ $playerFired -eq 0 ] || [ $computerFired -eq 0 ]; }; then
+  echo "power-ups fired: player $playerFired, computer $computerFired; both sides should fire some"
+  failures=1
+fi
 [ $failures -eq 0 ] || { echo "$failures of ${#seeds[@]} automatic matches failed"; exit 1; }
 echo "all ${#seeds[@]} automatic matches finished"

@@ -108,6 +108,29 @@ def powerup_slot():
     return s.text()
 
 
+def powerup_card():
+    """A catalogue entry of the power-up window: a raised navy card with a lit top edge."""
+    w, h, r = 588, 132, 24
+    s = Svg(w, h)
+    s.add(rect(3, 8, w - 6, h - 8, rx=r, fill=P.INK, opacity=P.SHADOW_OPACITY),
+          rect(0, 0, w, h - 6, rx=r, fill=s.lin([(0, "#2A5A98"), (0.45, P.NAVY_600), (1, P.NAVY_700)]), stroke=RIM,
+               stroke_width=3),
+          rect(5, 5, w - 10, h - 16, rx=r - 4, fill="none", stroke=P.SKY_300, stroke_width=2, opacity=0.3),
+          path(f"M{r + 8} 8 H{w - r - 8}", stroke=P.WHITE, stroke_width=3, stroke_linecap="round", opacity=0.2),
+          circle(70, 63, 52, fill=s.rad([(0, P.SKY_300, 0.28), (1, P.SKY_300, 0)])))
+    return s.text()
+
+
+def slot_selector():
+    """The marker of the slot the next power-up goes into: a white ring with four ticks,
+    tinted by the game."""
+    s = Svg(136, 136)
+    s.add(rect(6, 6, 124, 124, rx=32, fill="none", stroke=P.WHITE, stroke_width=6))
+    for x1, y1, x2, y2 in ((68, 0, 68, 12), (68, 124, 68, 136), (0, 68, 12, 68), (124, 68, 136, 68)):
+        s.add(line(x1, y1, x2, y2, stroke=P.WHITE, stroke_width=6, stroke_linecap="round"))
+    return s.text()
+
+
 def cooldown_ring():
     s = Svg(128, 128)
     s.add(circle(64, 64, 58, fill=P.WHITE))
@@ -356,7 +379,8 @@ def lose_banner():
 def sprites():
     out = {"panel": panel(), "popup_panel": popup_panel(), "hud_panel": hud_panel(), "avatar_frame": avatar_frame(),
            "ship_cross": ship_cross(), "timer_bar": timer_bar(), "timer_bar_back": timer_bar_back(),
-           "powerup_slot": powerup_slot(), "cooldown_ring": cooldown_ring(),
+           "powerup_slot": powerup_slot(), "cooldown_ring": cooldown_ring(), "powerup_card": powerup_card(),
+           "slot_selector": slot_selector(),
            "button_primary": button(400, 112, P.ACCENT_300, P.ACCENT_500, "#F07A12", P.ACCENT_700, RIM),
            "button_secondary": button(400, 112, "#3C6AA6", P.NAVY_600, P.NAVY_700, "#0F2648", RIM),
            "button_round": button_round(), "flag_marker": flag_marker(),

@@ -466,6 +466,59 @@ make_powerup_add() {
   finish "$p.out.wav" powerup_add -21
 }
 
+# The placement board: a ship lifted off the water (a soft rising "tock" with a drip of
+# water), set down (a lower wooden knock and a little slosh), turned (a quick ratchet
+# with a swish) and dropped where it may not lie (a dull two-note "bonk" falling).
+make_placement() {
+  local p=place
+  gen "$p.up.wav" synth 0.09 sine 330/620 synth 0.09 triangle mix 660/1240 vol 0.5 fade t 0.002 $(dec 0.09 32)
+  noise "$p.drip.wav" whitenoise 0.05 120 bandpass 2400 2q bend 0,600,0.04 $(dec 0.05 30)
+  delay "$p.drip.wav" "$p.dripd.wav" 0.03
+  mix "$p.pick.wav" -v 1 "$p.up.wav" -v 0.3 "$p.dripd.wav"
+  fx "$p.pick.wav" "$p.pick2.wav" gain -3 echo 0.8 0.4 45 0.2
+  finish "$p.pick2.wav" ship_pickup -23
+
+  gen "$p.knock.wav" synth 0.12 sine 420/240 synth 0.12 triangle mix 840/480 vol 0.6 fade t 0.001 $(dec 0.12 34)
+  noise "$p.slosh.wav" pinknoise 0.22 121 bandpass 900 1q fade q 0.02 0 0.18
+  delay "$p.slosh.wav" "$p.sloshd.wav" 0.02
+  mix "$p.drop.wav" -v 1 "$p.knock.wav" -v 0.35 "$p.sloshd.wav"
+  fx "$p.drop.wav" "$p.drop2.wav" highpass 80 highpass 80 gain -3 echo 0.8 0.4 55 0.2
+  finish "$p.drop2.wav" ship_drop -22 limit
+
+  local k parts=()
+  for k in 0 1 2; do
+    noise "$p.r$k.wav" whitenoise 0.012 $((122 + k)) bandpass $((2600 + k * 400)) 2q $(dec 0.012 30)
+    silence "$p.g$k.wav" 0.028
+    parts+=("$p.r$k.wav" "$p.g$k.wav")
+  done
+  cat_ "$p.ratchet.wav" "${parts[@]}"
+  noise "$p.swish.wav" pinknoise 0.14 125 bandpass 1400 1q bend 0,500,0.12 fade q 0.04 0 0.1
+  mix "$p.turn.wav" -v 1 "$p.ratchet.wav" -v 0.4 "$p.swish.wav"
+  fx "$p.turn.wav" "$p.turn2.wav" gain -3 echo 0.8 0.3 35 0.15
+  finish "$p.turn2.wav" ship_rotate -23
+
+  gen "$p.b0.wav" synth 0.11 square 233 synth 0.11 sine mix 116.5 vol 0.4 lowpass 1400 fade t 0.003 0 0.03
+  gen "$p.b1.wav" synth 0.18 square 185 synth 0.18 sine mix 92.5 vol 0.4 lowpass 1200 fade t 0.003 $(dec 0.18 30)
+  silence "$p.bg.wav" 0.03
+  cat_ "$p.bonk.wav" "$p.b0.wav" "$p.bg.wav" "$p.b1.wav"
+  fx "$p.bonk.wav" "$p.bonk2.wav" gain -3 echo 0.8 0.3 40 0.15
+  finish "$p.bonk2.wav" ship_illegal -22
+}
+
+# Coins given back when the power-up window is left: the tinkle of coins, falling.
+make_coins_refund() {
+  local p=refund k
+  for k in 0 1 2 3; do
+    local f=$((3100 - k * 330))
+    tones "$p.t$k.wav" 0.16 "sine:$f:1 sine:$((f * 241 / 100)):0.45 sine:$((f * 393 / 100)):0.2" \
+      fade t 0.001 $(dec 0.16 30)
+  done
+  printf '%s\n' "0 0 0.8" "0.06 1 0.7" "0.12 2 0.65" "0.19 3 0.6" "0.27 3 0.35" |
+    scatter "$p.seq.wav" 0.7 2 "$p.t"
+  fx "$p.seq.wav" "$p.out.wav" gain -3 echo 0.8 0.5 50 0.15
+  finish "$p.out.wav" coins_refund -21
+}
+
 # A square chosen for a triple or special attack: two fast digital beeps.
 make_target_mark() {
   local p=mark
@@ -967,7 +1020,7 @@ make_voice_confirm() {
 
 # ---------------------------------------------------------------------------------------
 ALL=(explosion explosion_atomic sink splash plane drone seagull machine_gun alarm click popup
-  alert select coins powerup_add target_mark radar_beep powerup_restored zoom zoom_lock gate rate
+  alert select coins coins_refund powerup_add placement target_mark radar_beep powerup_restored zoom zoom_lock gate rate
   fire_loop win_jingle lose_jingle splash_jingle powerup_music music_game music_menu
   voice_powerup voice_confirm)
 if [ $# -eq 0 ]; then set -- "${ALL[@]}"; fi

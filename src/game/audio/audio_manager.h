@@ -54,7 +54,7 @@ class AudioManager final : public SoundSwitch, public Sounds {
   bool IsMusicPlaying() const;
   // The volume of the running track (while the switch is on); the next PlayMusic's
   // volume is not touched.
-  void ChangeMusicVolume(float volume);
+  void ChangeMusicVolume(float volume) override;
 
   // The switch: every source follows at once; "SoundAndMusic" is written and saved.
   void SetVolume(bool opt) override;

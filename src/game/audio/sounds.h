@@ -24,6 +24,8 @@ class Sounds {
   virtual bool DeleteManualAudioSource(const engine::AudioSource* AS) = 0;
   virtual void PlayMusic(const std::string& clip, float playVolume) = 0;
   virtual void StopMusic(bool withFade) = 0;
+  // The volume of the running track (the power-up view ducks it).
+  virtual void ChangeMusicVolume(float volume) = 0;
 };
 
 }  // namespace Marivo

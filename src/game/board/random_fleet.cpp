@@ -34,8 +34,9 @@ void BlockShipAndSurroundings(Grid& grid, const std::vector<RowCol>& parts) {
       }
 }
 
-// One pass of the generator; false when a ship found no free origin.
-bool TryPlaceFleet(Grid& grid, std::vector<Ship>& ships, engine::Random& random) {
+}  // namespace
+
+bool TryPlaceRandomFleet(Grid& grid, std::vector<Ship>& ships, engine::Random& random) {
   ships.clear();
   std::vector<RowCol> candidates;
   for (size_t i = 0; i < SHIP_SIZES.size(); ++i) {
@@ -61,6 +62,8 @@ bool TryPlaceFleet(Grid& grid, std::vector<Ship>& ships, engine::Random& random)
   return true;
 }
 
+namespace {
+
 // A legal arrangement used only if every random attempt failed.
 std::vector<Ship> FixedFleet() {
   return {Ship({0, 0}, 4, ShipDirection::RIGHT),     Ship({2, 0}, 3, ShipDirection::RIGHT),
@@ -78,7 +81,7 @@ void GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo, engine::Random
   constexpr int kAttempts = 1000;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) grid = Grid();
-    if (TryPlaceFleet(grid, shipsInfo, random)) return;
+    if (TryPlaceRandomFleet(grid, shipsInfo, random)) return;
   }
   grid = Grid();
   shipsInfo = FixedFleet();

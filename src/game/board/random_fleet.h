@@ -17,6 +17,10 @@ namespace Marivo {
 // attempts a fixed legal fleet is used, which cannot happen in practice).
 void GetRandomShipsInfo(Grid& grid, std::vector<Ship>& shipsInfo, engine::Random& random);
 
+// One pass of the generator on `grid`, whose cells that are not empty count as taken:
+// false when a ship found no free origin (then `ships` holds the ships placed so far).
+bool TryPlaceRandomFleet(Grid& grid, std::vector<Ship>& ships, engine::Random& random);
+
 // Writes each ship's fleet index into the cells it covers and marks them not empty.
 void SetShipInfoInOccupiedSquares(Grid& grid, const std::vector<Ship>& shipsInfo);
 

@@ -103,6 +103,17 @@ class Economy final : public MatchEconomy {
   bool PayForShip(int32_t skin);
   void SavePreferences();
 
+  // ---- The pre-match screen and the loadout (fleet_and_loadout.cpp) -----------------------
+  // The arrangement becomes the player's fleet, stored under "ShipsInfo" and saved at once.
+  void SaveFleet(const std::vector<Ship>& fleet);
+  // The loadout starts over: as many empty slots as the selected skin's tier.
+  void ClearLoadout();
+  // The slots chosen in the power-up window become the loadout of the coming match.
+  void SetLoadout(const std::vector<Marivo_AttackType>& slots);
+  const std::vector<Marivo_AttackType>& Loadout() const { return powerUps; }
+  // The tier flag's picture of a skin; empty for a skin outside the catalogue.
+  std::string ShipTierFlag(int32_t skin) const;
+
   // ---- What the other subsystems read and set --------------------------------------------
   int32_t CoinAmount() const { return coinAmount; }
   LanguageCode Language() const { return language_; }

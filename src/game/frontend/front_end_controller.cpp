@@ -10,6 +10,7 @@
 #include "game/economy/economy.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
+#include "game/powerups/power_up_store.h"
 
 namespace Marivo {
 
@@ -45,6 +46,7 @@ void GameManager::OpenEndWindow(bool won) {
 
 void GameManager::ResetForMainMenu() {
   match_->ResetForMainMenu();
+  if (powerUpStore_) powerUpStore_->Hide();
   if (PopUpManager::Instance)
     while (PopUpManager::Instance->AreActivePopUps()) PopUpManager::Instance->ClosePopUp();
   if (frontEnd_) frontEnd_->Rate().Hide();
@@ -52,9 +54,21 @@ void GameManager::ResetForMainMenu() {
 
 void GameManager::InitPreMatchPanel() {
   match_->PrepareForPreMatch();
-  // INTERIM: until the pre-match screen is reached through its own layer, the match of the
-  // chosen mode follows at once with the saved fleet.
-  PressLastPlayButton();
+  if (preMatch_) preMatch_->InitPreMatchPanel(match_->Mode());
+}
+
+void GameManager::PressClosePreMatch() {
+  if (ActiveLayer() != Marivo_Layer::PreMatch) return;
+  match_->PlaySound("click");
+  FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+}
+
+void GameManager::OpenAvatarStorePopUp() {
+  if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::AVATARS, 0);
+}
+
+void GameManager::OpenShipStorePopUp() {
+  if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::SHIPS, 0);
 }
 
 void GameManager::StartFindingMatch() { match_->PrepareForFindingMatch(); }

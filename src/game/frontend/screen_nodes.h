@@ -55,6 +55,16 @@ inline engine::Node* ButtonNode(engine::Node& parent, const std::string& name, c
   return n;
 }
 
+// The font size at which a one-line text fits `width`, at most `largest`: DejaVu Sans
+// Bold averages about 0.64 em per character over the game's eight languages.
+inline float FittingFontSize(const std::string& text, float width, float largest) {
+  int characters = 0;
+  for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  if (characters == 0) return largest;
+  const float fits = width / (0.64f * static_cast<float>(characters));
+  return fits < largest ? fits : largest;
+}
+
 // A text button of the usual look: the primary (accent) or secondary (navy) plate with an
 // optional icon before a bold label; the label node is "Label".
 inline engine::Node* LabelButton(engine::Node& parent, const std::string& name, bool primary, engine::Vec2 centre,
@@ -67,6 +77,14 @@ inline engine::Node* LabelButton(engine::Node& parent, const std::string& name, 
   Text(*n, "Label", "", {(labelLeft + size.x - 20) / 2, size.y / 2 - 5}, {size.x - 20 - labelLeft, size.y * 0.6f},
        size.y * 0.32f, true, kWhite);
   return n;
+}
+
+// Sets a LabelButton's text, smaller where a language's word is long.
+inline void SetButtonLabel(engine::Node* button, const std::string& text) {
+  engine::Node* label = button ? button->Find("Label") : nullptr;
+  if (!label || label->GetLabel().text == text) return;
+  label->GetLabel().text = text;
+  label->GetLabel().fontSize = FittingFontSize(text, label->rect.size.x, button->rect.size.y * 0.32f);
 }
 
 }  // namespace Marivo::ui

@@ -53,6 +53,7 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   surroundingSquaresToDisable.clear();
   ++(toEnemy ? matchStats_.shotsByPlayer : matchStats_.shotsByRival);
   const Marivo_AttackType type = attackInfo.type_;
+  if (type != Marivo_AttackType::BASIC) ++(toEnemy ? matchStats_.powerUpsFiredByPlayer : matchStats_.powerUpsFiredByRival);
 
   if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_) {
     const auto& slots = *match_->rivalPowerUps_;

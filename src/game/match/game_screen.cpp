@@ -240,6 +240,7 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   turnBanner_->groupAlpha = 0;
 
   BuildHud();
+  BuildAiming();
   BuildWarning();
   BuildWindows();
   BuildAnimations();
@@ -320,6 +321,40 @@ void GameScreen::BuildAnimations() {
     turn.AddTransition({from, name, {{engine::Condition::Kind::Trigger, "ChangeTurn"}}, false});
     turn.AddTransition({name, toRival ? "RivalTurn" : "PlayerTurn", {}, true});
   }
+  // The power-up view: the curtain comes down over everything but the targets, the
+  // announcer speaks and the range lights up; once the target is complete the pilot
+  // confirms, the curtain lifts and the attack is fired.
+  auto curtain = [this](std::vector<Key> keys) { return Custom([this](float v) { curtainAlpha_ = v; }, std::move(keys)); };
+  Clip view;
+  view.length = 0.6f;
+  view.tracks.push_back(curtain({{0, 0}, {0.3f, 1, Ease::Out}}));
+  view.events = {{0.0f, "EnableZoomInSound"}, {0.3f, "LockZoom"}, {0.45f, "EnablePowerUpView"}};
+  turn.AddState("PowerUpView", view);
+  Clip aiming;
+  aiming.length = 0.1f;
+  aiming.loop = true;
+  aiming.tracks.push_back(curtain({{0, 1}, {0.1f, 1}}));
+  turn.AddState("PowerUpAiming", aiming);
+  Clip confirm;
+  confirm.length = 1.0f;
+  confirm.tracks.push_back(curtain({{0, 1}, {0.35f, 1}, {0.6f, 0, Ease::InOut}}));
+  confirm.events = {{0.05f, "PowerUpConfirmedAudio"}, {0.45f, "HidePowerAttackReticulas"},
+                    {0.45f, "EnableZoomOutSound"}, {0.6f, "DoSpecialAttack"}, {0.95f, "RestoreBackgroundMusicVolume"}};
+  turn.AddState("PowerUpConfirm", confirm);
+  turn.AddTransition({"PlayerTurn", "PowerUpView", {{engine::Condition::Kind::Trigger, "UsePowerUp"}}, false});
+  turn.AddTransition({"PowerUpView", "PowerUpConfirm", {{engine::Condition::Kind::Trigger, "PowerUpAttackDefined"}}, true});
+  turn.AddTransition({"PowerUpView", "PowerUpAiming", {}, true});
+  turn.AddTransition({"PowerUpAiming", "PowerUpConfirm", {{engine::Condition::Kind::Trigger, "PowerUpAttackDefined"}}, false});
+  turn.AddTransition({"PowerUpConfirm", "PlayerTurn", {}, true});
+  turn.On("EnableZoomInSound", [&events] { events.EnableZoomInSound(); });
+  turn.On("EnableZoomOutSound", [&events] { events.EnableZoomOutSound(); });
+  turn.On("LockZoom", [&events] { events.LockZoom(); });
+  turn.On("EnablePowerUpView", [&events] { events.EnablePowerUpView(); });
+  turn.On("PowerUpConfirmedAudio", [&events] { events.PowerUpConfirmedAudio(); });
+  turn.On("HidePowerAttackReticulas", [&events] { events.HidePowerAttackReticulas(); });
+  turn.On("DoSpecialAttack", [&events] { events.DoSpecialAttack(); });
+  turn.On("RestoreBackgroundMusicVolume", [&events] { events.RestoreBackgroundMusicVolume(); });
+
   turn.On("SetYourTurn", [&events] { events.SetYourTurn(); });
   turn.On("SetOpponentsTurn", [&events] { events.SetOpponentsTurn(); });
   turn.On("ShowPlayersHUD", [&events] { events.ShowPlayersHUD(); });
@@ -665,6 +700,8 @@ void GameScreen::SetTrigger(const std::string& name) {
     // Back to the start of the graph at once; a trigger left set in the idle state would
     // fire later at the wrong moment.
     root_->GetAnimator().ResetTrigger("ChangeTurn");
+    for (const char* trigger : {"UsePowerUp", "PowerUpAttackDefined"}) root_->GetAnimator().ResetTrigger(trigger);
+    curtainAlpha_ = 0;
     root_->GetAnimator().Play("Idle");
     boards_->GetAnimator().Play("Still");
     SetSwap(0);
@@ -843,36 +880,9 @@ void GameScreen::Sync(float dt) {
       const bool low = gm_.TurnTimerBarWidth() < gm_.maxTimerWidth * 0.3f;
       view.timer->GetImage().color = low ? Color::Hex("#E8413A") : kWhite;
     }
-    // Power-up buttons, rebuilt when the list changes size.
-    Node& icons = *view.powerUps;
-    if (icons.ChildCount() != static_cast<int>(hud.powerUpList.size())) {
-      icons.DestroyChildren();
-      for (size_t i = 0; i < hud.powerUpList.size(); ++i) {
-        Node* slot = Image(icons, hud.powerUpList[i].name, "powerup_slot", {524 + 72.0f * i, 100}, {68, 68});
-        Image(*slot, "Icon", "", {34, 34}, {56, 56});
-        Node* dial = Image(*slot, "Cooldown", "cooldown_ring", {34, 34}, {68, 68}, {0.02f, 0.05f, 0.1f, 0.6f});
-        dial->GetImage().fillMethod = engine::FillMethod::Radial;
-        Text(*slot, "Count", "", {34, 34}, {68, 68}, 30, true, kWhite);
-      }
-    }
-    for (size_t i = 0; i < hud.powerUpList.size() && static_cast<int>(i) < icons.ChildCount(); ++i) {
-      const PowerUpInGame& p = hud.powerUpList[i];
-      Node* slot = icons.Child(static_cast<int>(i));
-      if (slot->IsDestroyed()) continue;
-      Node* icon = slot->Find("Icon");
-      Node* dial = slot->Find("Cooldown");
-      Node* count = slot->Find("Count");
-      if (!icon || !dial || !count) continue;
-      icon->GetImage().sprite = p.sprite;
-      icon->SetActive(p.iconShown && !p.sprite.empty());
-      icon->GetImage().greyOut = p.cooldownShown ? 0.7f : 0.0f;
-      dial->SetActive(p.cooldownShown);
-      dial->GetImage().fillAmount = p.cooldownFill;
-      count->SetActive(p.cooldownShown);
-      count->GetLabel().text = std::to_string(p.coldown_);
-      slot->GetImage().color = p.status_ == PowerUpStatus::EMPTY ? Color{1, 1, 1, 0.45f} : kWhite;
-    }
+    SyncPowerUps(view, hud, !rival, now);
   }
+  SyncAiming(dt, now);
   controlPanelHider_->GetImage().color =
       gm_.InGameAnimations().controlPanelHiderColor.WithAlpha(gm_.InGameAnimations().controlPanelAlpha * 0.85f);
   controlPanelHider_->GetImage().color.r = 0.04f;
@@ -885,7 +895,9 @@ void GameScreen::Sync(float dt) {
   const MatchStatus status = match ? match->status_ : MatchStatus::WAITING_FOR_MATCH_INFO;
   std::string statusText, hint;
   if (match && !gm_.IsMatchFinished()) {
-    if (status == MatchStatus::MY_TURN) {
+    if (status == MatchStatus::MY_TURN && gm_.PowerUpAttack()) {
+      // The aiming hint over the curtain says what to do.
+    } else if (status == MatchStatus::MY_TURN) {
       statusText = gm_.Text("hud_your_turn");
     } else if (status == MatchStatus::OTHERS_TURN) {
       statusText = gm_.Text("hud_rival_turn");
@@ -938,6 +950,153 @@ void GameScreen::Sync(float dt) {
       view.confettiSeen = window.confettiObject;
       if (window.confettiObject > 0) view.confetti->GetParticles().Burst(*engine_.random, 120);
     }
+  }
+}
+
+// ---- Power-ups ------------------------------------------------------------------------
+
+namespace {
+
+// The curtain's sizes are in units of the big board: the hole is measured in fifths of a
+// cell and the reticle in pairs of cells, so each frames the squares its attack may use.
+constexpr float kHoleUnit = kCell / 5;
+constexpr float kFrameUnit = 2 * kCell;
+constexpr int kCurtainOrder = 61;
+constexpr int kOverCurtainOrder = 63;
+
+}  // namespace
+
+void GameScreen::BuildAiming() {
+  curtain_ = root_->CreateChild("PowerUpCurtain");
+  curtain_->rect = RectTransform::Stretch();
+  curtain_->overrideSorting = true;
+  curtain_->sortingOrder = kCurtainOrder;
+  curtainHole_ = curtain_->CreateChild("Hole");
+  curtainHole_->rect = RectTransform::At({0, 0}, kBigCentre, {600, 600});
+  auto& hole = curtain_->GetHole();
+  hole.hole = curtainHole_;
+  hole.color = {0.01f, 0.03f, 0.07f, 0.72f};
+  atomicOverlay_ = Image(*curtain_, "AtomicOverlay", "atomic_overlay", {360, 640}, {720, 1280});
+  Image(*curtain_, "BigFrame", "reticle_frame", kBigCentre, {640, 640});
+  Image(*curtain_, "Frame", "reticle_frame", kBigCentre, {600, 600});
+  curtain_->SetActive(false);
+
+  Node* over = root_->CreateChild("OverCurtain");
+  over->rect = RectTransform::Stretch();
+  over->overrideSorting = true;
+  over->sortingOrder = kOverCurtainOrder;
+  // Beside the small board, where the turn's status stands otherwise.
+  aimHint_ = Text(*over, "AimHint", "", {528, 1000}, {360, 96}, 30, true, kFoam);
+  aimHint_->GetLabel().wrap = true;
+  missiles_ = over->CreateChild("Missiles");
+  missiles_->rect = RectTransform::At({0, 0}, {528, 1126}, {300, 100});
+}
+
+Node* GameScreen::PowerUpButtonNode(int slot) const {
+  Node* icons = hudPlayer_ ? hudPlayer_->powerUps : nullptr;
+  if (!icons || slot < 0 || slot >= icons->ChildCount()) return nullptr;
+  Node* n = icons->Child(slot);
+  return n->IsDestroyed() ? nullptr : n;
+}
+
+void GameScreen::SyncPowerUps(HudView& view, const HudElements& hud, bool playersButtons, double now) {
+  Node& icons = *view.powerUps;
+  // Rebuilt when the list changes size; the player's are buttons named by slot.
+  if (icons.ChildCount() != static_cast<int>(hud.powerUpList.size())) {
+    icons.DestroyChildren();
+    const float n = static_cast<float>(hud.powerUpList.size());
+    for (size_t i = 0; i < hud.powerUpList.size(); ++i) {
+      const float x = 668 - 82 * (n - 1 - static_cast<float>(i));
+      // The touch area is taller than the picture, so a thumb finds it.
+      Node* button = icons.CreateChild(std::to_string(i));
+      button->rect = RectTransform::At({0, 0}, {x, 92}, {80, 100});
+      if (playersButtons) {
+        button->GetImage().color = {1, 1, 1, 0};
+        const int slot = static_cast<int>(i);
+        button->GetButton().onClick = [this, slot] { gm_.PressPowerUp(slot); };
+      }
+      Image(*button, "Pressed", "powerup_slot", {40, 50}, {92, 92}, kWhite)->SetActive(false);
+      Image(*button, "Slot", "powerup_slot", {40, 50}, {76, 76});
+      Image(*button, "Glow", "slot_selector", {40, 50}, {92, 92}, kAccent)->SetActive(false);
+      Image(*button, "Icon", "", {40, 50}, {62, 62});
+      Node* dial = Image(*button, "Cooldown", "cooldown_ring", {40, 50}, {76, 76}, {0.02f, 0.05f, 0.1f, 0.6f});
+      dial->GetImage().fillMethod = engine::FillMethod::Radial;
+      Text(*button, "Count", "", {40, 50}, {76, 76}, 32, true, kWhite);
+    }
+  }
+  const float pulse = 0.55f + 0.45f * static_cast<float>(std::sin(now * 5));
+  for (size_t i = 0; i < hud.powerUpList.size() && static_cast<int>(i) < icons.ChildCount(); ++i) {
+    const PowerUpInGame& p = hud.powerUpList[i];
+    Node* button = icons.Child(static_cast<int>(i));
+    if (button->IsDestroyed()) continue;
+    if (button->button()) button->GetButton().interactable = p.clickable;
+    // A pressed button lies above the curtain while its attack is aimed.
+    button->overrideSorting = p.sortingOrder != PowerUpInGame::kSortingOrder;
+    button->sortingOrder = p.sortingOrder;
+    Node* icon = button->Find("Icon");
+    icon->GetImage().sprite = p.sprite;
+    icon->SetActive(p.iconShown && !p.sprite.empty());
+    icon->GetImage().greyOut = p.cooldownShown ? 0.7f : 0.0f;
+    button->Find("Pressed")->SetActive(p.pressedEffectShown);
+    Node* glow = button->Find("Glow");
+    glow->SetActive(p.shineShown);
+    glow->GetImage().color = kAccent.WithAlpha(pulse);
+    Node* dial = button->Find("Cooldown");
+    dial->SetActive(p.cooldownShown);
+    dial->GetImage().fillAmount = p.cooldownFill;
+    Node* count = button->Find("Count");
+    count->SetActive(p.cooldownShown);
+    count->GetLabel().text = std::to_string(p.coldown_);
+    button->Find("Slot")->GetImage().color = p.status_ == PowerUpStatus::EMPTY ? Color{1, 1, 1, 0.45f} : kWhite;
+  }
+}
+
+void GameScreen::SyncAiming(float /*dt*/, double now) {
+  const PowerUpBlackCurtain& c = gm_.Curtain();
+  const bool shown = curtainAlpha_ > 0.01f && gm_.GameLayerShown();
+  if (curtain_->ActiveSelf() != shown) curtain_->SetActive(shown);
+  if (shown) {
+    curtain_->groupAlpha = curtainAlpha_;
+    curtainHole_->rect.size = {c.holeScale.x * kHoleUnit, c.holeScale.y * kHoleUnit};
+    const float pulse = 1 + 0.025f * static_cast<float>(std::sin(now * 6));
+    Node* big = curtain_->Find("BigFrame");
+    Node* frame = curtain_->Find("Frame");
+    const Vec2 size{c.frameSize.x * kFrameUnit, c.frameSize.y * kFrameUnit};
+    frame->rect.size = size;
+    big->rect.size = {size.x * pulse + 36, size.y * pulse + 36};
+    big->GetImage().color = c.frameColor.WithAlpha(0.3f);
+    frame->GetImage().color = c.frameColor;
+    big->SetActive(c.reticleShown);
+    frame->SetActive(c.reticleShown);
+    atomicOverlay_->SetActive(gm_.AtomicScreenEffectShown());
+  }
+  static const char* const kHints[] = {"", "hud_aim_triple", "hud_aim_atomic", "hud_aim_burst"};
+  const int type = static_cast<int>(gm_.NextPowerUpAttackType());
+  const bool hinting = shown && gm_.PowerUpAttack() && c.reticleShown && type >= 1 && type <= 3;
+  aimHint_->SetActive(hinting);
+  if (hinting) {
+    aimHint_->GetLabel().text = gm_.Text(kHints[type]);
+    aimHint_->GetLabel().color = c.frameColor;
+  }
+  // The missile counter: one per square still to choose, dimmed as each is spent.
+  const MissilePanel& panel = gm_.Missiles();
+  const bool counting = panel.shown && shown;
+  missiles_->SetActive(counting);
+  if (!counting) return;
+  if (missiles_->ChildCount() != 2 * static_cast<int>(panel.missileList.size())) {
+    missiles_->DestroyChildren();
+    const float n = static_cast<float>(panel.missileList.size());
+    for (size_t i = 0; i < panel.missileList.size(); ++i) {
+      const Vec2 at{150 + (static_cast<float>(i) - (n - 1) / 2) * 64, 50};
+      // A faint outline stays where a spent missile was, so the count still reads.
+      Image(*missiles_, "Socket_" + std::to_string(i), "missile", at, {34, 98}, kSky.WithAlpha(0.18f));
+      Image(*missiles_, "Missile_" + std::to_string(i), "missile", at, {30, 90});
+    }
+  }
+  for (size_t i = 0; i < panel.missileList.size() && static_cast<int>(i) < missiles_->ChildCount(); ++i) {
+    Node* missile = missiles_->Find("Missile_" + std::to_string(i));
+    if (!missile) continue;
+    if (!missile->IsDestroyed()) missile->GetImage().color = panel.missileList[i] ? Color{0, 0, 0, 0.2f} : kWhite;
   }
 }
 

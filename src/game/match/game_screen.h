@@ -9,6 +9,7 @@
 //   GameScreen/Boards/MyBoard/Cells/Cell_<row>_<col>
 //   GameScreen/WinWindow/Panel/{PlayAgain,MainMenu}, GameScreen/LoseWindow/Panel/{PlayAgain,MainMenu}
 //   GameScreen/Hud/Leave (the leave button)
+//   GameScreen/Hud/PlayerHud/PowerUps/<n>   the player's power-up buttons, by slot
 
 #include <array>
 #include <memory>
@@ -26,6 +27,7 @@ namespace Marivo {
 
 class GameManager;
 class MatchEngine;
+class HudElements;
 
 class GameScreen final : public MatchScreen {
  public:
@@ -50,6 +52,8 @@ class GameScreen final : public MatchScreen {
   engine::Node& Root() { return *root_; }
   // The cell's node, or null when that board is not built.
   engine::Node* CellNode(bool enemyBoard, int row, int col) const;
+  // The player's power-up button of a slot, or null.
+  engine::Node* PowerUpButtonNode(int slot) const;
   // How much of the turn change has played: 0 the rival's board is large, 1 the player's.
   float Swap() const { return swap_; }
 
@@ -62,6 +66,9 @@ class GameScreen final : public MatchScreen {
   void BuildHud();
   void BuildWindows();
   void BuildWarning();
+  void BuildAiming();
+  void SyncPowerUps(HudView& view, const HudElements& hud, bool playersButtons, double now);
+  void SyncAiming(float dt, double now);
   void Sync(float dt);
   void SetSwap(float swap);
   BoardView& Board(bool enemy) { return enemy ? *rival_ : *mine_; }
@@ -82,6 +89,12 @@ class GameScreen final : public MatchScreen {
   engine::Node* hintLabel_ = nullptr;
   engine::Node* controlPanelHider_ = nullptr;
   engine::Node* boardTitle_ = nullptr;
+  engine::Node* curtain_ = nullptr;
+  engine::Node* curtainHole_ = nullptr;
+  engine::Node* aimHint_ = nullptr;
+  engine::Node* missiles_ = nullptr;
+  engine::Node* atomicOverlay_ = nullptr;
+  float curtainAlpha_ = 0;  // driven by the power-up animation
   float swap_ = 0;
   float warningAlpha_ = 0;
   int effectSerial_ = 0;

@@ -1,5 +1,6 @@
 #include "game/match/in_game_animations.h"
 
+#include "game/audio/sounds.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
@@ -35,6 +36,53 @@ void InGameAnimationsFunctions::DoSpecialAttack() {
   gm_.SendAttackInfo(Marivo_AttackInfo(gm_.nextPowerUpAttackType, gm_.nextpowerUpAttackCoords));
   gm_.match_->clickTime_ = false;
   gm_.yourTurnIsOver = true;
+}
+
+void InGameAnimationsFunctions::PowerUpMusic() { gm_.PlaySound("powerup_music"); }
+
+void InGameAnimationsFunctions::EnableZoomInSound() {
+  // The music ducks under the power-up view.
+  if (gm_.sounds_) gm_.sounds_->ChangeMusicVolume(0.2f);
+  PowerUpMusic();
+  EnableZoomOutSound();
+}
+
+void InGameAnimationsFunctions::EnableZoomOutSound() {
+  if (!gm_.sounds_) return;
+  gm_.sounds_->DeleteManualAudioSource(zoomAS);
+  zoomAS = gm_.sounds_->PlayManualSound("zoom", nullptr, 1);
+}
+
+void InGameAnimationsFunctions::LockZoom() {
+  if (gm_.sounds_) gm_.sounds_->DeleteManualAudioSource(zoomAS);
+  zoomAS = nullptr;
+  ZoomLockSound();
+}
+
+void InGameAnimationsFunctions::ZoomLockSound() { gm_.PlaySound("zoom_lock"); }
+
+void InGameAnimationsFunctions::EnablePowerUpView() {
+  if (!gm_.match_) return;
+  gm_.PlayPowerUpIntroVoice();
+  ShowPowerAttackReticulas();
+  if (gm_.nextPowerUpAttackType == Marivo_AttackType::ATOMIC) gm_.atomicScreenEffectShown = true;
+  gm_.PaintSpecialAttackTargetRange();
+  gm_.match_->clickTime_ = true;
+}
+
+void InGameAnimationsFunctions::PowerUpIntroAudio() { gm_.PlayPowerUpIntroVoice(); }
+
+void InGameAnimationsFunctions::ShowPowerAttackReticulas() { gm_.powerUpAttackBlackCurtain.ShowReticula(true); }
+
+void InGameAnimationsFunctions::HidePowerAttackReticulas() {
+  gm_.powerUpAttackBlackCurtain.ShowReticula(false);
+  gm_.atomicScreenEffectShown = false;
+}
+
+void InGameAnimationsFunctions::PowerUpConfirmedAudio() { gm_.PlayPowerUpConfirmedVoice(); }
+
+void InGameAnimationsFunctions::RestoreBackgroundMusicVolume() {
+  if (gm_.sounds_) gm_.sounds_->ChangeMusicVolume(0.6f);
 }
 
 void InGameAnimationsFunctions::Update() {

@@ -5,6 +5,10 @@
 
 #include "engine/geometry.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace Marivo {
 
 class MatchEngine;
@@ -23,6 +27,18 @@ class InGameAnimationsFunctions {
   void UpdatePlayersCooldowns();
   void UpdateRivalsCooldowns();
   void DoSpecialAttack();
+  // The power-up view: zoom sounds and music, the announcer, the reticle and the range.
+  void PowerUpMusic();
+  void EnableZoomInSound();
+  void EnableZoomOutSound();
+  void LockZoom();
+  void ZoomLockSound();
+  void EnablePowerUpView();
+  void PowerUpIntroAudio();
+  void ShowPowerAttackReticulas();
+  void HidePowerAttackReticulas();
+  void PowerUpConfirmedAudio();
+  void RestoreBackgroundMusicVolume();
 
   // Every frame.
   void Update();
@@ -31,6 +47,7 @@ class InGameAnimationsFunctions {
   engine::Color cpColor{1, 1, 1, 1};
   engine::Color controlPanelHiderColor{1, 1, 1, 1};
   Owner hudOwner = Owner::PLAYER;
+  engine::AudioSource* zoomAS = nullptr;  // the zoom sound, a manual sound of the audio manager
 
  private:
   MatchEngine& gm_;

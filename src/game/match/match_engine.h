@@ -27,6 +27,8 @@
 #include "game/match/in_game_animations.h"
 #include "game/match/marivo_match.h"
 #include "game/match/match_screen.h"
+#include "game/powerups/missile_panel.h"
+#include "game/powerups/power_up_black_curtain.h"
 
 namespace engine {
 struct Engine;
@@ -176,6 +178,16 @@ class MatchEngine {
   void ResetSpecialAttackTargetRange();
   void RandomizePowerUpIntroClips();
   void RandomizePowerUpConfirmedClips();
+  // The allowed targets of the power-up being aimed, on the rival's board.
+  void PaintSpecialAttackTargetRange();
+  void PlayPowerUpIntroVoice();
+  void PlayPowerUpConfirmedVoice();
+
+  // Power-ups in the match (powerups/power_ups_in_match.cpp). A press on the player's
+  // power-up button of `index`: aiming starts when the turn and the button allow it.
+  void PressPowerUp(int index);
+  void UsePowerUp(Marivo_AttackType attackType, int index);
+  void InitPowerUpAttack(Marivo_AttackType attackType, int index);
 
   // Helpers shared by the match files.
   engine::Engine& Engine() const { return engine_; }
@@ -198,6 +210,8 @@ class MatchEngine {
     int shotsByRival = 0;
     int turns = 0;
     int coinsPaid = 0;
+    int powerUpsFiredByPlayer = 0;
+    int powerUpsFiredByRival = 0;
     double startTime = 0;
   };
   MarivoMatch* CurrentMatch() { return match_.get(); }
@@ -226,6 +240,13 @@ class MatchEngine {
   float TurnTimerBarWidth() const { return turnTimerBarWidth; }
   bool PowerUpAttack() const { return powerUpAttack; }
   const std::vector<RowCol>& NextPowerUpAttackCoords() const { return nextpowerUpAttackCoords; }
+  Marivo_AttackType NextPowerUpAttackType() const { return nextPowerUpAttackType; }
+  int NextPowerUpAttackIndex() const { return nextPowerUpAttackIndex; }
+  const MissilePanel& Missiles() const { return missilePanel; }
+  const PowerUpBlackCurtain& Curtain() const { return powerUpAttackBlackCurtain; }
+  bool AtomicScreenEffectShown() const { return atomicScreenEffectShown; }
+  const std::vector<std::string>& PowerUpIntroClips() const { return powerUpIntroClips; }
+  int NextPowerUpIntroClipIndex() const { return nextPowerUpIntroClipIndex; }
   int64_t UserScore() const { return userScore; }
   bool GameLayerShown() const { return gameLayerShown; }
 
@@ -272,6 +293,8 @@ class MatchEngine {
   engine::AudioSource* winLoseAS = nullptr;  // the win or lose music, a manual sound
   double resultShownAt_ = -1;                // when the result window opened
   MatchStats matchStats_;
+  MissilePanel missilePanel;
+  PowerUpBlackCurtain powerUpAttackBlackCurtain;
   // Voice lines of the power-up aiming, shuffled at every match.
   std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
   int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;

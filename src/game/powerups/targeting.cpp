@@ -32,9 +32,11 @@ void MatchEngine::ClickOnSquare(int row, int col, bool autoClick) {
       square.SetMarked(Marivo_AttackType::TRIPLE, true, Reticles());
       powerUpAttackMarks.emplace_back(row, col);
       PlaySound("target_mark");
+      missilePanel.UseMissile();
       const int needed = std::min(3, match_->GetRivalsNonRevealedSquareAmount());
       if (static_cast<int>(powerUpAttackMarks.size()) < needed) return;
       nextpowerUpAttackCoords = powerUpAttackMarks;
+      missilePanel.Hide();
       break;
     }
     case Marivo_AttackType::ATOMIC:

@@ -10,6 +10,7 @@
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
 #include "game/game_manager.h"
+#include "game/placement/pre_match_panel.h"
 #include "game/match/match_engine.h"
 #include "support/world.h"
 
@@ -84,6 +85,16 @@ TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
 
   // Clicks on the board behind the window do nothing; the window's button plays again.
   world_.Press("GameScreen/WinWindow/Panel/PlayAgain");
+  // Back on the pre-match screen, with the same fleet: the rating question that follows a
+  // first win is declined, then Ready and Play.
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return game_.PreMatch().readyButtonEnabled; }, 5));
+  world_.Advance(1.2);
+  if (engine::Node* no = world_.Root().Find("FrontEnd/RateWindow/Window/No"); no && no->ActiveInHierarchy())
+    world_.Press("FrontEnd/RateWindow/Window/No");
+  world_.Advance(0.5);
+  world_.Press("PreMatch/Ready");
+  world_.Advance(1);
+  world_.Press("PreMatch/PowerUpWindow/Play");
   ASSERT_TRUE(world_.AdvanceUntil(
       [&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->status_ == MatchStatus::TRANSITION; }, 5));
   EXPECT_FALSE(gm_.WinWindow().shown);

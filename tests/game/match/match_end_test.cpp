@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/powerups/power_up_store.h"
 #include "match_fixture.h"
 
 namespace Marivo::testing {
@@ -11,9 +12,15 @@ using T = Marivo_AttackType;
 class MatchEndTest : public MatchTest {
  protected:
   // The end window's play-again button and the two fades that follow it.
+  // The end window's play-again button, the pre-match screen's Ready and Play, and the
+  // fades between them.
   void PlayAgain() {
     gm.PressPlayAgain();
     RunFade();
+    Frame();  // the pre-match screen places its arrangement at the end of the frame
+    game.PreMatch().PressReadyButton();
+    Run(PowerUpStore::kEnterSeconds + 0.1);
+    game.PowerUpStore().PressPlayButton();
     RunFade();
   }
   // Sinks the given ships of a fleet as if earlier shots had done it.
