@@ -11,6 +11,7 @@
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/popup_manager.h"
+#include "game/frontend/store_popups.h"
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
@@ -130,6 +131,32 @@ TEST_F(PreMatchScreenTest, DraggingAOneSquareShipNextToAnotherTurnsBothRedUntilI
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(Board().IsRed(i)) << i;
   EXPECT_TRUE(Panel().readyButtonEnabled);
   EXPECT_EQ(*SavedFleet(), Board().strategyShipInfo);
+}
+
+TEST_F(PreMatchScreenTest, ReadyWaitsWhileAShipIsDraggedAndANewSkinChangesFlagAndSlots) {
+  OpenPreMatch();
+  const RowCol single = Board().strategyShipInfo[9].originSquare_;
+  world_.Engine().input.PointerDown(CellCentre(single));
+  world_.Step();
+  world_.Engine().input.PointerMove(CellCentre(single) + engine::Vec2{20, 0});
+  world_.Step();
+  ASSERT_EQ(Board().DraggingShipIndex(), 9);
+  Panel().PressReadyButton();
+  EXPECT_FALSE(game_.PowerUpStore().visible);
+  world_.Engine().input.PointerUp(CellCentre(single) + engine::Vec2{20, 0});
+  world_.Step();
+  EXPECT_EQ(Board().DraggingShipIndex(), -1);
+
+  // A tier-2 skin chosen in the ship store: its flag, and two slots in the window.
+  EXPECT_EQ(Panel().tierFlag, "tier_flag_1");
+  game_.Economy().UnlockShip(3);
+  game_.FrontEnd().Stores().PopUp_Ships.onSelectionChanged();
+  EXPECT_EQ(Panel().tierFlag, "tier_flag_2");
+  world_.Step();
+  EXPECT_EQ(world_.Get("PreMatch/TierFlag").image()->sprite, "tier_flag_2");
+  world_.Press("PreMatch/Ready");
+  ASSERT_TRUE(game_.PowerUpStore().visible);
+  EXPECT_EQ(game_.PowerUpStore().slotList.size(), 2u);
 }
 
 TEST_F(PreMatchScreenTest, ATapTurnsAShipAndAHeldPressOrAPressOnWaterDoesNothing) {
