@@ -163,6 +163,8 @@ void PreMatchScreen::BuildWindow() {
   backdrop->GetImage().color = {0.01f, 0.03f, 0.07f, 0.78f};
   windowPanel_ = Image(*window_, "Panel", "popup_panel", {360, 626}, {640, 800});
   Text(*windowPanel_, "Title", "", {280, 56}, {420, 64}, 38, true, ui::kWhite);
+  // The skin the loadout is for, on the header's left; the balance on its right.
+  Image(*windowPanel_, "Ship", "", {66, 56}, {88, 88})->GetImage().preserveAspect = true;
   Image(*windowPanel_, "Coin", "coin", {516, 56}, {36, 36});
   Text(*windowPanel_, "Coins", "", {580, 56}, {92, 44}, 26, true, ui::kGold, engine::HAlign::Left);
   Text(*windowPanel_, "Hint", "", {320, 146}, {580, 60}, 22, false, ui::kSky, engine::HAlign::Center, true);
@@ -247,6 +249,7 @@ void PreMatchScreen::SyncWindow(double now) {
   p.Find("Title")->GetLabel().text = economy_.Text("powerups_title");
   p.Find("Hint")->GetLabel().text = economy_.Text("powerups_hint");
   p.Find("Coins")->GetLabel().text = Economy::CoinsToString(economy_.CoinAmount());
+  p.Find("Ship")->GetImage().sprite = store.shipImage;
   Node* noSlots = p.Find("NoSlots");
   noSlots->GetLabel().text = economy_.Text("powerups_no_slots");
   noSlots->SetActive(store.noSlotsAvailable);
