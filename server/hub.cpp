@@ -83,11 +83,14 @@ struct Hub::Connection {
   State state = State::Idle;
   std::string room;
   std::string participantId;
+  bool signingIn = false;
+  uint32_t variant = 0;  // of the search, while queued  // a sign-in or registration waits for the account store
 
   void Send(const json& message) const { peer->SendText(Dump(message)); }
 };
 
 Hub::Hub(Stores stores, Limits limits) : stores_(std::move(stores)), limits_(limits) {
+  if (stores_.cluster) stores_.cluster->Attach(*this);
   handlers_ = {
       {"hello", &Hub::Hello},          {"register", &Hub::Register},      {"sign_in", &Hub::SignIn},
       {"sign_out", &Hub::SignOut},     {"load_score", &Hub::LoadScore},   {"report_score", &Hub::ReportScore},
@@ -95,7 +98,26 @@ Hub::Hub(Stores stores, Limits limits) : stores_(std::move(stores)), limits_(lim
   };
 }
 
-Hub::~Hub() = default;
+Hub::~Hub() {
+  if (stores_.cluster) stores_.cluster->Detach();
+}
+
+void Hub::Resume(uint64_t id, const std::function<void(Connection&)>& then) {
+  std::lock_guard lock(mutex_);
+  if (Connection* c = Find(id)) then(*c);
+}
+
+void Hub::StorageFailed(Connection& c, const json& request, const std::string& error) {
+  LogLine("storage failure: " + error);
+  json answer = Answer("error", request);
+  answer["code"] = "storage";
+  answer["message"] = "the server could not reach its storage";
+  c.Send(answer);
+}
+
+bool Hub::Local(const RoomMember& m) const {
+  return m.node.empty() || (stores_.cluster && m.node == stores_.cluster->NodeId());
+}
 
 uint64_t Hub::Connect(std::shared_ptr<Peer> peer, SteadyTime now) {
   std::lock_guard lock(mutex_);
@@ -136,11 +158,7 @@ Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
   try {
     return (this->*(handler->second))(*c, message, now);
   } catch (const StorageError& e) {
-    LogLine(std::string("storage failure: ") + e.what());
-    json error = Answer("error", message);
-    error["code"] = "storage";
-    error["message"] = "the server could not reach its storage";
-    c->Send(error);
+    StorageFailed(*c, message, e.what());
     return Verdict::Keep();
   }
 }
@@ -166,6 +184,10 @@ Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
   if (relay->payload.size() > protocol::kMaxPayload) return refuse("too_large");
   if (target == c->participantId) return refuse("unknown_participant");
   const auto member = stores_.rooms->Route(c->room, target);
+  if (member && !Local(*member)) {
+    stores_.cluster->Relay(c->room, c->participantId, target, std::string(relay->payload));
+    return Verdict::Keep();
+  }
   Connection* receiver = member ? Find(member->connection) : nullptr;
   if (!receiver) return refuse("unknown_participant");
   receiver->peer->SendBinary(protocol::EncodeRelayFrame(c->participantId, relay->payload));
@@ -215,21 +237,28 @@ void Hub::FinishSignIn(Connection& c, const std::string& account, const std::str
 Verdict Hub::Register(Connection& c, const json& m, SteadyTime now) {
   const auto name = StringField(m, "name", 4 * protocol::kMaxNameLength * 4);
   if (!name) return Malformed("register without a name");
-  if (!c.account.empty()) {
+  if (!c.account.empty() || c.signingIn) {
     c.Send({{"type", "error"}, {"code", "already_signed_in"}});
     return Verdict::Keep();
   }
   if (!SignInAllowed(c, now)) return Verdict::Keep();
-  const std::string cleaned = protocol::CleanDisplayName(*name);
-  const std::string secret = RandomHex(kSecretBytes);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const std::string account = RandomHex(kAccountBytes);
-    if (stores_.accounts->Create({account, HashSecret(secret), cleaned})) {
-      FinishSignIn(c, account, cleaned, secret);
-      return Verdict::Keep();
-    }
-  }
-  throw StorageError("no free account id");
+  c.signingIn = true;
+  TryRegister(c.id, m, protocol::CleanDisplayName(*name), RandomHex(kSecretBytes), 4);
+  return Verdict::Keep();
+}
+
+// A fresh id is refused only when another device drew the same one: a few tries.
+void Hub::TryRegister(uint64_t id, const json& m, const std::string& name, const std::string& secret, int tries) {
+  const std::string account = RandomHex(kAccountBytes);
+  stores_.accounts->Create({account, HashSecret(secret), name}, [=, this](Stored<bool> created) {
+    Resume(id, [&](Connection& c) {
+      if (created.Ok() && !created.value && tries > 1) return TryRegister(id, m, name, secret, tries - 1);
+      c.signingIn = false;
+      if (!created.Ok() || !created.value)
+        return StorageFailed(c, m, created.Ok() ? "no free account id" : created.error);
+      FinishSignIn(c, account, name, secret);
+    });
+  });
 }
 
 Verdict Hub::SignIn(Connection& c, const json& m, SteadyTime now) {
@@ -237,26 +266,38 @@ Verdict Hub::SignIn(Connection& c, const json& m, SteadyTime now) {
   const auto secret = StringField(m, "secret", 256);
   const auto name = StringField(m, "name", 4 * protocol::kMaxNameLength * 4);
   if (!account || !secret) return Malformed("sign_in without account and secret");
-  if (!c.account.empty()) {
+  if (!c.account.empty() || c.signingIn) {
     c.Send({{"type", "error"}, {"code", "already_signed_in"}});
     return Verdict::Keep();
   }
   if (!SignInAllowed(c, now)) return Verdict::Keep();
-  const auto record = IsHex(*account) ? stores_.accounts->Find(*account) : std::nullopt;
-  if (!record) {
+  if (!IsHex(*account)) {
     c.Send({{"type", "sign_in_failed"}, {"reason", "unknown_account"}});
     return Verdict::Keep();
   }
+  c.signingIn = true;
   const std::string hash = HashSecret(*secret);
-  if (hash.size() != record->secretHash.size() ||
-      CRYPTO_memcmp(hash.data(), record->secretHash.data(), hash.size()) != 0) {
-    LogLine("sign-in refused for account " + *account + " from " + c.peer->Address() + ": wrong secret");
-    c.Send({{"type", "sign_in_failed"}, {"reason", "bad_secret"}});
-    return Verdict::Keep();
-  }
-  std::string cleaned = name ? protocol::CleanDisplayName(*name) : record->name;
-  if (cleaned != record->name) stores_.accounts->Rename(*account, cleaned);
-  FinishSignIn(c, *account, cleaned, "");
+  const std::optional<std::string> wanted = name ? std::optional(protocol::CleanDisplayName(*name)) : std::nullopt;
+  stores_.accounts->Find(
+      *account, [this, id = c.id, m, account = *account, hash, wanted](Stored<std::optional<AccountRecord>> found) {
+        Resume(id, [&](Connection& c) {
+          c.signingIn = false;
+          if (!found.Ok()) return StorageFailed(c, m, found.error);
+          const auto& record = found.value;
+          if (!record) return c.Send({{"type", "sign_in_failed"}, {"reason", "unknown_account"}});
+          if (hash.size() != record->secretHash.size() ||
+              CRYPTO_memcmp(hash.data(), record->secretHash.data(), hash.size()) != 0) {
+            LogLine("sign-in refused for account " + account + " from " + c.peer->Address() + ": wrong secret");
+            return c.Send({{"type", "sign_in_failed"}, {"reason", "bad_secret"}});
+          }
+          const std::string cleaned = wanted.value_or(record->name);
+          if (cleaned != record->name)
+            stores_.accounts->Rename(account, cleaned, [account](Stored<bool> renamed) {
+              if (!renamed.Ok()) LogLine("storage failure: renaming account " + account + ": " + renamed.error);
+            });
+          FinishSignIn(c, account, cleaned, "");
+        });
+      });
   return Verdict::Keep();
 }
 
@@ -279,13 +320,17 @@ Verdict Hub::LoadScore(Connection& c, const json& m, SteadyTime) {
   if (c.account.empty() || *board != protocol::kScoreboard) {
     answer["type"] = "error";
     answer["code"] = c.account.empty() ? "not_signed_in" : "unknown_leaderboard";
-  } else {
-    const auto score = stores_.leaderboard->Load(*board, c.account);
-    const auto rank = stores_.leaderboard->Rank(*board, c.account);
-    answer["score"] = score.value_or(0);
-    answer["rank"] = rank ? json(*rank) : json(nullptr);
+    c.Send(answer);
+    return Verdict::Keep();
   }
-  c.Send(answer);
+  stores_.leaderboard->Load(*board, c.account, [this, id = c.id, m, answer](Stored<Standing> standing) mutable {
+    Resume(id, [&](Connection& c) {
+      if (!standing.Ok()) return StorageFailed(c, m, standing.error);
+      answer["score"] = standing.value.score.value_or(0);
+      answer["rank"] = standing.value.rank ? json(*standing.value.rank) : json(nullptr);
+      c.Send(answer);
+    });
+  });
   return Verdict::Keep();
 }
 
@@ -302,10 +347,16 @@ Verdict Hub::ReportScore(Connection& c, const json& m, SteadyTime) {
   if (refusal) {
     answer["type"] = "error";
     answer["code"] = refusal;
-  } else {
-    answer["best"] = stores_.leaderboard->Report(*board, c.account, *score);
+    c.Send(answer);
+    return Verdict::Keep();
   }
-  c.Send(answer);
+  stores_.leaderboard->Report(*board, c.account, *score, [this, id = c.id, m, answer](Stored<int64_t> best) mutable {
+    Resume(id, [&](Connection& c) {
+      if (!best.Ok()) return StorageFailed(c, m, best.error);
+      answer["best"] = best.value;
+      c.Send(answer);
+    });
+  });
   return Verdict::Keep();
 }
 
@@ -322,15 +373,25 @@ Verdict Hub::TopScores(Connection& c, const json& m, SteadyTime) {
     return Verdict::Keep();
   }
   const int n = static_cast<int>(std::clamp<int64_t>(*count, 1, protocol::kMaxTopEntries));
-  json entries = json::array();
-  for (const auto& e : stores_.leaderboard->Top(*board, n))
-    entries.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"self", e.account == c.account}});
-  answer["entries"] = std::move(entries);
-  const auto rank = stores_.leaderboard->Rank(*board, c.account);
-  answer["self"] =
-      rank ? json{{"rank", *rank}, {"score", *stores_.leaderboard->Load(*board, c.account)}, {"name", c.name}}
-           : json(nullptr);
-  c.Send(answer);
+  const std::string account = c.account, name = c.name;
+  stores_.leaderboard->Top(
+      *board, n,
+      [this, id = c.id, m, answer, board = *board, account, name](Stored<std::vector<ScoreEntry>> top) mutable {
+        if (!top.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, top.error); });
+        json entries = json::array();
+        for (const auto& e : top.value)
+          entries.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"self", e.account == account}});
+        answer["entries"] = std::move(entries);
+        stores_.leaderboard->Load(board, account, [this, id, m, answer, name](Stored<Standing> self) mutable {
+          Resume(id, [&](Connection& c) {
+            if (!self.Ok()) return StorageFailed(c, m, self.error);
+            answer["self"] = self.value.rank
+                                 ? json{{"rank", *self.value.rank}, {"score", *self.value.score}, {"name", name}}
+                                 : json(nullptr);
+            c.Send(answer);
+          });
+        });
+      });
   return Verdict::Keep();
 }
 
@@ -349,6 +410,15 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
   if (*variant < 0 || *variant > static_cast<int64_t>(protocol::kMaxVariant)) return fail("bad_variant");
   // Rooms hold exactly two players, and the exclusive roles are not offered.
   if (minPlayers != 2 || maxPlayers != 2 || bitmask != 0) return fail("unsupported_request");
+  if (stores_.cluster) {
+    // The rival may sit on any node: the answer comes through Matched or SearchFailed.
+    if (!stores_.cluster->Available()) return fail("unavailable");
+    c.state = Connection::State::Queued;
+    c.variant = static_cast<uint32_t>(*variant);
+    c.Send({{"type", "room_setup_progress"}, {"percent", 20}});
+    stores_.cluster->Search(static_cast<uint32_t>(*variant), c.id, c.name);
+    return Verdict::Keep();
+  }
   const auto other = stores_.matchQueue->Join(static_cast<uint32_t>(*variant), c.id);
   if (!other) {
     c.state = Connection::State::Queued;
@@ -369,24 +439,26 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
 
 void Hub::OpenRoom(Connection& first, Connection& second) {
   const std::string room = RandomHex(8);
-  std::vector<RoomMember> members = {{"p" + RandomHex(6), first.id, first.name},
-                                     {"p" + RandomHex(6), second.id, second.name}};
+  const std::vector<RoomMember> members = {{"p" + RandomHex(6), first.id, first.name, ""},
+                                           {"p" + RandomHex(6), second.id, second.name, ""}};
+  EnterRoom(first, room, members);
+  EnterRoom(second, room, members);
+}
+
+void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<RoomMember>& members) {
   json participants = json::array();
-  for (const auto& m : members)
+  for (const auto& m : members) {
     participants.push_back({{"id", m.participantId}, {"name", m.name}, {"status", "joined"}});
-  Connection* both[] = {&first, &second};
-  for (size_t i = 0; i < 2; ++i) {
-    both[i]->state = Connection::State::InRoom;
-    both[i]->room = room;
-    both[i]->participantId = members[i].participantId;
+    if (m.connection == c.id && Local(m)) c.participantId = m.participantId;
   }
-  stores_.rooms->Create(room, members);
-  for (Connection* c : both)
-    c->Send({{"type", "room_connected"},
-             {"success", true},
-             {"room", room},
-             {"self", c->participantId},
-             {"participants", participants}});
+  c.state = Connection::State::InRoom;
+  c.room = room;
+  if (stores_.rooms->Members(room).empty()) stores_.rooms->Create(room, members);
+  c.Send({{"type", "room_connected"},
+          {"success", true},
+          {"room", room},
+          {"self", c.participantId},
+          {"participants", participants}});
 }
 
 Verdict Hub::Leave(Connection& c, const json&, SteadyTime) {
@@ -398,10 +470,20 @@ Verdict Hub::Leave(Connection& c, const json&, SteadyTime) {
 }
 
 void Hub::Withdraw(Connection& c, bool disconnected) {
-  if (c.state == Connection::State::Queued) stores_.matchQueue->Cancel(c.id);
+  if (c.state == Connection::State::Queued) {
+    if (stores_.cluster)
+      stores_.cluster->Cancel(c.id);
+    else
+      stores_.matchQueue->Cancel(c.id);
+  }
   if (c.state == Connection::State::InRoom) {
     stores_.rooms->Remove(c.room, c.participantId);
+    bool remote = false;
     for (const auto& member : stores_.rooms->Members(c.room)) {
+      if (!Local(member)) {
+        remote = true;
+        continue;
+      }
       Connection* other = Find(member.connection);
       if (!other) continue;
       if (disconnected)
@@ -410,10 +492,94 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
         other->Send({{"type", "participant_left"},
                      {"participant", {{"id", c.participantId}, {"name", c.name}, {"status", "left"}}}});
     }
+    if (remote) {
+      stores_.cluster->Depart(c.room, c.participantId, disconnected);
+      ForgetIfNoneHere(c.room);
+    }
   }
   c.state = Connection::State::Idle;
   c.room.clear();
   c.participantId.clear();
+}
+
+void Hub::ForgetIfNoneHere(const std::string& room) {
+  const auto members = stores_.rooms->Members(room);
+  if (std::any_of(members.begin(), members.end(), [&](const RoomMember& m) { return Local(m); })) return;
+  for (const auto& m : members) stores_.rooms->Remove(room, m.participantId);
+}
+
+void Hub::Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) {
+  std::lock_guard lock(mutex_);
+  Connection* c = Find(connection);
+  if (c && c->state == Connection::State::Queued && !draining_) {
+    if (abandoned_.erase(room)) {
+      // The rival on this node went away before it heard of the room: search again.
+      stores_.cluster->Search(c->variant, c->id, c->name);
+      return;
+    }
+    EnterRoom(*c, room, members);
+    return;
+  }
+  // Its player went away while the room was being made: the rest of the room hears so.
+  const auto self = std::find_if(members.begin(), members.end(),
+                                 [&](const RoomMember& m) { return m.connection == connection && Local(m); });
+  if (self == members.end()) return;
+  bool localRival = false, remoteRival = false;
+  for (const auto& m : members)
+    if (m.participantId != self->participantId) (Local(m) ? localRival : remoteRival) = true;
+  if (remoteRival) stores_.cluster->Depart(room, self->participantId, true);
+  if (!localRival) return;
+  if (stores_.rooms->Members(room).empty()) {
+    abandoned_.insert(room);
+    return;
+  }
+  stores_.rooms->Remove(room, self->participantId);
+  for (const auto& m : stores_.rooms->Members(room))
+    if (Connection* other = Local(m) ? Find(m.connection) : nullptr)
+      other->Send({{"type", "peers_disconnected"}, {"participants", json::array({self->participantId})}});
+}
+
+void Hub::SearchFailed(uint64_t connection, const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  Connection* c = Find(connection);
+  if (!c || c->state != Connection::State::Queued) return;
+  c->state = Connection::State::Idle;
+  c->Send({{"type", "room_connected"}, {"success", false}, {"reason", reason}});
+}
+
+void Hub::RelayArrived(const std::string& room, const std::string& from, const std::string& to,
+                       const std::string& payload) {
+  std::lock_guard lock(mutex_);
+  const auto sender = stores_.rooms->Route(room, from);
+  const auto member = stores_.rooms->Route(room, to);
+  if (!sender || Local(*sender) || !member || !Local(*member)) return;
+  Connection* receiver = Find(member->connection);
+  if (!receiver || receiver->state != Connection::State::InRoom || receiver->room != room) return;
+  receiver->peer->SendBinary(protocol::EncodeRelayFrame(from, payload));
+}
+
+void Hub::MemberGone(const std::string& room, const std::string& participant, bool disconnected) {
+  std::lock_guard lock(mutex_);
+  const auto gone = stores_.rooms->Route(room, participant);
+  if (!gone || Local(*gone)) return;
+  stores_.rooms->Remove(room, participant);
+  for (const auto& m : stores_.rooms->Members(room)) {
+    Connection* other = Local(m) ? Find(m.connection) : nullptr;
+    if (!other) continue;
+    if (disconnected)
+      other->Send({{"type", "peers_disconnected"}, {"participants", json::array({participant})}});
+    else
+      other->Send({{"type", "participant_left"},
+                   {"participant", {{"id", participant}, {"name", gone->name}, {"status", "left"}}}});
+  }
+  ForgetIfNoneHere(room);
+}
+
+void Hub::Availability(bool up) {
+  std::lock_guard lock(mutex_);
+  if (!up) LogLine("matchmaking paused: the shared store cannot be reached");
+  for (auto& [id, c] : connections_)
+    if (c->version != 0) c->Send({{"type", "matchmaking"}, {"available", up}});
 }
 
 void Hub::Disconnect(uint64_t id, DisconnectCause cause) {
@@ -433,11 +599,20 @@ void Hub::Drain() {
           std::to_string(stores_.rooms->RoomCount()) + " rooms");
   for (auto& [id, c] : connections_) {
     if (c->state == Connection::State::Queued) {
-      stores_.matchQueue->Cancel(c->id);
+      if (stores_.cluster)
+        stores_.cluster->Cancel(c->id);
+      else
+        stores_.matchQueue->Cancel(c->id);
       c->Send({{"type", "room_connected"}, {"success", false}, {"reason", "shutting_down"}});
+    }
+    if (c->state == Connection::State::InRoom) {
+      const auto members = stores_.rooms->Members(c->room);
+      if (std::any_of(members.begin(), members.end(), [&](const RoomMember& m) { return !Local(m); }))
+        stores_.cluster->Depart(c->room, c->participantId, false);
     }
     if (c->state != Connection::State::Idle) {
       stores_.rooms->Remove(c->room, c->participantId);
+      ForgetIfNoneHere(c->room);
       c->Send({{"type", "left_room"}, {"reason", "shutting_down"}});
     }
     c->state = Connection::State::Idle;

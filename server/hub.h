@@ -4,17 +4,21 @@
 // connection's Peer. Every message and field is described in docs/protocol.md.
 //
 // Thread-safe: one lock around the whole state. Sending through a Peer only queues, so
-// the lock is never held across I/O.
+// the lock is never held across I/O. Accounts and scores answer through callbacks, which
+// take the lock again (at once, for stores on this host: the lock is recursive).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "cluster.h"
 #include "config.h"
 #include "rate_limit.h"
 #include "storage.h"
@@ -55,16 +59,17 @@ struct Verdict {
 enum class DisconnectCause { Closed, Lost, TimedOut, Dropped };
 
 struct Stores {
-  std::unique_ptr<AccountStore> accounts;
-  std::unique_ptr<LeaderboardStore> leaderboard;
-  std::unique_ptr<MatchQueue> matchQueue;
-  std::unique_ptr<RoomDirectory> rooms;
+  std::unique_ptr<AccountService> accounts;
+  std::unique_ptr<ScoreService> leaderboard;
+  std::unique_ptr<MatchQueue> matchQueue;  // a single node's queue; unused with a cluster
+  std::unique_ptr<RoomDirectory> rooms;    // the rooms this node holds a member of
+  std::shared_ptr<Cluster> cluster;        // set when several nodes share one player base
 };
 
-class Hub {
+class Hub final : private ClusterHooks {
  public:
   Hub(Stores stores, Limits limits);
-  ~Hub();
+  ~Hub() override;
 
   // A new connection; returns its id for the calls below.
   uint64_t Connect(std::shared_ptr<Peer> peer, SteadyTime now);
@@ -97,14 +102,31 @@ class Hub {
   Verdict Leave(Connection& c, const nlohmann::json& m, SteadyTime now);
 
   bool SignInAllowed(Connection& c, SteadyTime now);
+  void TryRegister(uint64_t id, const nlohmann::json& m, const std::string& name, const std::string& secret, int tries);
   void FinishSignIn(Connection& c, const std::string& account, const std::string& name, const std::string& secret);
   // Takes the connection out of its queue or room; `disconnected` picks the event the
   // rest of the room hears.
   void Withdraw(Connection& c, bool disconnected);
   void OpenRoom(Connection& first, Connection& second);
+  // Enters the room `members` describe, as the member held by `c`.
+  void EnterRoom(Connection& c, const std::string& room, const std::vector<RoomMember>& members);
   Connection* Find(uint64_t id);
+  // Runs `then` under the lock on the connection, if it is still there.
+  void Resume(uint64_t id, const std::function<void(Connection&)>& then);
+  void StorageFailed(Connection& c, const nlohmann::json& request, const std::string& error);
+  bool Local(const RoomMember& m) const;
+  // Drops a room none of whose members this node holds any more.
+  void ForgetIfNoneHere(const std::string& room);
 
-  std::mutex mutex_;
+  // What the other nodes tell this one.
+  void Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) override;
+  void SearchFailed(uint64_t connection, const std::string& reason) override;
+  void RelayArrived(const std::string& room, const std::string& from, const std::string& to,
+                    const std::string& payload) override;
+  void MemberGone(const std::string& room, const std::string& participant, bool disconnected) override;
+  void Availability(bool up) override;
+
+  std::recursive_mutex mutex_;
   Stores stores_;
   Limits limits_;
   bool draining_ = false;
@@ -112,6 +134,8 @@ class Hub {
   std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections_;
   std::unordered_map<std::string, TokenBucket> signInBuckets_;
   std::unordered_map<std::string, Handler> handlers_;
+  // Rooms made for two searches of this node, one of whose players went away first.
+  std::unordered_set<std::string> abandoned_;
 };
 
 // The SHA-256 of a secret, raw bytes.

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "log.h"
+#include "redis/redis_stores.h"
 #include "server.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,15 @@ int main(int argc, char** argv) {
   app.add_option("--tls-key", config.tlsKey, "PEM private key of the certificate")->check(CLI::ExistingFile);
   app.add_flag("--allow-plain", config.allowPlainOffLoopback,
                "Allow plain ws:// on a non-loopback address (only behind a TLS-terminating proxy)");
+  std::string redisUrl;
+  int redisWaitMs = 3000;
+  app.add_option("--redis", redisUrl,
+                 "redis://[[user]:password@]host[:port][/db]: share accounts, scores, matchmaking and rooms with "
+                 "the other nodes on that Redis (then --db is unused); the environment variable keeps a password "
+                 "out of the process list")
+      ->envname("MARIVO_REDIS_URL");
+  app.add_option("--redis-wait-ms", redisWaitMs, "At start, how long to wait for Redis before giving up")
+      ->check(CLI::Range(100, 600000));
   app.add_option("--threads", config.threads, "I/O threads")->check(CLI::Range(1, 64));
   app.add_option("--max-frame", limits.maxFrameBytes,
                  "Largest WebSocket message in bytes; larger closes the connection")
@@ -49,7 +59,10 @@ int main(int argc, char** argv) {
   limits.drainTimeout = std::chrono::milliseconds(drainMs);
 
   try {
-    Server server(config, DefaultStores(config.databasePath));
+    const std::string where = config.address + ":" + std::to_string(config.port);
+    Server server(config, redisUrl.empty()
+                              ? DefaultStores(config.databasePath)
+                              : redis::RedisStores(redisUrl, where, std::chrono::milliseconds(redisWaitMs)));
     std::string error;
     if (!server.Listen(error)) {
       LogLine("cannot start: " + error);

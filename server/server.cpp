@@ -408,8 +408,8 @@ Hub& Server::GetHub() { return impl_->hub; }
 Stores DefaultStores(const std::string& databasePath) {
   auto db = std::make_shared<SqliteDatabase>(databasePath);
   Stores stores;
-  stores.accounts = std::make_unique<SqliteAccounts>(db);
-  stores.leaderboard = std::make_unique<SqliteLeaderboard>(db);
+  stores.accounts = AnswerAtOnce(std::make_unique<SqliteAccounts>(db));
+  stores.leaderboard = AnswerAtOnce(std::make_unique<SqliteLeaderboard>(db));
   stores.matchQueue = std::make_unique<MemoryMatchQueue>();
   stores.rooms = std::make_unique<MemoryRoomDirectory>();
   return stores;

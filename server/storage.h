@@ -6,8 +6,14 @@
 //
 // The hub calls every method under its own lock, one call at a time. A storage failure
 // throws StorageError; the hub answers the request with an error and goes on.
+//
+// The hub asks accounts and the leaderboard through AccountService and ScoreService
+// (below), whose answers come through a callback: at once for a store on this host, later
+// for one across the network, so no thread waits on a round trip.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,8 +72,9 @@ class MatchQueue {
 
 struct RoomMember {
   std::string participantId;
-  uint64_t connection = 0;  // the hub's connection that holds this participant
+  uint64_t connection = 0;  // the connection that holds this participant, on `node`
   std::string name;
+  std::string node;  // the cluster node that holds it; empty for this node
 };
 
 // Which connection holds each participant of each room.
@@ -84,5 +91,43 @@ class RoomDirectory {
   virtual void Remove(const std::string& room, const std::string& participantId) = 0;
   virtual size_t RoomCount() = 0;
 };
+
+// A store's answer: a value, or why there is none.
+template <class T>
+struct Stored {
+  T value{};
+  std::string error;  // empty when the store answered
+  bool Ok() const { return error.empty(); }
+};
+template <class T>
+using Then = std::function<void(Stored<T>)>;
+
+class AccountService {
+ public:
+  virtual ~AccountService() = default;
+  virtual void Create(const AccountRecord& account, Then<bool> then) = 0;  // false: id taken
+  virtual void Find(const std::string& id, Then<std::optional<AccountRecord>> then) = 0;
+  virtual void Rename(const std::string& id, const std::string& name, Then<bool> then) = 0;
+};
+
+// An account's score and rank on a board; both empty when it has no score there.
+struct Standing {
+  std::optional<int64_t> score;
+  std::optional<int64_t> rank;
+};
+
+class ScoreService {
+ public:
+  virtual ~ScoreService() = default;
+  // The stored best after the report (the larger of the stored and the reported score).
+  virtual void Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> then) = 0;
+  virtual void Load(const std::string& board, const std::string& account, Then<Standing> then) = 0;
+  // The best `count` entries, best first; ties in the order they were reached.
+  virtual void Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> then) = 0;
+};
+
+// The services over stores of this host: each callback runs before the call returns.
+std::unique_ptr<AccountService> AnswerAtOnce(std::unique_ptr<AccountStore> store);
+std::unique_ptr<ScoreService> AnswerAtOnce(std::unique_ptr<LeaderboardStore> store);
 
 }  // namespace marivo_server

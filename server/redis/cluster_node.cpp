@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "keys.h"
 #include <iostream>
+#include "keys.h"
 
 namespace marivo_server::redis {
 
@@ -76,20 +76,21 @@ std::optional<Ticket> ParseTicket(const std::string& text) {
   return t;
 }
 
-json ToJson(const std::vector<ClusterMember>& members) {
+json ToJson(const std::vector<RoomMember>& members) {
   json out = json::array();
   for (const auto& m : members) out.push_back({m.participantId, m.node, m.connection, m.name});
   return out;
 }
-std::optional<std::vector<ClusterMember>> MembersFrom(const std::string& text) {
+std::optional<std::vector<RoomMember>> MembersFrom(const std::string& text) {
   const json j = json::parse(text, nullptr, false);
   if (!j.is_array() || j.size() != 2) return std::nullopt;
-  std::vector<ClusterMember> members;
+  std::vector<RoomMember> members;
   for (const auto& m : j) {
     if (!m.is_array() || m.size() != 4 || !m[0].is_string() || !m[1].is_string() || !m[2].is_number_unsigned() ||
         !m[3].is_string())
       return std::nullopt;
-    members.push_back({m[0].get<std::string>(), m[1].get<std::string>(), m[2].get<uint64_t>(), m[3].get<std::string>()});
+    members.push_back(
+        {m[0].get<std::string>(), m[2].get<uint64_t>(), m[3].get<std::string>(), m[1].get<std::string>()});
   }
   if (members[0].participantId == members[1].participantId) return std::nullopt;
   return members;
@@ -100,19 +101,14 @@ const std::string* Get(const std::map<std::string, std::string>& m, const char* 
   return found == m.end() ? nullptr : &found->second;
 }
 
-void Run(std::vector<std::function<void()>>& actions) {
-  for (auto& a : actions) a();
-}
-
 }  // namespace
 
-std::shared_ptr<ClusterNode> ClusterNode::Create(asio::io_context& io, RedisUrl url, Options options,
-                                                 ClusterHooks& hooks) {
-  return std::shared_ptr<ClusterNode>(new ClusterNode(io, std::move(url), std::move(options), hooks));
+std::shared_ptr<ClusterNode> ClusterNode::Create(asio::io_context& io, RedisUrl url, Options options) {
+  return std::shared_ptr<ClusterNode>(new ClusterNode(io, std::move(url), std::move(options)));
 }
 
-ClusterNode::ClusterNode(asio::io_context& io, RedisUrl url, Options options, ClusterHooks& hooks)
-    : io_(io), options_(std::move(options)), hooks_(hooks), id_(RandomHex(8)) {
+ClusterNode::ClusterNode(asio::io_context& io, RedisUrl url, Options options)
+    : io_(io), options_(std::move(options)), id_(RandomHex(8)) {
   Client::Options commandOptions;
   commandOptions.name = "marivo-node-" + id_;
   commands_ = Client::Create(io, url, commandOptions);
@@ -138,24 +134,45 @@ bool ClusterNode::Start(std::chrono::milliseconds limit, std::string& error) {
   reader_->Start();
   if (first->get_future().wait_for(limit) != std::future_status::ready) {
     error = "Redis unreachable: " + (commands_->LastError().empty() ? "no answer" : commands_->LastError());
-    Stop();
+    Stop(std::chrono::milliseconds(0));
     return false;
   }
-  Beat();
-  Read();
   return true;
 }
 
-void ClusterNode::Stop() {
+void ClusterNode::Attach(ClusterHooks& hooks) {
+  {
+    std::lock_guard lock(hooksMutex_);
+    hooks_ = &hooks;
+  }
+  Beat();
+  Read();
+}
+
+void ClusterNode::Detach() {
+  std::lock_guard lock(hooksMutex_);
+  hooks_ = nullptr;
+}
+
+void ClusterNode::RunActions(Actions& actions) {
+  std::lock_guard lock(hooksMutex_);
+  if (!hooks_) return;
+  for (auto& a : actions) a();
+}
+
+void ClusterNode::Stop(std::chrono::milliseconds limit) {
   {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
     stopped_ = true;
   }
+  Detach();
   beatTimer_->cancel();
   readRetry_->cancel();
-  // Leave quickly: the others need not wait for the heartbeat to lapse.
-  commands_->Command({"DEL", keys::Node(id_), keys::Inbox(id_)});
+  // Leave at once: the others need not wait for the heartbeat to lapse.
+  auto gone = std::make_shared<std::promise<void>>();
+  commands_->Command({"DEL", keys::Node(id_), keys::Inbox(id_)}, [gone](const Reply&) { gone->set_value(); });
+  gone->get_future().wait_for(limit);
   commands_->Stop();
   reader_->Stop();
 }
@@ -222,7 +239,7 @@ void ClusterNode::Joined(uint64_t connection, uint32_t variant, const std::strin
         commands_->Command({"LREM", keys::Queue(variant), "0", ticket});
     } else if (reply.IsError()) {
       searches_.erase(found);
-      actions.push_back([this, connection] { hooks_.SearchFailed(connection, "unavailable"); });
+      actions.push_back([this, connection] { hooks_->SearchFailed(connection, "unavailable"); });
     } else if (reply.IsNil()) {
       found->second.phase = Search_::Phase::Queued;
     } else if (!other) {
@@ -235,22 +252,22 @@ void ClusterNode::Joined(uint64_t connection, uint32_t variant, const std::strin
         rejoin();  // a request of ours that was withdrawn without reaching Redis
       } else {
         const std::string room = RandomHex(8);
-        const std::vector<ClusterMember> members = {{NewParticipant(), id_, other->connection, rival->second.name},
-                                                    {NewParticipant(), id_, connection, found->second.name}};
+        const std::vector<RoomMember> members = {{NewParticipant(), other->connection, rival->second.name, id_},
+                                                 {NewParticipant(), connection, found->second.name, id_}};
         searches_.erase(rival);
         searches_.erase(connection);
         actions.push_back([this, room, members] {
           Route(room, members);
-          hooks_.Matched(members[0].connection, room, members);
-          hooks_.Matched(members[1].connection, room, members);
+          hooks_->Matched(members[0].connection, room, members);
+          hooks_->Matched(members[1].connection, room, members);
         });
       }
     } else {
       // The rival's node confirms before either player hears of the room, so a request
       // whose player went away (or whose node died) never yields a room.
       const std::string room = RandomHex(8);
-      const std::vector<ClusterMember> members = {{NewParticipant(), other->node, other->connection, other->name},
-                                                  {NewParticipant(), id_, connection, found->second.name}};
+      const std::vector<RoomMember> members = {{NewParticipant(), other->connection, other->name, other->node},
+                                               {NewParticipant(), connection, found->second.name, id_}};
       found->second.phase = Search_::Phase::Pairing;
       pairings_[room] = {connection, other->node, members, Clock::now() + options_.pairTimeout};
       actions.push_back([this, node = other->node, room, members, popped = reply.text] {
@@ -258,7 +275,7 @@ void ClusterNode::Joined(uint64_t connection, uint32_t variant, const std::strin
       });
     }
   }
-  Run(actions);
+  RunActions(actions);
 }
 
 void ClusterNode::Cancel(uint64_t connection) {
@@ -318,8 +335,8 @@ void ClusterNode::Forget(const std::string& room) {
 }
 
 void ClusterNode::Send(const std::string& node, Fields fields) {
-  std::vector<std::string> args = {"XADD", keys::Inbox(node), "MAXLEN", "~", std::to_string(kInboxLength), "*",
-                                   "n", id_};
+  std::vector<std::string> args = {"XADD", keys::Inbox(node), "MAXLEN", "~", std::to_string(kInboxLength), "*", "n",
+                                   id_};
   for (auto& [k, v] : fields) {
     args.push_back(k);
     args.push_back(std::move(v));
@@ -341,15 +358,15 @@ void ClusterNode::Send(const std::string& node, Fields fields) {
       self->NodeLost(node, actions);
     }
     self->LogLine("cluster: lost a message to node " + node + " (" + r.text + "); its rooms with this node end");
-    Run(actions);
+    self->RunActions(actions);
   });
 }
 
-void ClusterNode::Route(const std::string& room, const std::vector<ClusterMember>& members) {
+void ClusterNode::Route(const std::string& room, const std::vector<RoomMember>& members) {
   for (const auto& m : members) {
     if (m.node != id_) continue;
-    commands_->Command({"HSET", keys::Room(room), m.participantId,
-                        m.node + " " + std::to_string(m.connection) + " " + m.name});
+    commands_->Command(
+        {"HSET", keys::Room(room), m.participantId, m.node + " " + std::to_string(m.connection) + " " + m.name});
   }
   commands_->Command({"EXPIRE", keys::Room(room), std::to_string(std::chrono::seconds(kRoomRouteExpiry).count())});
 }
@@ -358,8 +375,7 @@ void ClusterNode::Unroute(const std::string& room, const std::string& participan
   commands_->Command({"HDEL", keys::Room(room), participant});
 }
 
-void ClusterNode::OpenCrossNodeRoom(const std::string& room, const std::vector<ClusterMember>& members,
-                                    Actions& actions) {
+void ClusterNode::OpenCrossNodeRoom(const std::string& room, const std::vector<RoomMember>& members, Actions& actions) {
   rooms_[room] = members;
   for (const auto& m : members)
     if (m.node != id_) remote_[m.node].insert({room, m.participantId});
@@ -371,33 +387,33 @@ void ClusterNode::Read() {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
   }
-  reader_->Command(
-      {"XREAD", "COUNT", "512", "BLOCK", "1000", "STREAMS", keys::Inbox(id_), lastRead_},
-      [self = shared_from_this()](const Reply& r) {
-        if (r.IsError()) {
-          self->readRetry_->expires_after(std::chrono::milliseconds(200));
-          self->readRetry_->async_wait([self](const boost::system::error_code& ec) {
-            if (!ec) self->Read();
-          });
-          return;
-        }
-        Actions actions;
-        {
-          std::lock_guard lock(self->mutex_);
-          // [[stream, [[id, [field, value, ...]], ...]]]
-          if (r.type == Reply::Type::Array && r.elements.size() == 1 && r.elements[0].elements.size() == 2)
-            for (const Reply& entry : r.elements[0].elements[1].elements) {
-              if (entry.elements.size() != 2) continue;
-              Fields fields;
-              const auto& flat = entry.elements[1].elements;
-              for (size_t i = 0; i + 1 < flat.size(); i += 2) fields.push_back({flat[i].text, flat[i + 1].text});
-              self->lastRead_ = entry.elements[0].text;
-              self->Handle(entry.elements[0].text, fields, actions);
-            }
-        }
-        Run(actions);
-        self->Read();
-      });
+  reader_->Command({"XREAD", "COUNT", "512", "BLOCK", "1000", "STREAMS", keys::Inbox(id_), lastRead_},
+                   [self = shared_from_this()](const Reply& r) {
+                     if (r.IsError()) {
+                       self->readRetry_->expires_after(std::chrono::milliseconds(200));
+                       self->readRetry_->async_wait([self](const boost::system::error_code& ec) {
+                         if (!ec) self->Read();
+                       });
+                       return;
+                     }
+                     Actions actions;
+                     {
+                       std::lock_guard lock(self->mutex_);
+                       // [[stream, [[id, [field, value, ...]], ...]]]
+                       if (r.type == Reply::Type::Array && r.elements.size() == 1 && r.elements[0].elements.size() == 2)
+                         for (const Reply& entry : r.elements[0].elements[1].elements) {
+                           if (entry.elements.size() != 2) continue;
+                           Fields fields;
+                           const auto& flat = entry.elements[1].elements;
+                           for (size_t i = 0; i + 1 < flat.size(); i += 2)
+                             fields.push_back({flat[i].text, flat[i + 1].text});
+                           self->lastRead_ = entry.elements[0].text;
+                           self->Handle(entry.elements[0].text, fields, actions);
+                         }
+                     }
+                     self->RunActions(actions);
+                     self->Read();
+                   });
 }
 
 void ClusterNode::Handle(const std::string& id, const Fields& fields, Actions& actions) {
@@ -410,7 +426,7 @@ void ClusterNode::Handle(const std::string& id, const Fields& fields, Actions& a
   };
   if (!from || !type || !room) return drop("missing fields");
   // The member `participant` of a cross-node room, if it sits on `node`.
-  const auto member = [&](const std::string& participant, const std::string& node) -> const ClusterMember* {
+  const auto member = [&](const std::string& participant, const std::string& node) -> const RoomMember* {
     const auto found = rooms_.find(*room);
     if (found == rooms_.end()) return nullptr;
     for (const auto& mm : found->second)
@@ -420,15 +436,16 @@ void ClusterNode::Handle(const std::string& id, const Fields& fields, Actions& a
   if (*type == "relay") {
     const std::string *f = Get(m, "f"), *p = Get(m, "p"), *d = Get(m, "d");
     if (!f || !p || !d) return drop("relay without sender, receiver and payload");
-    if (d->empty() || d->size() > options_.maxPayload) return drop("relay payload of " + std::to_string(d->size()) + " bytes");
+    if (d->empty() || d->size() > options_.maxPayload)
+      return drop("relay payload of " + std::to_string(d->size()) + " bytes");
     if (!member(*f, *from) || !member(*p, id_)) return;  // the room ended here already
-    actions.push_back([this, r = *room, f = *f, p = *p, d = *d] { hooks_.RelayArrived(r, f, p, d); });
+    actions.push_back([this, r = *room, f = *f, p = *p, d = *d] { hooks_->RelayArrived(r, f, p, d); });
   } else if (*type == "left") {
     const std::string *f = Get(m, "f"), *x = Get(m, "x");
     if (!f || !x) return drop("left without participant");
     if (!member(*f, *from)) return;
     Forget(*room);
-    actions.push_back([this, r = *room, f = *f, disconnected = *x == "1"] { hooks_.MemberGone(r, f, disconnected); });
+    actions.push_back([this, r = *room, f = *f, disconnected = *x == "1"] { hooks_->MemberGone(r, f, disconnected); });
   } else if (*type == "pair") {
     HandlePair(*from, m, actions);
   } else if (*type == "pair_ok" || *type == "pair_gone") {
@@ -454,7 +471,7 @@ void ClusterNode::Handle(const std::string& id, const Fields& fields, Actions& a
     } else {
       searches_.erase(search);
       OpenCrossNodeRoom(*room, p.members, actions);
-      actions.push_back([this, c = p.connection, r = *room, members = p.members] { hooks_.Matched(c, r, members); });
+      actions.push_back([this, c = p.connection, r = *room, members = p.members] { hooks_->Matched(c, r, members); });
     }
   } else {
     drop("unknown type " + *type);
@@ -478,7 +495,8 @@ void ClusterNode::HandlePair(const std::string& from, const std::map<std::string
   actions.push_back([this, from, room, f = (*members)[1].participantId] {
     Send(from, {{"t", "pair_ok"}, {"r", room}, {"f", f}});
   });
-  actions.push_back([this, c = (*members)[0].connection, room, members = *members] { hooks_.Matched(c, room, members); });
+  actions.push_back(
+      [this, c = (*members)[0].connection, room, members = *members] { hooks_->Matched(c, room, members); });
 }
 
 void ClusterNode::NodeLost(const std::string& node, Actions& actions) {
@@ -489,7 +507,7 @@ void ClusterNode::NodeLost(const std::string& node, Actions& actions) {
       rooms_.erase(room);
       actions.push_back([this, room, participant] {
         Unroute(room, participant);
-        hooks_.MemberGone(room, participant, true);
+        hooks_->MemberGone(room, participant, true);
       });
     }
     actions.push_back([this, node] { commands_->Command({"DEL", keys::Inbox(node)}); });
@@ -523,7 +541,7 @@ void ClusterNode::LinkDown(bool up) {
       LogLine("redis: connection lost (" + commands_->LastError() + "); no new searches until it is back");
       for (const auto& [connection, search] : searches_) {
         if (search.phase != Search_::Phase::Pairing) stale_.push_back({search.variant, search.ticket});
-        actions.push_back([this, c = connection] { hooks_.SearchFailed(c, "unavailable"); });
+        actions.push_back([this, c = connection] { hooks_->SearchFailed(c, "unavailable"); });
       }
       searches_.clear();
       pairings_.clear();
@@ -535,9 +553,9 @@ void ClusterNode::LinkDown(bool up) {
       for (auto& [node, fields] : owed_) actions.push_back([this, node, fields] { Send(node, fields); });
       owed_.clear();
     }
-    actions.push_back([this, up] { hooks_.Availability(up); });
+    actions.push_back([this, up] { hooks_->Availability(up); });
   }
-  Run(actions);
+  RunActions(actions);
 }
 
 void ClusterNode::Beat() {
@@ -566,7 +584,7 @@ void ClusterNode::Beat() {
     for (const auto& p : pairings_) nodes.insert(p.second.node);
     watched.assign(nodes.begin(), nodes.end());
   }
-  Run(actions);
+  RunActions(actions);
 
   const auto self = shared_from_this();
   commands_->Command({"SET", keys::Node(id_), options_.address, "PX", std::to_string(options_.nodeTtl.count()), "GET"},
@@ -585,7 +603,7 @@ void ClusterNode::Beat() {
                          }
                          self->beaten_ = true;
                        }
-                       Run(lapsed);
+                       self->RunActions(lapsed);
                      });
   commands_->Command({"PEXPIRE", keys::Inbox(id_), std::to_string(std::chrono::milliseconds(kInboxExpiry).count())});
   {
@@ -606,7 +624,7 @@ void ClusterNode::Beat() {
           self->NodeLost(watched[i], actions);
         }
       }
-      Run(actions);
+      self->RunActions(actions);
     });
   }
   beatTimer_->expires_after(options_.heartbeat);

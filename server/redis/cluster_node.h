@@ -20,69 +20,50 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cluster.h"
 #include "redis_client.h"
 
 namespace marivo_server::redis {
 
-struct ClusterMember {
-  std::string participantId;
-  std::string node;
-  uint64_t connection = 0;  // on `node`
-  std::string name;
-};
-
-// What the cluster tells the hub.
-class ClusterHooks {
- public:
-  virtual ~ClusterHooks() = default;
-  // A search of `connection` (of this node) met its rival; members in the order both see.
-  virtual void Matched(uint64_t connection, const std::string& room, const std::vector<ClusterMember>& members) = 0;
-  // A search ended without a room (Redis lost, or this node gave up on it).
-  virtual void SearchFailed(uint64_t connection, const std::string& reason) = 0;
-  // A payload from another node's participant for this node's participant `to`; sender
-  // and room already checked against what this node knows of the room.
-  virtual void RelayArrived(const std::string& room, const std::string& from, const std::string& to,
-                            const std::string& payload) = 0;
-  // A participant on another node left the room or is gone (its node died, or the link
-  // to it broke).
-  virtual void MemberGone(const std::string& room, const std::string& participant, bool disconnected) = 0;
-  // Redis came back (true) or was lost (false): no new searches while it is away.
-  virtual void Availability(bool up) = 0;
-};
-
-class ClusterNode : public std::enable_shared_from_this<ClusterNode> {
+class ClusterNode final : public Cluster, public std::enable_shared_from_this<ClusterNode> {
  public:
   struct Options {
     std::chrono::milliseconds heartbeat{1000};
     std::chrono::milliseconds nodeTtl{3000};
     std::chrono::milliseconds pairTimeout{5000};
     size_t maxPayload = 1400;
-    std::string address;  // shown in the heartbeat key, for operators
+    std::string address;                          // shown in the heartbeat key, for operators
     std::function<void(const std::string&)> log;  // one line per event worth an operator's attention
   };
 
-  static std::shared_ptr<ClusterNode> Create(boost::asio::io_context& io, RedisUrl url, Options options,
-                                             ClusterHooks& hooks);
-  ~ClusterNode();
+  static std::shared_ptr<ClusterNode> Create(boost::asio::io_context& io, RedisUrl url, Options options);
+  ~ClusterNode() override;
 
-  // Connects; true once Redis answered within `limit`, else false with the reason.
+  // Connects; true once Redis answered within `limit`, else false with the reason. The
+  // node joins the cluster (heartbeat, inbox) when a hub attaches.
   bool Start(std::chrono::milliseconds limit, std::string& error);
-  void Stop();
+  // Leaves the cluster: the heartbeat key goes at once (waiting up to `limit` for Redis
+  // to take that), then the connections close.
+  void Stop(std::chrono::milliseconds limit = std::chrono::milliseconds(500));
 
+  void Attach(ClusterHooks& hooks) override;
+  void Detach() override;
+  const std::string& NodeId() const override { return id_; }
   const std::string& Id() const { return id_; }
-  bool Available() const;
+  bool Available() const override;
   // The connection that accounts and the leaderboard use.
   const std::shared_ptr<Client>& Commands() const { return commands_; }
 
   // Queues `connection` for a rival of the same variant; the answer comes through the
   // hooks (Matched or SearchFailed).
-  void Search(uint32_t variant, uint64_t connection, const std::string& name);
+  void Search(uint32_t variant, uint64_t connection, const std::string& name) override;
   // Withdraws a search; no hook is called for it afterwards.
-  void Cancel(uint64_t connection);
+  void Cancel(uint64_t connection) override;
   // Relays to a participant on another node (checked by the receiver).
-  void Relay(const std::string& room, const std::string& from, const std::string& to, const std::string& payload);
+  void Relay(const std::string& room, const std::string& from, const std::string& to,
+             const std::string& payload) override;
   // This node's participant left a room that has a member on another node.
-  void Depart(const std::string& room, const std::string& participant, bool disconnected);
+  void Depart(const std::string& room, const std::string& participant, bool disconnected) override;
 
   // For tests and the operator's status line.
   size_t WaitingSearches() const;
@@ -97,13 +78,14 @@ class ClusterNode : public std::enable_shared_from_this<ClusterNode> {
   struct Pairing {
     uint64_t connection = 0;
     std::string node;
-    std::vector<ClusterMember> members;
+    std::vector<RoomMember> members;
     std::chrono::steady_clock::time_point deadline;
   };
   using Fields = std::vector<std::pair<std::string, std::string>>;
   using Actions = std::vector<std::function<void()>>;
 
-  ClusterNode(boost::asio::io_context& io, RedisUrl url, Options options, ClusterHooks& hooks);
+  ClusterNode(boost::asio::io_context& io, RedisUrl url, Options options);
+  void RunActions(Actions& actions);
 
   void Join(uint64_t connection);
   void Joined(uint64_t connection, uint32_t variant, const std::string& ticket, const Reply& reply);
@@ -116,15 +98,16 @@ class ClusterNode : public std::enable_shared_from_this<ClusterNode> {
   void LinkDown(bool up);
   void DropCrossNodeRooms(Actions& actions);
   void Forget(const std::string& room);
-  void OpenCrossNodeRoom(const std::string& room, const std::vector<ClusterMember>& members, Actions& actions);
-  void Route(const std::string& room, const std::vector<ClusterMember>& members);
+  void OpenCrossNodeRoom(const std::string& room, const std::vector<RoomMember>& members, Actions& actions);
+  void Route(const std::string& room, const std::vector<RoomMember>& members);
   void Unroute(const std::string& room, const std::string& participant);
   std::string NewParticipant();
   void LogLine(const std::string& line) const;
 
   boost::asio::io_context& io_;
   Options options_;
-  ClusterHooks& hooks_;
+  std::mutex hooksMutex_;  // held while hooks run, so Detach can wait for them
+  ClusterHooks* hooks_ = nullptr;
   std::string id_;
   std::shared_ptr<Client> commands_;
   std::shared_ptr<Client> reader_;
@@ -140,7 +123,7 @@ class ClusterNode : public std::enable_shared_from_this<ClusterNode> {
   std::unordered_map<uint64_t, Search_> searches_;
   std::unordered_map<std::string, Pairing> pairings_;  // by room, rooms this node proposed
   // Rooms with members on other nodes: the members, and per node which of them sit there.
-  std::unordered_map<std::string, std::vector<ClusterMember>> rooms_;
+  std::unordered_map<std::string, std::vector<RoomMember>> rooms_;
   std::map<std::string, std::set<std::pair<std::string, std::string>>> remote_;  // node -> (room, participant)
   // Departures a node has not heard because sending to it failed; sent when Redis is back.
   std::vector<std::pair<std::string, Fields>> owed_;

@@ -7,28 +7,23 @@
 #include <string>
 
 #include "redis_client.h"
-#include "result.h"
+#include "storage.h"
 
 namespace marivo_server::redis {
 
-struct Account {
-  std::string id;
-  std::string secretHash;  // raw bytes
-  std::string name;
-};
-
-class RedisAccounts {
+class RedisAccounts final : public AccountService {
  public:
-  explicit RedisAccounts(std::shared_ptr<Client> client) : client_(std::move(client)) {}
-  // False when the id is taken.
-  void Create(const Account& account, Done<bool> done);
-  // nullopt when there is no such account.
-  void Find(const std::string& id, Done<std::optional<Account>> done);
-  // False when there is no such account.
-  void Rename(const std::string& id, const std::string& name, Done<bool> done);
+  // `owner` keeps alive what the client runs on.
+  explicit RedisAccounts(std::shared_ptr<Client> client, std::shared_ptr<const void> owner = nullptr)
+      : client_(std::move(client)), owner_(std::move(owner)) {}
+  void Create(const AccountRecord& account, Then<bool> then) override;
+  void Find(const std::string& id, Then<std::optional<AccountRecord>> then) override;
+  // False when there is no such account (no half account is made).
+  void Rename(const std::string& id, const std::string& name, Then<bool> then) override;
 
  private:
   std::shared_ptr<Client> client_;
+  std::shared_ptr<const void> owner_;
 };
 
 }  // namespace marivo_server::redis

@@ -17,12 +17,24 @@ namespace {
 Reply Copy(const redisReply* r) {
   Reply out;
   switch (r->type) {
-    case REDIS_REPLY_STRING: out.type = Reply::Type::String; break;
-    case REDIS_REPLY_STATUS: out.type = Reply::Type::Status; break;
-    case REDIS_REPLY_ERROR: out.type = Reply::Type::Error; break;
-    case REDIS_REPLY_INTEGER: out.type = Reply::Type::Integer; break;
-    case REDIS_REPLY_ARRAY: out.type = Reply::Type::Array; break;
-    default: out.type = Reply::Type::Nil; break;
+    case REDIS_REPLY_STRING:
+      out.type = Reply::Type::String;
+      break;
+    case REDIS_REPLY_STATUS:
+      out.type = Reply::Type::Status;
+      break;
+    case REDIS_REPLY_ERROR:
+      out.type = Reply::Type::Error;
+      break;
+    case REDIS_REPLY_INTEGER:
+      out.type = Reply::Type::Integer;
+      break;
+    case REDIS_REPLY_ARRAY:
+      out.type = Reply::Type::Array;
+      break;
+    default:
+      out.type = Reply::Type::Nil;
+      break;
   }
   if (r->str) out.text.assign(r->str, r->len);
   out.integer = r->integer;
@@ -294,8 +306,8 @@ void Client::Send(std::vector<std::string> args, Callback done) {
     lengths.push_back(a.size());
   }
   auto call = std::make_unique<Call>(Call{weak_from_this(), std::move(done)});
-  if (redisAsyncCommandArgv(adapter_->context, &Client::OnReply, call.get(), static_cast<int>(argv.size()),
-                            argv.data(), lengths.data()) != REDIS_OK) {
+  if (redisAsyncCommandArgv(adapter_->context, &Client::OnReply, call.get(), static_cast<int>(argv.size()), argv.data(),
+                            lengths.data()) != REDIS_OK) {
     Deliver(std::move(call->done), Reply::Failure("redis refused the command"));
     return;
   }

@@ -75,14 +75,13 @@ std::optional<int64_t> Number(const Reply& r) {
 std::string Script(const char* body) { return std::string(kCommon) + body; }
 
 template <class T>
-Result<T> Unexpected(const Reply& r) {
-  return Result<T>::Failed(r.IsError() ? r.text : "unexpected reply from redis");
+Stored<T> Unexpected(const Reply& r) {
+  return {T{}, r.IsError() ? r.text : "unexpected reply from redis"};
 }
 
 }  // namespace
 
-void RedisLeaderboard::Report(const std::string& board, const std::string& account, int64_t score,
-                              Done<int64_t> done) {
+void RedisLeaderboard::Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> done) {
   client_->Command({"EVAL", Script(kReport), "3", keys::Board(board), keys::BoardEntries(board),
                     keys::BoardSequence(board), account, std::to_string(score)},
                    [done = std::move(done)](const Reply& r) {
@@ -92,29 +91,28 @@ void RedisLeaderboard::Report(const std::string& board, const std::string& accou
                    });
 }
 
-void RedisLeaderboard::Load(const std::string& board, const std::string& account, Done<Standing> done) {
-  client_->Command(
-      {"EVAL", Script(kStanding), "2", keys::Board(board), keys::BoardEntries(board), account},
-      [done = std::move(done)](const Reply& r) {
-        if (r.IsNil()) return done({Standing{}, ""});
-        if (r.type != Reply::Type::Array || r.elements.size() != 2) return done(Unexpected<Standing>(r));
-        const auto score = Number(r.elements[0]), rank = Number(r.elements[1]);
-        if (!score || !rank) return done(Unexpected<Standing>(r));
-        done({Standing{score, rank}, ""});
-      });
+void RedisLeaderboard::Load(const std::string& board, const std::string& account, Then<Standing> done) {
+  client_->Command({"EVAL", Script(kStanding), "2", keys::Board(board), keys::BoardEntries(board), account},
+                   [done = std::move(done)](const Reply& r) {
+                     if (r.IsNil()) return done({Standing{}, ""});
+                     if (r.type != Reply::Type::Array || r.elements.size() != 2) return done(Unexpected<Standing>(r));
+                     const auto score = Number(r.elements[0]), rank = Number(r.elements[1]);
+                     if (!score || !rank) return done(Unexpected<Standing>(r));
+                     done({Standing{score, rank}, ""});
+                   });
 }
 
-void RedisLeaderboard::Top(const std::string& board, int count, Done<std::vector<BoardEntry>> done) {
+void RedisLeaderboard::Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> done) {
   client_->Command({"EVAL", Script(kTop), "2", keys::Board(board), keys::BoardEntries(board),
                     std::to_string(std::max(count, 1)), keys::Account("")},
                    [done = std::move(done)](const Reply& r) {
-                     using R = Result<std::vector<BoardEntry>>;
-                     if (r.type != Reply::Type::Array) return done(Unexpected<std::vector<BoardEntry>>(r));
-                     R result;
+                     if (r.type != Reply::Type::Array) return done(Unexpected<std::vector<ScoreEntry>>(r));
+                     Stored<std::vector<ScoreEntry>> result;
                      for (const Reply& row : r.elements) {
-                       if (row.type != Reply::Type::Array || row.elements.size() != 4) return done(Unexpected<std::vector<BoardEntry>>(r));
+                       if (row.type != Reply::Type::Array || row.elements.size() != 4)
+                         return done(Unexpected<std::vector<ScoreEntry>>(r));
                        const auto score = Number(row.elements[2]), rank = Number(row.elements[3]);
-                       if (!score || !rank) return done(Unexpected<std::vector<BoardEntry>>(r));
+                       if (!score || !rank) return done(Unexpected<std::vector<ScoreEntry>>(r));
                        result.value.push_back({*rank, row.elements[0].text, row.elements[1].text, *score});
                      }
                      done(std::move(result));

@@ -10,34 +10,22 @@
 #include <vector>
 
 #include "redis_client.h"
-#include "result.h"
+#include "storage.h"
 
 namespace marivo_server::redis {
 
-struct BoardEntry {
-  int64_t rank = 0;  // 1 for the best
-  std::string account;
-  std::string name;
-  int64_t score = 0;
-};
-
-// An account's place on a board; nullopt fields when it has no score there.
-struct Standing {
-  std::optional<int64_t> score;
-  std::optional<int64_t> rank;
-};
-
-class RedisLeaderboard {
+class RedisLeaderboard final : public ScoreService {
  public:
-  explicit RedisLeaderboard(std::shared_ptr<Client> client) : client_(std::move(client)) {}
-  // The stored best after the report.
-  void Report(const std::string& board, const std::string& account, int64_t score, Done<int64_t> done);
-  void Load(const std::string& board, const std::string& account, Done<Standing> done);
-  // The best `count` entries, best first.
-  void Top(const std::string& board, int count, Done<std::vector<BoardEntry>> done);
+  // `owner` keeps alive what the client runs on.
+  explicit RedisLeaderboard(std::shared_ptr<Client> client, std::shared_ptr<const void> owner = nullptr)
+      : client_(std::move(client)), owner_(std::move(owner)) {}
+  void Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> then) override;
+  void Load(const std::string& board, const std::string& account, Then<Standing> then) override;
+  void Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> then) override;
 
  private:
   std::shared_ptr<Client> client_;
+  std::shared_ptr<const void> owner_;
 };
 
 }  // namespace marivo_server::redis

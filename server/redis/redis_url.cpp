@@ -23,8 +23,7 @@ std::optional<std::string> Unescape(std::string_view text) {
     int64_t value = 0;
     if (i + 2 >= text.size()) return std::nullopt;
     const std::string_view hex = text.substr(i + 1, 2);
-    if (std::from_chars(hex.data(), hex.data() + 2, value, 16).ptr != hex.data() + 2)
-      return std::nullopt;
+    if (std::from_chars(hex.data(), hex.data() + 2, value, 16).ptr != hex.data() + 2) return std::nullopt;
     out += static_cast<char>(value);
     i += 2;
   }
@@ -55,8 +54,8 @@ std::optional<RedisUrl> ParseRedisUrl(std::string_view text, std::string& error)
     rest = rest.substr(at + 1);
     const size_t colon = credentials.find(':');
     const auto user = Unescape(credentials.substr(0, colon));
-    const auto password = colon == std::string_view::npos ? std::optional<std::string>("")
-                                                           : Unescape(credentials.substr(colon + 1));
+    const auto password =
+        colon == std::string_view::npos ? std::optional<std::string>("") : Unescape(credentials.substr(colon + 1));
     if (!user || !password) {
       error = "bad %-escape in the Redis URL's credentials";
       return std::nullopt;

@@ -1,10 +1,11 @@
 // One behaviour suite for both game-services clients: the loopback one, and the network
-// one against a real marivo-server on a loopback port. Whatever the game relies on must
-// hold for both.
+// one against a real marivo-server on a loopback port, alone or as two nodes sharing one
+// Redis with each player on another node. Whatever the game relies on must hold for all.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "engine/main_thread_queue.h"
@@ -13,6 +14,7 @@
 #include "platform/loopback_game_services.h"
 #include "platform/network_game_services.h"
 #include "server/test_server.h"
+#include "support/redis_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -71,20 +73,48 @@ class LoopbackWorld final : public World {
   LoopbackServices services_;
 };
 
-class NetworkWorld final : public World {
+class NetworkWorld : public World {
  public:
   std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) override {
     NetworkGameServicesConfig config;
-    config.url = server_.Url();
+    config.url = ServerFor(devices_)->Url();
     config.credentialsPath = dir_.Path() / ("device" + std::to_string(++devices_) + ".credentials");
     config.displayName = name;
     return std::make_unique<NetworkGameServices>(config, mainThread);
   }
 
+ protected:
+  // The server the `n`th client connects to.
+  virtual server_test::TestServer* ServerFor(int) { return &*server_; }
+  std::optional<server_test::TestServer> server_;
+
  private:
-  server_test::TestServer server_;
   testing_support::TempDir dir_{"marivo-clients"};
   int devices_ = 0;
+};
+
+class SingleNodeWorld final : public NetworkWorld {
+ public:
+  SingleNodeWorld() { server_.emplace(); }
+};
+
+// Two nodes on one Redis; clients take turns, so the two players of a room sit on
+// different nodes.
+class ClusterWorld final : public NetworkWorld {
+ public:
+  ClusterWorld() {
+    server_.emplace(server_test::TestServer::TestLimits(), "", "", redis_.Url());
+    other_.emplace(server_test::TestServer::TestLimits(), "", "", redis_.Url());
+  }
+  ~ClusterWorld() override {
+    other_.reset();
+    server_.reset();
+  }
+
+ private:
+  server_test::TestServer* ServerFor(int n) override { return n % 2 == 0 ? &*server_ : &*other_; }
+  testing_support::RedisServer redis_;
+  std::optional<server_test::TestServer> other_;
 };
 
 class GameServicesBehaviour : public testing::TestWithParam<std::string> {
@@ -92,8 +122,10 @@ class GameServicesBehaviour : public testing::TestWithParam<std::string> {
   void SetUp() override {
     if (GetParam() == "loopback")
       world_ = std::make_unique<LoopbackWorld>();
+    else if (GetParam() == "network")
+      world_ = std::make_unique<SingleNodeWorld>();
     else
-      world_ = std::make_unique<NetworkWorld>();
+      world_ = std::make_unique<ClusterWorld>();
   }
 
   std::unique_ptr<GameServicesClient> SignedIn(const std::string& name) {
@@ -234,7 +266,7 @@ TEST_P(GameServicesBehaviour, TheLeaderboardKeepsTheBestAndShowsTopAndRank) {
   EXPECT_FALSE(overlay.IsShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, GameServicesBehaviour, testing::Values("loopback", "network"),
+INSTANTIATE_TEST_SUITE_P(Clients, GameServicesBehaviour, testing::Values("loopback", "network", "cluster"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+
 #include <stdexcept>
+#include "redis/redis_stores.h"
 
 namespace server_test {
 
@@ -21,7 +23,8 @@ marivo_server::Limits TestServer::TestLimits() {
   return limits;
 }
 
-TestServer::TestServer(marivo_server::Limits limits, std::string tlsCertificate, std::string tlsKey) {
+TestServer::TestServer(marivo_server::Limits limits, std::string tlsCertificate, std::string tlsKey,
+                       std::string redisUrl) {
   dbPath_ = dir_.Path() / "server.db";
   marivo_server::ServerConfig config;
   config.port = 0;
@@ -29,7 +32,9 @@ TestServer::TestServer(marivo_server::Limits limits, std::string tlsCertificate,
   config.tlsCertificate = std::move(tlsCertificate);
   config.tlsKey = std::move(tlsKey);
   config.limits = limits;
-  server_ = std::make_unique<marivo_server::Server>(config, marivo_server::DefaultStores(config.databasePath));
+  server_ = std::make_unique<marivo_server::Server>(
+      config, redisUrl.empty() ? marivo_server::DefaultStores(config.databasePath)
+                               : marivo_server::redis::RedisStores(redisUrl, "test", std::chrono::seconds(10)));
   std::string error;
   if (!server_->Listen(error)) throw std::runtime_error(error);
   port_ = server_->Port();

@@ -13,8 +13,9 @@ namespace server_test {
 
 class TestServer {
  public:
+  // With `redisUrl`, a node of the cluster on that Redis instead of one on its own database.
   explicit TestServer(marivo_server::Limits limits = TestLimits(), std::string tlsCertificate = "",
-                      std::string tlsKey = "");
+                      std::string tlsKey = "", std::string redisUrl = "");
   // Drains and waits for the server to stop.
   ~TestServer();
 

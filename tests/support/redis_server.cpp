@@ -71,14 +71,22 @@ RedisServer::~RedisServer() { Stop(); }
 void RedisServer::Launch() {
   const std::string program = RedisServerProgram();
   std::vector<std::string> args = {program,
-                                   "--port", std::to_string(port_),
-                                   "--bind", "127.0.0.1",
-                                   "--dir", dir_.Path().string(),
-                                   "--save", "",
-                                   "--appendonly", appendOnly_ ? "yes" : "no",
-                                   "--appendfsync", "always",
-                                   "--daemonize", "no",
-                                   "--logfile", (dir_.Path() / "redis.log").string()};
+                                   "--port",
+                                   std::to_string(port_),
+                                   "--bind",
+                                   "127.0.0.1",
+                                   "--dir",
+                                   dir_.Path().string(),
+                                   "--save",
+                                   "",
+                                   "--appendonly",
+                                   appendOnly_ ? "yes" : "no",
+                                   "--appendfsync",
+                                   "always",
+                                   "--daemonize",
+                                   "no",
+                                   "--logfile",
+                                   (dir_.Path() / "redis.log").string()};
   args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

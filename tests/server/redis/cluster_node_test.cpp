@@ -23,9 +23,9 @@ using namespace std::chrono_literals;
 struct Recorder : ClusterHooks {
   struct Match {
     std::string room;
-    std::vector<ClusterMember> members;
+    std::vector<RoomMember> members;
   };
-  void Matched(uint64_t connection, const std::string& room, const std::vector<ClusterMember>& members) override {
+  void Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) override {
     std::lock_guard lock(mutex);
     matches[connection].push_back({room, members});
   }
@@ -87,8 +87,9 @@ class ClusterNodeTest : public ::testing::Test {
       std::lock_guard lock(raw->logMutex);
       raw->log.push_back(line);
     };
-    n->node = ClusterNode::Create(loop_.Io(), *ParseRedisUrl(redis_.Url(), error), options, n->hooks);
+    n->node = ClusterNode::Create(loop_.Io(), *ParseRedisUrl(redis_.Url(), error), options);
     EXPECT_TRUE(n->node->Start(10s, error)) << error;
+    n->node->Attach(n->hooks);
     return n;
   }
   std::shared_ptr<Client> Raw() {
@@ -125,10 +126,8 @@ TEST_F(ClusterNodeTest, UnreachableRedisAtStartIsAClearError) {
     RedisServer gone;
     port = gone.Port();
   }
-  Recorder hooks;
   std::string error;
-  auto node = ClusterNode::Create(loop_.Io(), *ParseRedisUrl("redis://127.0.0.1:" + std::to_string(port), error),
-                                  {}, hooks);
+  auto node = ClusterNode::Create(loop_.Io(), *ParseRedisUrl("redis://127.0.0.1:" + std::to_string(port), error), {});
   EXPECT_FALSE(node->Start(500ms, error));
   EXPECT_NE(error.find("Redis unreachable"), std::string::npos) << error;
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
@@ -183,7 +182,8 @@ TEST_F(ClusterNodeTest, ManySearchesOnThreeNodesEachGetExactlyOneRival) {
     size_t matched = 0;
     for (auto& n : nodes) matched += n->hooks.MatchCount();
     return matched == total;
-  })) << "every one of the " << total << " searches ends in a room (an even number per variant)";
+  })) << "every one of the "
+      << total << " searches ends in a room (an even number per variant)";
   std::map<std::string, std::set<std::string>> rooms;  // room -> "node/connection"
   for (size_t n = 0; n < nodes.size(); ++n)
     nodes[n]->hooks.With([&](Recorder& r) {
@@ -208,7 +208,8 @@ TEST_F(ClusterNodeTest, RelayCrossesNodesInOrderAndForgedMessagesAreDropped) {
   a->node->Relay(room.room, ann, bob, std::string(1400, 'x'));
   ASSERT_TRUE(WaitFor([&] { return a->hooks.With([](Recorder& r) { return r.relays.size(); }) == kCount; }));
   a->hooks.With([&](Recorder& r) {
-    for (int i = 0; i < kCount; ++i) EXPECT_EQ(r.relays[i], room.room + "|" + bob + "|" + ann + "|m" + std::to_string(i));
+    for (int i = 0; i < kCount; ++i)
+      EXPECT_EQ(r.relays[i], room.room + "|" + bob + "|" + ann + "|m" + std::to_string(i));
     return 0;
   });
   ASSERT_TRUE(WaitFor([&] { return b->hooks.With([](Recorder& r) { return r.relays.size(); }) == 1; }));
@@ -217,10 +218,10 @@ TEST_F(ClusterNodeTest, RelayCrossesNodesInOrderAndForgedMessagesAreDropped) {
   auto raw = Raw();
   const std::string inbox = keys::Inbox(a->node->Id());
   const std::vector<std::vector<std::string>> forged = {
-      {"t", "relay", "r", room.room, "f", bob, "p", ann, "d", std::string(1401, 'y')},         // too big
-      {"t", "relay", "r", room.room, "f", ann, "p", ann, "d", "self"},                          // not from b's member
-      {"t", "relay", "r", "no-such-room", "f", bob, "p", ann, "d", "lost"},                     // unknown room
-      {"t", "left", "r", room.room, "f", ann, "x", "1"},                                        // b cannot remove a's member
+      {"t", "relay", "r", room.room, "f", bob, "p", ann, "d", std::string(1401, 'y')},  // too big
+      {"t", "relay", "r", room.room, "f", ann, "p", ann, "d", "self"},                  // not from b's member
+      {"t", "relay", "r", "no-such-room", "f", bob, "p", ann, "d", "lost"},             // unknown room
+      {"t", "left", "r", room.room, "f", ann, "x", "1"},                                // b cannot remove a's member
       {"t", "pair", "r", "r2", "k", "x", "m", "[[\"p\",\"zz\",1,\"n\"],[\"q\",\"zz\",2,\"m\"]]"},  // not for a
       {"t", "unknown", "r", room.room},
   };
@@ -241,7 +242,8 @@ TEST_F(ClusterNodeTest, DepartureReachesTheOtherNode) {
   const auto room = Pair(*a, *b);
   b->node->Depart(room.room, room.members[1].participantId, false);
   ASSERT_TRUE(WaitFor([&] { return a->hooks.With([](Recorder& r) { return r.gone.size(); }) == 1; }));
-  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.gone[0]; }), room.room + "|" + room.members[1].participantId + "|left");
+  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.gone[0]; }),
+            room.room + "|" + room.members[1].participantId + "|left");
 }
 
 TEST_F(ClusterNodeTest, ANodeThatStopsBeatingIsGoneForItsRivalsAndItsRequestsNeverPair) {
@@ -254,7 +256,8 @@ TEST_F(ClusterNodeTest, ANodeThatStopsBeatingIsGoneForItsRivalsAndItsRequestsNev
   b->node->Stop();
   Await(*raw, {"SET", keys::Node(b->node->Id()), "x", "PX", "1"});  // Stop cleared it; a kill leaves it to lapse
   ASSERT_TRUE(WaitFor([&] { return a->hooks.With([](Recorder& r) { return r.gone.size(); }) == 1; }));
-  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.gone[0]; }), room.room + "|" + room.members[1].participantId + "|lost");
+  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.gone[0]; }),
+            room.room + "|" + room.members[1].participantId + "|lost");
 
   auto c = Start();
   c->node->Search(7, 5, "Cid");
@@ -282,7 +285,7 @@ TEST_F(ClusterNodeTest, LostRedisFailsSearchesEndsCrossNodeRoomsAndRecovers) {
 
   redis_.Restart();
   ASSERT_TRUE(WaitFor([&] { return a->node->Available() && b->node->Available(); }));
-  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.availability; }), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.availability; }), (std::vector<bool>{false, true}));
   a->node->Search(9, 4, "Again");
   b->node->Search(9, 5, "Back");
   ASSERT_TRUE(WaitFor([&] { return a->hooks.With([](Recorder& r) { return r.matches.count(4); }) == 1; }));

@@ -12,9 +12,9 @@
 namespace marivo_server::redis {
 namespace {
 
+using testing_support::Await;
 using testing_support::RedisServer;
 using testing_support::RedisTestLoop;
-using testing_support::Await;
 using testing_support::WaitFor;
 using namespace std::chrono_literals;
 

@@ -16,11 +16,11 @@ using testing_support::WaitFor;
 
 // Waits for an asynchronous store call's result.
 template <class T, class F>
-Result<T> Wait(F&& call) {
-  auto promise = std::make_shared<std::promise<Result<T>>>();
+Stored<T> Wait(F&& call) {
+  auto promise = std::make_shared<std::promise<Stored<T>>>();
   auto future = promise->get_future();
-  call([promise](Result<T> r) { promise->set_value(std::move(r)); });
-  if (future.wait_for(std::chrono::seconds(15)) != std::future_status::ready) return Result<T>::Failed("no answer");
+  call([promise](Stored<T> r) { promise->set_value(std::move(r)); });
+  if (future.wait_for(std::chrono::seconds(15)) != std::future_status::ready) return Stored<T>{T{}, "no answer"};
   return future.get();
 }
 
@@ -48,9 +48,9 @@ class RedisStoresTest : public ::testing::Test {
     RedisLeaderboard board(client_);
     return Wait<Standing>([&](auto done) { board.Load("Scoreboard", account, done); }).value;
   }
-  std::vector<BoardEntry> Top(int count) {
+  std::vector<ScoreEntry> Top(int count) {
     RedisLeaderboard board(client_);
-    const auto r = Wait<std::vector<BoardEntry>>([&](auto done) { board.Top("Scoreboard", count, done); });
+    const auto r = Wait<std::vector<ScoreEntry>>([&](auto done) { board.Top("Scoreboard", count, done); });
     EXPECT_TRUE(r.Ok()) << r.error;
     return r.value;
   }
@@ -64,14 +64,14 @@ TEST_F(RedisStoresTest, AccountsAreCreatedOnceFoundAndRenamed) {
   RedisAccounts accounts(client_);
   EXPECT_TRUE(Create("a1", "Ann"));
   EXPECT_FALSE(Create("a1", "Mallory")) << "an id in use is refused, the first account kept";
-  const auto found = Wait<std::optional<Account>>([&](auto done) { accounts.Find("a1", done); });
+  const auto found = Wait<std::optional<AccountRecord>>([&](auto done) { accounts.Find("a1", done); });
   ASSERT_TRUE(found.Ok()) << found.error;
   ASSERT_TRUE(found.value);
   EXPECT_EQ(found.value->name, "Ann");
   EXPECT_EQ(found.value->secretHash, std::string("\x01\x00\xff", 3));
   EXPECT_TRUE(Wait<bool>([&](auto done) { accounts.Rename("a1", "Anna", done); }).value);
-  EXPECT_EQ(Wait<std::optional<Account>>([&](auto done) { accounts.Find("a1", done); }).value->name, "Anna");
-  EXPECT_FALSE(Wait<std::optional<Account>>([&](auto done) { accounts.Find("nobody", done); }).value);
+  EXPECT_EQ(Wait<std::optional<AccountRecord>>([&](auto done) { accounts.Find("a1", done); }).value->name, "Anna");
+  EXPECT_FALSE(Wait<std::optional<AccountRecord>>([&](auto done) { accounts.Find("nobody", done); }).value);
   EXPECT_FALSE(Wait<bool>([&](auto done) { accounts.Rename("nobody", "X", done); }).value)
       << "renaming does not create a half account";
 }
@@ -80,7 +80,7 @@ TEST_F(RedisStoresTest, StoreCallsFailClearlyWhileRedisIsAway) {
   RedisAccounts accounts(client_);
   redis_.Kill();
   ASSERT_TRUE(WaitFor([&] { return !client_->Connected(); }));
-  const auto r = Wait<std::optional<Account>>([&](auto done) { accounts.Find("a1", done); });
+  const auto r = Wait<std::optional<AccountRecord>>([&](auto done) { accounts.Find("a1", done); });
   EXPECT_FALSE(r.Ok());
   EXPECT_NE(r.error.find("redis"), std::string::npos) << r.error;
 }
@@ -136,7 +136,7 @@ TEST_F(DurableRedisStoresTest, AccountsAndScoresSurviveRedisBeingKilled) {
   redis_.Restart();
   ASSERT_TRUE(WaitFor([&] { return client_->Connected(); }));
   RedisAccounts accounts(client_);
-  const auto found = Wait<std::optional<Account>>([&](auto done) { accounts.Find("kept", done); });
+  const auto found = Wait<std::optional<AccountRecord>>([&](auto done) { accounts.Find("kept", done); });
   ASSERT_TRUE(found.value) << found.error;
   EXPECT_EQ(found.value->name, "Kept");
   EXPECT_EQ(Load("kept").score, 1234);

@@ -1,0 +1,189 @@
+// Several marivo-server nodes on one Redis, spoken to with raw WebSocket clients: players
+// on different nodes meet, relay and finish; a node killed mid-match; Redis lost and back.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "platform/game_services_protocol.h"
+#include "server/raw_client.h"
+#include "server/server_process.h"
+#include "server/test_server.h"
+#include "support/redis_server.h"
+
+namespace {
+
+using namespace server_test;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string Payload(RawClient& client, std::chrono::milliseconds timeout = 5s) {
+  for (;;) {
+    auto frame = client.Next(timeout);
+    if (!frame) return "";
+    if (!frame->binary) continue;
+    const auto relay = services_protocol::DecodeRelayFrame(frame->data);
+    return relay ? std::string(relay->payload) : "";
+  }
+}
+
+// `a` waits first on its node, `b` joins from its own.
+struct Match {
+  json roomA, roomB;
+  std::string idA, idB;
+};
+Match Meet(RawClient& a, RawClient& b, uint32_t variant) {
+  a.QuickMatch(variant);
+  EXPECT_TRUE(a.Expect("room_setup_progress"));
+  b.QuickMatch(variant);
+  Match m{a.Expect("room_connected", 10s).value_or(json()), b.Expect("room_connected", 10s).value_or(json()), "", ""};
+  m.idA = m.roomA.value("self", "");
+  m.idB = m.roomB.value("self", "");
+  return m;
+}
+
+class TwoNodes : public ::testing::Test {
+ protected:
+  testing_support::RedisServer redis_;
+  TestServer one_{TestServer::TestLimits(), "", "", redis_.Url()};
+  TestServer two_{TestServer::TestLimits(), "", "", redis_.Url()};
+};
+
+TEST_F(TwoNodes, PlayersOnDifferentNodesMeetRelayInOrderFinishAndBothScoresShow) {
+  RawClient ana(one_.Port()), ben(two_.Port());
+  ana.Register("Ana");
+  ben.Register("Ben");
+  const Match m = Meet(ana, ben, 42);
+  ASSERT_EQ(m.roomA["success"], true) << m.roomA.dump();
+  ASSERT_EQ(m.roomB["success"], true) << m.roomB.dump();
+  EXPECT_EQ(m.roomA["participants"], m.roomB["participants"]) << "the same order on both nodes";
+  EXPECT_EQ(m.roomA["participants"][0]["id"], m.idA) << "the one who waited comes first";
+  EXPECT_EQ(m.roomA["room"], m.roomB["room"]);
+
+  constexpr int kCount = 300;
+  for (int i = 0; i < kCount; ++i) {
+    ana.Relay(m.idB, "a" + std::to_string(i));
+    ben.Relay(m.idA, "b" + std::to_string(i));
+  }
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_EQ(Payload(ben), "a" + std::to_string(i));
+    ASSERT_EQ(Payload(ana), "b" + std::to_string(i));
+  }
+  ana.Relay(m.idB, std::string(services_protocol::kMaxPayload, 'x'));
+  EXPECT_EQ(Payload(ben).size(), services_protocol::kMaxPayload);
+  ana.Relay(m.idB, std::string(services_protocol::kMaxPayload + 1, 'x'));
+  EXPECT_EQ(ana.Expect("relay_refused").value_or(json())["reason"], "too_large");
+
+  // The match ends: both report, one leaves.
+  ana.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", 40}, {"id", 1}});
+  ben.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", 70}, {"id", 2}});
+  EXPECT_EQ(ana.Expect("score_reported").value_or(json())["best"], 40);
+  EXPECT_EQ(ben.Expect("score_reported").value_or(json())["best"], 70);
+  ben.Send({{"type", "leave"}});
+  EXPECT_TRUE(ben.Expect("left_room"));
+  EXPECT_EQ(ana.Expect("participant_left").value_or(json())["participant"]["id"], m.idB);
+
+  for (RawClient* c : {&ana, &ben}) {
+    c->Send({{"type", "top_scores"}, {"leaderboard", "Scoreboard"}, {"count", 10}});
+    const json top = c->Expect("top_scores").value_or(json());
+    ASSERT_EQ(top["entries"].size(), 2u) << top.dump();
+    EXPECT_EQ(top["entries"][0]["name"], "Ben");
+    EXPECT_EQ(top["entries"][0]["score"], 70);
+    EXPECT_EQ(top["entries"][0]["rank"], 1);
+    EXPECT_EQ(top["entries"][1]["name"], "Ana");
+    EXPECT_EQ(top["entries"][1]["rank"], 2);
+    EXPECT_EQ(top["self"]["rank"], c == &ana ? 2 : 1);
+  }
+}
+
+TEST_F(TwoNodes, AnAccountMadeOnOneNodeSignsInOnTheOther) {
+  RawClient first(one_.Port());
+  const json account = first.Register("Ana");
+  RawClient again(two_.Port());
+  again.Hello();
+  again.Send({{"type", "sign_in"}, {"account", account["account"]}, {"secret", account["secret"]}});
+  EXPECT_EQ(again.Expect("signed_in").value_or(json())["account"], account["account"]);
+  RawClient wrong(two_.Port());
+  wrong.Hello();
+  wrong.Send({{"type", "sign_in"}, {"account", account["account"]}, {"secret", "00"}});
+  EXPECT_EQ(wrong.Expect("sign_in_failed").value_or(json())["reason"], "bad_secret");
+}
+
+TEST_F(TwoNodes, LosingRedisPausesMatchmakingEndsCrossNodeRoomsAndRecovers) {
+  RawClient ana(one_.Port()), ben(two_.Port()), cid(one_.Port());
+  ana.Register("Ana");
+  ben.Register("Ben");
+  cid.Register("Cid");
+  const Match m = Meet(ana, ben, 1);
+  ASSERT_EQ(m.roomA["success"], true);
+  cid.QuickMatch(2);
+  ASSERT_TRUE(cid.Expect("room_setup_progress"));
+
+  redis_.Kill();
+  EXPECT_EQ(cid.Expect("room_connected", 10s).value_or(json())["reason"], "unavailable");
+  EXPECT_EQ(cid.Expect("matchmaking").value_or(json())["available"], false);
+  cid.QuickMatch(2);
+  EXPECT_EQ(cid.Expect("room_connected").value_or(json())["reason"], "unavailable") << "no new searches";
+  // The room across nodes cannot keep its promise while Redis is away: it ends on both sides.
+  EXPECT_EQ(ana.Expect("peers_disconnected", 15s).value_or(json())["participants"][0], m.idB);
+  EXPECT_EQ(ben.Expect("peers_disconnected", 15s).value_or(json())["participants"][0], m.idA);
+
+  redis_.Restart();
+  EXPECT_EQ(cid.Expect("matchmaking", 15s).value_or(json())["available"], true);
+  RawClient dee(two_.Port());
+  dee.Register("Dee");
+  const Match again = Meet(cid, dee, 2);
+  EXPECT_EQ(again.roomA["success"], true) << again.roomA.dump();
+  EXPECT_EQ(again.roomB["success"], true) << again.roomB.dump();
+}
+
+TEST(ClusterNodeProcess, AKilledNodesRivalsHearTheDisconnectAndItsRequestsNeverPair) {
+  testing_support::RedisServer redis;
+  ServerProcess one({"--redis", redis.Url()}), two({"--redis", redis.Url()});
+  ASSERT_NE(one.Port(), 0) << one.Log();
+  ASSERT_NE(two.Port(), 0) << two.Log();
+  RawClient ana(one.Port()), ben(two.Port()), ghost(two.Port());
+  ana.Register("Ana");
+  ben.Register("Ben");
+  ghost.Register("Ghost");
+  const Match m = Meet(ana, ben, 3);
+  ASSERT_EQ(m.roomA["success"], true) << m.roomA.dump();
+  ana.Relay(m.idB, "before");
+  ASSERT_EQ(Payload(ben), "before");
+  ghost.QuickMatch(9);
+  ASSERT_TRUE(ghost.Expect("room_setup_progress"));
+
+  two.Signal(SIGKILL);
+  two.Wait();
+  const auto lost = ana.Expect("peers_disconnected", 15s);
+  ASSERT_TRUE(lost) << "the rival on the surviving node hears of the killed node";
+  EXPECT_EQ((*lost)["participants"][0], m.idB);
+
+  // The killed node's waiting request is never a rival: two players here meet each other.
+  RawClient dee(one.Port()), eve(one.Port());
+  dee.Register("Dee");
+  eve.Register("Eve");
+  const Match fresh = Meet(dee, eve, 9);
+  EXPECT_EQ(fresh.roomA["success"], true) << fresh.roomA.dump();
+  ASSERT_EQ(fresh.roomA["participants"].size(), 2u);
+  EXPECT_EQ(fresh.roomA["participants"][0]["name"], "Dee");
+  EXPECT_EQ(fresh.roomA["participants"][1]["name"], "Eve");
+}
+
+TEST(ClusterNodeProcess, UnreachableRedisAtStartIsAClearErrorAndExit) {
+  uint16_t port;
+  {
+    testing_support::RedisServer gone;
+    port = gone.Port();
+  }
+  ServerProcess node({"--redis", "redis://:hunter2@127.0.0.1:" + std::to_string(port), "--redis-wait-ms", "300"});
+  EXPECT_EQ(node.Port(), 0);
+  const int status = node.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  const std::string log = node.Log();
+  EXPECT_NE(log.find("cannot start: Redis unreachable"), std::string::npos) << log;
+  EXPECT_NE(log.find("redis://:***@127.0.0.1:" + std::to_string(port)), std::string::npos) << log;
+  EXPECT_EQ(log.find("hunter2"), std::string::npos) << "the password is never logged";
+}
+
+}  // namespace
