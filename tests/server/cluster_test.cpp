@@ -17,16 +17,6 @@ using namespace server_test;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 
-std::string Payload(RawClient& client, std::chrono::milliseconds timeout = 5s) {
-  for (;;) {
-    auto frame = client.Next(timeout);
-    if (!frame) return "";
-    if (!frame->binary) continue;
-    const auto relay = services_protocol::DecodeRelayFrame(frame->data);
-    return relay ? std::string(relay->payload) : "";
-  }
-}
-
 // `a` waits first on its node, `b` joins from its own.
 struct Match {
   json roomA, roomB;
@@ -66,11 +56,11 @@ TEST_F(TwoNodes, PlayersOnDifferentNodesMeetRelayInOrderFinishAndBothScoresShow)
     ben.Relay(m.idA, "b" + std::to_string(i));
   }
   for (int i = 0; i < kCount; ++i) {
-    ASSERT_EQ(Payload(ben), "a" + std::to_string(i));
-    ASSERT_EQ(Payload(ana), "b" + std::to_string(i));
+    ASSERT_EQ(ben.NextPayload(), "a" + std::to_string(i));
+    ASSERT_EQ(ana.NextPayload(), "b" + std::to_string(i));
   }
   ana.Relay(m.idB, std::string(services_protocol::kMaxPayload, 'x'));
-  EXPECT_EQ(Payload(ben).size(), services_protocol::kMaxPayload);
+  EXPECT_EQ(ben.NextPayload().size(), services_protocol::kMaxPayload);
   ana.Relay(m.idB, std::string(services_protocol::kMaxPayload + 1, 'x'));
   EXPECT_EQ(ana.Expect("relay_refused").value_or(json())["reason"], "too_large");
 
@@ -130,6 +120,7 @@ TEST_F(TwoNodes, LosingRedisPausesMatchmakingEndsCrossNodeRoomsAndRecovers) {
 
   redis_.Restart();
   EXPECT_EQ(cid.Expect("matchmaking", 15s).value_or(json())["available"], true);
+  EXPECT_EQ(ben.Expect("matchmaking", 15s).value_or(json())["available"], true) << "both nodes are back";
   RawClient dee(two_.Port());
   dee.Register("Dee");
   const Match again = Meet(cid, dee, 2);
@@ -149,7 +140,7 @@ TEST(ClusterNodeProcess, AKilledNodesRivalsHearTheDisconnectAndItsRequestsNeverP
   const Match m = Meet(ana, ben, 3);
   ASSERT_EQ(m.roomA["success"], true) << m.roomA.dump();
   ana.Relay(m.idB, "before");
-  ASSERT_EQ(Payload(ben), "before");
+  ASSERT_EQ(ben.NextPayload(), "before");
   ghost.QuickMatch(9);
   ASSERT_TRUE(ghost.Expect("room_setup_progress"));
 

@@ -12,6 +12,7 @@
 
 #include "platform/game_services_protocol.h"
 #include "server/raw_client.h"
+#include "server/server_process.h"
 #include "server/test_server.h"
 
 namespace {
@@ -39,17 +40,6 @@ Room OpenRoom(uint16_t port, uint32_t variant = 0) {
   room.idA = room.roomA.value("self", "");
   room.idB = room.roomB.value("self", "");
   return room;
-}
-
-// The payload of the next relayed frame ("" when none comes).
-std::string Received(RawClient& client, std::chrono::milliseconds timeout = 5s) {
-  for (;;) {
-    auto frame = client.Next(timeout);
-    if (!frame) return "";
-    if (!frame->binary) continue;
-    const auto relay = services_protocol::DecodeRelayFrame(frame->data);
-    return relay ? std::string(relay->payload) : "";
-  }
 }
 
 TEST(ServerSignIn, NewDeviceReturningDeviceAndWrongSecret) {
@@ -228,7 +218,7 @@ TEST(ServerRelay, InOrderAndOnlyWithinTheRoom) {
   one.a->Relay(one.idA, "echo");
   EXPECT_EQ(one.a->Expect("relay_refused").value_or(json())["reason"], "unknown_participant");
   two.b->Relay(two.idA, "probe");
-  EXPECT_EQ(Received(*two.a), "probe");
+  EXPECT_EQ(two.a->NextPayload(), "probe");
   EXPECT_FALSE(two.b->Next(200ms)) << "nothing of room one leaked into room two";
 }
 
@@ -237,13 +227,13 @@ TEST(ServerRelay, FourteenHundredBytesPassAndOneMoreIsRefused) {
   Room room = OpenRoom(server.Port());
   const std::string largest(1400, 'x'), tooLarge(1401, 'y');
   room.a->Relay(room.idB, largest);
-  EXPECT_EQ(Received(*room.b), largest);
+  EXPECT_EQ(room.b->NextPayload(), largest);
   room.a->Relay(room.idB, tooLarge);
   const auto refused = room.a->Expect("relay_refused");
   ASSERT_TRUE(refused);
   EXPECT_EQ((*refused)["reason"], "too_large");
   room.a->Relay(room.idB, "after");
-  EXPECT_EQ(Received(*room.b), "after") << "the refusal keeps the connection and drops only that message";
+  EXPECT_EQ(room.b->NextPayload(), "after") << "the refusal keeps the connection and drops only that message";
 }
 
 TEST(ServerLimits, AFloodClosesOnlyTheFlooder) {
@@ -265,7 +255,7 @@ TEST(ServerLimits, AFloodClosesOnlyTheFlooder) {
   EXPECT_GT(delivered, 0);
   EXPECT_TRUE(partnerTold);
   bystanders.a->Relay(bystanders.idB, "still here");
-  EXPECT_EQ(Received(*bystanders.b), "still here");
+  EXPECT_EQ(bystanders.b->NextPayload(), "still here");
 }
 
 TEST(ServerLimits, MalformedFramesCloseOnlyTheirConnection) {
@@ -301,7 +291,7 @@ TEST(ServerLimits, MalformedFramesCloseOnlyTheirConnection) {
     EXPECT_EQ(bad.WaitClosed(), test.code) << test.name;
   }
   room.a->Relay(room.idB, "unaffected");
-  EXPECT_EQ(Received(*room.b), "unaffected");
+  EXPECT_EQ(room.b->NextPayload(), "unaffected");
 }
 
 TEST(ServerLimits, ASlowReaderIsDroppedInsteadOfQueuedWithoutBound) {
@@ -386,30 +376,9 @@ TEST(ServerLeaderboard, BestScoreTopAndRank) {
 // The real program, stopped by SIGTERM with a room open and a request waiting.
 TEST(ServerDrain, SigtermTellsClientsClosesRoomsAndExits) {
   testing_support::TempDir dir("marivo-drain");
-  int errPipe[2];
-  ASSERT_EQ(pipe(errPipe), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  const std::string binary = std::string(MARIVO_BINARY_DIR) + "/server/marivo-server";
-  const std::string db = (dir.Path() / "drain.db").string();
-  std::vector<std::string> args = {binary, "--port", "0", "--db", db, "--drain-ms", "3000"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  close(errPipe[1]);
-  FILE* log = fdopen(errPipe[0], "r");
-  char line[512];
-  uint16_t port = 0;
-  std::string logText;
-  while (!port && fgets(line, sizeof line, log)) {
-    logText += line;
-    if (const char* at = strstr(line, "listening on 127.0.0.1:")) port = static_cast<uint16_t>(atoi(at + 23));
-  }
-  ASSERT_NE(port, 0) << logText;
+  ServerProcess server({"--db", (dir.Path() / "drain.db").string(), "--drain-ms", "3000"});
+  const uint16_t port = server.Port();
+  ASSERT_NE(port, 0) << server.Log();
 
   Room room = OpenRoom(port);
   RawClient waiting(port);
@@ -417,18 +386,15 @@ TEST(ServerDrain, SigtermTellsClientsClosesRoomsAndExits) {
   waiting.QuickMatch(77);
   ASSERT_TRUE(waiting.Expect("room_setup_progress"));
 
-  kill(pid, SIGTERM);
+  server.Signal(SIGTERM);
   EXPECT_EQ(waiting.Expect("room_connected").value_or(json())["reason"], "shutting_down");
   EXPECT_EQ(room.a->Expect("left_room").value_or(json())["reason"], "shutting_down");
   EXPECT_TRUE(room.b->Expect("shutdown"));
   for (auto* client : {room.a.get(), room.b.get(), &waiting}) EXPECT_EQ(client->WaitClosed(), 1001);
 
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = server.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  while (fgets(line, sizeof line, log)) logText += line;
-  fclose(log);
-  posix_spawn_file_actions_destroy(&actions);
+  const std::string logText = server.Log();
   EXPECT_NE(logText.find("draining: 3 connections, 1 rooms"), std::string::npos) << logText;
   EXPECT_NE(logText.find("stopped"), std::string::npos) << logText;
 }

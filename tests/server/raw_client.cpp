@@ -70,6 +70,16 @@ void RawClient::RunUntil(const std::function<bool()>& done, std::chrono::millise
   }
 }
 
+std::string RawClient::NextPayload(std::chrono::milliseconds timeout) {
+  for (;;) {
+    auto frame = Next(timeout);
+    if (!frame) return "";
+    if (!frame->binary) continue;
+    const auto relay = services_protocol::DecodeRelayFrame(frame->data);
+    return relay ? std::string(relay->payload) : "";
+  }
+}
+
 std::optional<Frame> RawClient::Next(std::chrono::milliseconds timeout) {
   RunUntil([&] { return !frames_.empty() || ended_; }, timeout);
   if (frames_.empty()) return std::nullopt;

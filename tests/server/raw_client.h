@@ -41,6 +41,8 @@ class RawClient {
 
   // The next frame, or nullopt when none came within `timeout` or the connection ended.
   std::optional<Frame> Next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The payload of the next relayed frame, skipping control messages ("" when none comes).
+  std::string NextPayload(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Skips frames until one of `type` arrives; nullopt when none does.
   std::optional<nlohmann::json> Expect(const std::string& type,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
