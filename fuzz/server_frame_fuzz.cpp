@@ -49,8 +49,8 @@ struct CheckingPeer final : Peer {
 Stores MemoryStores() {
   auto db = std::make_shared<SqliteDatabase>(":memory:");
   Stores stores;
-  stores.accounts = std::make_unique<SqliteAccounts>(db);
-  stores.leaderboard = std::make_unique<SqliteLeaderboard>(db);
+  stores.accounts = AnswerAtOnce(std::make_unique<SqliteAccounts>(db));
+  stores.leaderboard = AnswerAtOnce(std::make_unique<SqliteLeaderboard>(db));
   stores.matchQueue = std::make_unique<MemoryMatchQueue>();
   stores.rooms = std::make_unique<MemoryRoomDirectory>();
   return stores;

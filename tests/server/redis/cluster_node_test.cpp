@@ -285,7 +285,10 @@ TEST_F(ClusterNodeTest, LostRedisFailsSearchesEndsCrossNodeRoomsAndRecovers) {
 
   redis_.Restart();
   ASSERT_TRUE(WaitFor([&] { return a->node->Available() && b->node->Available(); }));
-  EXPECT_EQ(a->hooks.With([](Recorder& r) { return r.availability; }), (std::vector<bool>{false, true}));
+  // (A first "up" may come after the hooks were attached, or before.)
+  auto seen = a->hooks.With([](Recorder& r) { return r.availability; });
+  if (!seen.empty() && seen.front()) seen.erase(seen.begin());
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
   a->node->Search(9, 4, "Again");
   b->node->Search(9, 5, "Back");
   ASSERT_TRUE(WaitFor([&] { return a->hooks.With([](Recorder& r) { return r.matches.count(4); }) == 1; }));
