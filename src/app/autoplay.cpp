@@ -92,7 +92,7 @@ bool Autoplay::Ready() const {
   }
 }
 
-bool Autoplay::OnMainMenu() { return Press(engine_.scene.Root().Find("FrontEnd/MainMenu/Buttons/Practice")); }
+bool Autoplay::OnMainMenu() { return Press(engine_.scene.Root().Find(mainMenuChoice_)); }
 
 bool Autoplay::OnPreMatch() {
   const Marivo::PreMatchPanel& panel = gm_.PreMatch();

@@ -30,6 +30,8 @@ class Autoplay {
   // source of its own (so the cells chosen stay those of the game's seed): clicks then
   // come at every moment a person's might, the very first frame a click is allowed included.
   void VaryThinking(uint64_t seed, double maxSeconds);
+  // The main menu's button it presses (below the root); practice unless told.
+  void ChooseOnMainMenu(std::string buttonPath) { mainMenuChoice_ = std::move(buttonPath); }
   ~Autoplay();
   Autoplay(const Autoplay&) = delete;
   Autoplay& operator=(const Autoplay&) = delete;
@@ -63,6 +65,7 @@ class Autoplay {
   int clicks_ = 0;
   int lastClickFrame_ = -1;
   bool arrangementDecided_ = false;
+  std::string mainMenuChoice_ = "FrontEnd/MainMenu/Buttons/Practice";
 };
 
 }  // namespace app

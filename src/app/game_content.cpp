@@ -3,11 +3,14 @@
 #include "app/asset_manifest.h"
 #include "app/autoplay.h"
 #include "app/content.h"
+#include "app/menu_walk.h"
 #include "app/options.h"
 #include "engine/engine.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
+#include "game/frontend/loading_screen.h"
+#include "game/frontend/splash_screen.h"
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
@@ -16,40 +19,42 @@ namespace app {
 
 namespace {
 
-// The game: the controller and its game screen; the controller opens the main menu.
+// The game: the splash with its jingle, the loading screen, then the controller with its
+// game screen, which opens the main menu.
 class Game final : public Content {
  public:
-  Game(engine::Engine& engine, const Options& options) : engine_(engine), gm_(engine) {
-    screen_ = std::make_unique<Marivo::GameScreen>(engine, gm_, engine.scene.Root());
-    gm_.SetScreen(screen_.get());
+  Game(engine::Engine& engine, const Options& options)
+      : engine_(engine),
+        autoplay_(options.autoplay),
+        headless_(options.headless),
+        irregularFrames_(options.frameTimes == "irregular"),
+        seed_(options.seed.value_or(0)) {
     if (!Marivo::FirebaseManager::Instance) analytics_ = std::make_unique<Marivo::FirebaseManager>();
-    if (std::string fatal = gm_.StartUp(); !fatal.empty()) {
-      // A broken data file stops the game with the message that names it.
-      std::fprintf(stderr, "marivo: %s\n", fatal.c_str());
-      failed_ = true;
-      return;
-    }
     if (!AssetsUsable(*engine.resources)) {
       failed_ = true;
       return;
     }
-    if (options.autoplay == "practice") {
-      autoplay_ = std::make_unique<Autoplay>(engine, gm_, *screen_, options.headless ? 0.4 : 0.7);
-      if (options.frameTimes == "irregular") autoplay_->VaryThinking(options.seed.value_or(0), 1.5);
-      engine_.updates.Add(this, 40, [this](float) { ReportWhenDone(); });
-    }
+    splash_ = std::make_unique<Marivo::SplashAnimFunctions>(engine, engine.scene.Root(), [this] { OpenLoading(); });
+    engine_.updates.Add(this, 40, [this](float) { Tick(); });
   }
   ~Game() override {
     engine_.updates.RemoveAll(this);
-    autoplay_.reset();
-    gm_.SetScreen(nullptr);
+    engine_.scheduler.StopAll(this);
+    walk_.reset();
+    autoplay_player_.reset();
+    loading_.reset();
+    splash_.reset();
+    if (gm_) gm_->SetScreen(nullptr);
     screen_.reset();
+    gm_.reset();
   }
 
-  bool Finished() const override { return reported_ || failed_ || gm_.QuitRequested(); }
-  int ExitCode() const override { return failed_ ? 1 : 0; }
+  bool Finished() const override {
+    return failed_ || (walk_ && walk_->Finished()) || (gm_ && gm_->QuitRequested());
+  }
+  int ExitCode() const override { return failed_ || (walk_ && !walk_->Consistent()) ? 1 : 0; }
   std::string TextOf(const std::string& key, const std::string& fallback) override {
-    return failed_ ? fallback : gm_.Economy().Text(key);
+    return failed_ || !gm_ ? fallback : gm_->Economy().Text(key);
   }
 
  private:
@@ -66,19 +71,52 @@ class Game final : public Content {
     return faults.art.empty();
   }
 
-  void ReportWhenDone() {
-    if (reported_ || !autoplay_->Finished()) return;
-    std::printf("%s\n", autoplay_->Summary().c_str());
+  void OpenLoading() {
+    loading_ = std::make_unique<Marivo::LoadingScene>(engine_, engine_.scene.Root(), [this] { OpenGame(); });
+    loading_->Start();
+  }
+
+  void OpenGame() {
+    gm_ = std::make_unique<Marivo::GameManager>(engine_);
+    screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
+    gm_->SetScreen(screen_.get());
+    if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
+      // A broken data file stops the game with the message that names it.
+      std::fprintf(stderr, "marivo: %s\n", fatal.c_str());
+      failed_ = true;
+      return;
+    }
+    if (autoplay_ == "practice") {
+      autoplay_player_ = std::make_unique<Autoplay>(engine_, *gm_, *screen_, headless_ ? 0.4 : 0.7);
+      if (irregularFrames_) autoplay_player_->VaryThinking(seed_, 1.5);
+      walk_ = std::make_unique<MenuWalk>(engine_, *gm_, *autoplay_player_, seed_);
+    }
+    // The loading screen goes once this frame is over (its own callback is running now).
+    engine_.scheduler.Invoke(this, 0, [this] { loading_.reset(); });
+  }
+
+  void Tick() {
+    // The jingle plays to its end under the loading screen and the menu.
+    if (splash_ && loading_) splash_->Root()->SetActive(false);
+    if (splash_ && gm_ && !splash_->AS()->IsPlaying()) splash_.reset();
+    if (!walk_) return;
+    for (; reported_ < walk_->Summaries().size(); ++reported_) std::printf("%s\n", walk_->Summaries()[reported_].c_str());
     std::fflush(stdout);
-    reported_ = true;
   }
 
   engine::Engine& engine_;
-  Marivo::GameManager gm_;
-  std::unique_ptr<Marivo::GameScreen> screen_;
-  std::unique_ptr<Autoplay> autoplay_;
+  std::string autoplay_;
+  bool headless_;
+  bool irregularFrames_;
+  uint64_t seed_;
   std::unique_ptr<Marivo::FirebaseManager> analytics_;
-  bool reported_ = false;
+  std::unique_ptr<Marivo::SplashAnimFunctions> splash_;
+  std::unique_ptr<Marivo::LoadingScene> loading_;
+  std::unique_ptr<Marivo::GameManager> gm_;
+  std::unique_ptr<Marivo::GameScreen> screen_;
+  std::unique_ptr<Autoplay> autoplay_player_;
+  std::unique_ptr<MenuWalk> walk_;
+  size_t reported_ = 0;
   bool failed_ = false;
 };
 

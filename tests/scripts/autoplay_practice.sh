@@ -1,8 +1,11 @@
 #!/bin/bash
-# Automatic practice matches, headless, from the main menu through the pre-match screen
-# and the power-up window: every sampled seed must finish with a summary whose winner sank
-# all ten ships of the loser, on two fleets that keep the no-touch rule, and over the
-# sample both sides must have fired power-ups.
+# Automatic matches from the splash, headless: the automatic player taps through the main
+# menu, the pre-match screen and the power-up window into a match (and, for odd seeds, a
+# second one through play-again) and back to the menu. Every match must end with a summary
+# whose winner sank all ten ships of the loser, on two fleets that keep the no-touch rule,
+# with the stored coin balance equal to what the run started with plus what its matches
+# paid less what it spent on power-ups; over the sample both sides must have fired
+# power-ups.
 # Usage: autoplay_practice.sh BUILD_DIR [SEEDS...]   (default: a sample of 1..200)
 set -u
 build="${1:?usage: autoplay_practice.sh BUILD_DIR [SEEDS...]}"
@@ -19,12 +22,16 @@ for seed in "${seeds[@]}"; do
   out=$(timeout 60 "$marivo" --headless --autoplay practice --seed "$seed" 2>/dev/null)
   status=$?
   line=$(printf '%s\n' "$out" | grep '^{"result"' | tail -n 1)
+  count=$(printf '%s\n' "$out" | grep -c '^{"result"')
+  expected=$((seed % 2 == 1 ? 2 : 1))
   problem=""
   if [ $status -ne 0 ]; then
     problem="exit status $status"
   elif [ -z "$line" ]; then
     problem="no summary line"
-  elif ! printf '%s' "$line" | grep -Eq '^\{"result":"(win|lose)","shots":\{"player":[0-9]+,"computer":[0-9]+\},"turns":[0-9]+,"coins":[0-9]+,"seconds":[0-9.]+,"fleetsValid":true,"loserShipsSunk":10,"powerUps":\{"player":\{"bought":\[("[A-Z]+"(,"[A-Z]+")*)?\],"fired":[0-9]+\},"computer":\{"fired":[0-9]+\}\}\}$'; then
+  elif [ "$count" -ne "$expected" ]; then
+    problem="$count summaries, expected $expected"
+  elif ! printf '%s' "$line" | grep -Eq '^\{"result":"(win|lose)","shots":\{"player":[0-9]+,"computer":[0-9]+\},"turns":[0-9]+,"coins":[0-9]+,"seconds":[0-9.]+,"fleetsValid":true,"loserShipsSunk":10,"powerUps":\{"player":\{"bought":\[("[A-Z]+"(,"[A-Z]+")*)?\],"fired":[0-9]+\},"computer":\{"fired":[0-9]+\}\},"balance":[0-9]+,"coinsConsistent":true\}$'; then
     problem="unexpected summary: $line"
   fi
   if [ -n "$problem" ]; then

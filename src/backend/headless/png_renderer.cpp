@@ -49,6 +49,10 @@ bool PngRenderer::Render(const engine::Scene& scene, const std::string& path) {
   return true;
 }
 
+std::vector<std::string> PngRenderer::LabelOverflows() const {
+  return state_->nodes ? state_->nodes->LabelOverflows() : std::vector<std::string>();
+}
+
 unsigned PngRenderer::PixelAt(int x, int y) const {
   SDL_Surface* s = state_->surface;
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

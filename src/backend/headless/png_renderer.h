@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -26,6 +27,8 @@ class PngRenderer {
   bool Draw(const engine::Scene& scene, const engine::Node* pressed = nullptr);
   // RGBA of one pixel of the last drawing (tests look at it).
   unsigned PixelAt(int x, int y) const;
+  // The labels of the last drawing whose text overflowed their rectangle.
+  std::vector<std::string> LabelOverflows() const;
   const std::string& Error() const { return error_; }
 
  private:

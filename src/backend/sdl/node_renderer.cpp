@@ -322,6 +322,19 @@ void NodeRenderer::DrawLabel(const engine::DrawItem& item, const Viewport& vp) {
   const float lineHeight = TTF_FontLineSkip(base) / pxPerUnit * label.lineSpacing;
   const float glyphHeight = TTF_FontHeight(base) / pxPerUnit;
   const float total = lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight;
+  float widest = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    float w = widths[i];
+    if (!lines[i].empty() && lines[i].back().text.back() == ' ') {
+      int bw = 0, bh = 0;
+      TTF_SizeUTF8(Font(pixelSize, lines[i].back().run->bold), " ", &bw, &bh);
+      w -= bw / pxPerUnit;
+    }
+    widest = std::max(widest, w);
+  }
+  // A pixel of slack for rounding at the drawn size.
+  const float slack = 1.5f / pxPerUnit;
+  if (widest > r.w + slack || total > r.h + slack) overflows_.push_back(node.Path() + ": " + label.text);
   float y = r.y;
   if (label.vAlign == engine::VAlign::Middle) y = r.y + (r.h - total) / 2;
   if (label.vAlign == engine::VAlign::Bottom) y = r.y + r.h - total;
@@ -396,6 +409,7 @@ void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& v
 }
 
 void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp, const engine::Node* pressed) {
+  overflows_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 4, 12, 28, 255);
   SDL_RenderClear(renderer_);

@@ -40,6 +40,9 @@ class NodeRenderer {
 
   // Problems met while drawing (a missing sprite, a font that would not open), each once.
   const std::vector<std::string>& Problems() const { return problems_; }
+  // The labels of the last frame whose text did not fit their rectangle (wider than it,
+  // or more lines than its height holds): "path: text".
+  const std::vector<std::string>& LabelOverflows() const { return overflows_; }
 
  private:
   struct Texture {
@@ -68,6 +71,7 @@ class NodeRenderer {
   std::map<std::tuple<std::string, int, bool>, Texture> texts_;
   std::list<std::tuple<std::string, int, bool>> textOrder_;
   std::vector<std::string> problems_;
+  std::vector<std::string> overflows_;
 };
 
 // Loads a sprite into a surface of the given pixel size (SVG rasterised at that size, PNG

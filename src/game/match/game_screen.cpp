@@ -192,6 +192,7 @@ struct GameScreen::WindowView {
   Node* title = nullptr;
   Node* coinsTitle = nullptr;
   Node* againLabel = nullptr;
+  Node* menuLabel = nullptr;
   int confettiSeen = 0;
   float appear = 0;
 };
@@ -431,6 +432,11 @@ void GameScreen::BuildHud() {
     (rival ? hudRival_ : hudPlayer_) = std::move(view);
   }
   controlPanelHider_ = Image(*strip, "ControlPanelHider", "", {360, 100}, {720, 200}, {0.04f, 0.1f, 0.2f, 1});
+  // The leave button (the back key does the same), over the panel whichever HUD shows.
+  Node* leave = Image(*strip, "Leave", "button_secondary", {652, 84}, {100, 100});
+  leave->GetImage().raycastTarget = true;
+  leave->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
+  Image(*leave, "Icon", "icon_close", {50, 46}, {56, 56});
 }
 
 void GameScreen::BuildWarning() {
@@ -474,10 +480,17 @@ void GameScreen::BuildWindows() {
     Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
     view->rewardedLabel = Text(*rewarded, "Label", "", {228, 48}, {270, 50}, 32, true, kWhite);
     view->rewarded = rewarded;
-    Node* again = Image(*panel, "PlayAgain", "button_primary", {320, 740}, {400, 104});
+    Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 740}, {300, 104});
     again->GetImage().raycastTarget = true;
     again->GetButton().onClick = [this] { gm_.PressPlayAgain(); };
-    view->againLabel = Text(*again, "Label", "", {200, 47}, {360, 56}, 36, true, kWhite);
+    view->againLabel = Text(*again, "Label", "", {150, 47}, {264, 80}, 32, true, kWhite);
+    view->againLabel->GetLabel().wrap = true;
+    // Leaving a finished match: the same way out as the leave button.
+    Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 740}, {272, 104});
+    menu->GetImage().raycastTarget = true;
+    menu->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
+    view->menuLabel = Text(*menu, "Label", "", {136, 47}, {236, 80}, 30, true, kWhite);
+    view->menuLabel->GetLabel().wrap = true;
     if (won) {
       view->confetti = w->CreateChild("Confetti");
       view->confetti->rect = RectTransform::At({0, 0}, {360, 360}, {10, 10});
@@ -940,6 +953,7 @@ void GameScreen::Sync(float dt) {
     view.coinsTitle->GetLabel().text = gm_.Text("coins_earned");
     view.rewardedLabel->GetLabel().text = gm_.Text("double_coins");
     view.againLabel->GetLabel().text = gm_.Text("play_again");
+    view.menuLabel->GetLabel().text = gm_.Text("main_menu");
     view.avatar->GetImage().sprite = window.avatarImage.value_or("");
     if (view.ship) view.ship->GetImage().sprite = window.shipImage.value_or("");
     view.rewarded->SetActive(window.HasRewardedButton());

@@ -96,8 +96,10 @@ class FrontEndTest : public ::testing::Test {
   void EnterPractice() {
     Press("MainMenu/Buttons/Practice");
     ASSERT_TRUE(world_.AdvanceUntil(
-        [&] { return Match().CurrentMatch() && Match().CurrentMatch()->status_ == MatchStatus::MY_TURN ||
-                     (Match().CurrentMatch() && Match().CurrentMatch()->status_ == MatchStatus::OTHERS_TURN); },
+        [&] {
+          const MarivoMatch* match = Match().CurrentMatch();
+          return match && (match->status_ == MatchStatus::MY_TURN || match->status_ == MatchStatus::OTHERS_TURN);
+        },
         10));
   }
 

@@ -1,0 +1,52 @@
+#include "game/frontend/splash_screen.h"
+
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "game/frontend/ui_kit.h"
+
+namespace Marivo {
+
+using engine::Ease;
+using engine::Property;
+
+SplashAnimFunctions::SplashAnimFunctions(engine::Engine& engine, engine::Node& parent, std::function<void()> goToScene)
+    : engine_(engine), goToScene_(std::move(goToScene)) {
+  root_ = ui::Group(parent, "Splash");
+  root_->overrideSorting = true;
+  root_->sortingOrder = 300;
+  engine::Node* background = ui::Group(*root_, "Background");
+  background->GetImage().sprite = "background_menu";
+  ui::Picture(*root_, "Logo", "logo", {360, 560}, {640, 320});
+  // The source must not play by itself: it waits for the animation's cue.
+  AS_ = engine_.audio->CreateSource();
+  AS_->SetClip(engine_.audio->Clip(sound));
+
+  auto& animator = root_->GetAnimator();
+  engine::Clip clip;
+  clip.length = 2.2f;
+  clip.tracks.push_back({"Logo", Property::Scale, {{0, 0.6f}, {0.6f, 1.0f, Ease::Out}}, nullptr});
+  clip.tracks.push_back({"Logo", Property::Alpha, {{0, 0}, {0.45f, 1, Ease::Out}}, nullptr});
+  clip.tracks.push_back({"Logo", Property::PositionY, {{0, 600}, {0.6f, 560, Ease::Out}}, nullptr});
+  clip.events.push_back({0.25f, "PlaySound"});
+  clip.events.push_back({2.2f, "GoToScene"});
+  animator.AddState("Splash", clip);
+  animator.On("PlaySound", [this] { PlaySound(); });
+  animator.On("GoToScene", [this] { GoToScene(); });
+  animator.Play("Splash");
+}
+
+SplashAnimFunctions::~SplashAnimFunctions() { root_->Destroy(); }
+
+bool SplashAnimFunctions::JinglePlays(const engine::Engine& engine) {
+  return engine.preferences->GetInt("Launched") == 0 || engine.preferences->GetInt("SoundAndMusic") == 1;
+}
+
+void SplashAnimFunctions::PlaySound() {
+  if (JinglePlays(engine_) && AS_->Clip()) AS_->Play();
+}
+
+void SplashAnimFunctions::GoToScene() {
+  if (goToScene_) goToScene_();
+}
+
+}  // namespace Marivo
