@@ -87,3 +87,29 @@ TEST(PressedButton, DarkensWhileHeldAndNotWhenSwitchedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, ALabelTooLongForItsBoxIsReportedAndOneThatFitsIsNot) {
+  auto label = [&](const std::string& name, engine::Vec2 size, bool wrap) {
+    engine::Node* n = world.Root().CreateChild(name);
+    n->rect = engine::RectTransform::At({0, 0}, {360, 300}, size);
+    auto& l = n->GetLabel();
+    l.text = "Einstellungen speichern";
+    l.fontSize = 32;
+    l.wrap = wrap;
+    return n;
+  };
+  label("Fits", {600, 60}, false);
+  label("TooNarrow", {200, 50}, false);
+  label("WrapsTooLow", {240, 40}, true);  // two lines in the height of one
+  label("WrapsInTime", {240, 100}, true);
+  ASSERT_TRUE(png.Draw(world.Engine().scene)) << png.Error();
+  std::string all;
+  for (const auto& overflow : png.LabelOverflows()) all += overflow + "\n";
+  EXPECT_EQ(png.LabelOverflows().size(), 2u) << all;
+  EXPECT_NE(all.find("TooNarrow"), std::string::npos);
+  EXPECT_NE(all.find("WrapsTooLow"), std::string::npos);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@ void PrintUsage(FILE* out = stderr) {
       "  packet encode gotmatchinfo | ack\n"
       "  packet decode HEX | packet decode - [--raw]\n"
       "  validate-data [DIR]\n"
+      "  render SCREEN [--lang L] --out FILE.png\n"
       "Each command takes --help.\n",
       out);
 }
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "packet") return tool::RunPacketCommand(args);
   if (command == "validate-data") return tool::RunValidateDataCommand(args);
+  if (command == "render") return tool::RunRenderCommand(args, argv[0]);
   std::fprintf(stderr, "marivo-tool: unknown command '%s'\n", command.c_str());
   PrintUsage();
   return 2;

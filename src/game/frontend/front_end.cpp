@@ -56,8 +56,8 @@ void FrontEnd::BuildFindingMatch(Node& parent) {
   ui::Picture(*findingMatch_, "RadarBack", "", {360, 520}, {10, 10}, {0, 0, 0, 0});
   Node* radar = ui::Picture(*findingMatch_, "Radar", "radar", {360, 520}, {360, 360});
   radar->Add<RotateUI>(200.0f);
-  ui::Text(*findingMatch_, "Title", "finding_title", {360, 820}, {640, 70}, 44, true, ui::kFoam);
-  ui::Text(*findingMatch_, "Hint", "finding_wait", {360, 892}, {640, 48}, 30, false, ui::kSky);
+  ui::Text(*findingMatch_, "Title", "finding_title", {360, 830}, {660, 110}, 42, true, ui::kFoam);
+  ui::Text(*findingMatch_, "Hint", "finding_wait", {360, 920}, {660, 80}, 30, false, ui::kSky);
   Node* cancel = ui::Button(*findingMatch_, "Cancel", "button_secondary", {360, 1080}, {400, 108}, "cancel",
                             [this] { gm_.PressCancelMatchmaking(); }, 36);
   flow_->cancelMatchmakingButton = cancel;

@@ -1,6 +1,8 @@
 #include "game/frontend/loading_screen.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +67,7 @@ LoadingScene::LoadingScene(engine::Engine& engine, engine::Node& parent, std::fu
   exitfadeObject_->GetAnimator().On("FadeEnded", [this] { AllowSceneToLoad(); });
   exitfadeObject_->SetActive(false);
   engine_.updates.Add(this, 1, [this](float) { Tick(); });
+  manualClock_ = dynamic_cast<const engine::ManualClock*>(engine_.clock.get()) != nullptr;
 }
 
 LoadingScene::~LoadingScene() {
@@ -140,6 +143,11 @@ void LoadingScene::Tick() {
       exitfadeObject_->GetAnimator().Play("Fade");
     }
   } else if (operation_) {
+    // On a manual clock (headless runs) time moves only when told: the frame waits a
+    // little for the real work instead of letting simulated time run away from it.
+    if (manualClock_) {
+      for (int i = 0; i < 50 && !operation_->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     fill = FillFor(operation_->Progress());
   }
   auto& image = fillerImage_->GetImage();

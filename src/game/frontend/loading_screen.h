@@ -60,6 +60,7 @@ class LoadingScene {
   // The load's completion waits in the main-thread queue; it must find this screen alive.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool loading_ = false;
+  bool manualClock_ = false;
   bool opened_ = false;
 };
 

@@ -28,8 +28,8 @@ bool SoundOn() { return AudioManager::Instance == nullptr || AudioManager::Insta
 Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const std::string& key,
              std::function<void()> onClick) {
   Node* button = ui::Button(parent, name, "button_secondary", centre, {272, 100}, "", std::move(onClick));
-  ui::Picture(*button, "Selector", "icon_check", {50, 46}, {52, 52});
-  ui::Text(*button, "Text", key, {156, 45}, {186, 72}, 30, true);
+  ui::Picture(*button, "Selector", "icon_check", {42, 46}, {46, 46});
+  ui::Text(*button, "Text", key, {160, 45}, {208, 72}, 28, true);
   return button;
 }
 

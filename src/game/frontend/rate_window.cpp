@@ -33,6 +33,8 @@ RateWindow::RateWindow(engine::Engine& engine, Node& parent, std::function<std::
   rateWindow->GetImage().raycastTarget = true;
   explosionContainer_ = ui::Picture(*rateWindow, "Explosions", "", {300, 40}, {10, 10}, {0, 0, 0, 0});
   Node* medal = ui::Picture(*rateWindow, "Medal", "win_banner", {300, 40}, {600, 225});
+  // The ribbon carries the victory that brought the question (its title sits at 162 of 240).
+  ui::Text(*medal, "Title", "win_title", {300, 152}, {400, 60}, 42, true);
   questionText = ui::Text(*rateWindow, "Question", "", {300, 360}, {520, 220}, 38, true, ui::kFoam);
   questionText->GetLabel().lineSpacing = 1.1f;
   ui::Button(*rateWindow, "Yes", "button_primary", {300, 560}, {440, 112}, "rate_yes", [this] { PressYes(); }, 38);
@@ -61,7 +63,6 @@ RateWindow::RateWindow(engine::Engine& engine, Node& parent, std::function<std::
   animator.On("PlayStarSound", [this] { PlayStarSound(); });
   animator.On("InstantiateExplosion", [this] { InstantiateExplosion(); });
   animator.On("Explosion", [this] { Explosion(); });
-  (void)medal;
   root_->SetActive(false);
 }
 

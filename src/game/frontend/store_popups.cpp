@@ -80,8 +80,8 @@ ItemStore::ItemStore(engine::Engine& engine, GameManager& gm, Node& parent, bool
       ships_(ships) {
   panel_ = Frame(parent, ships ? "ShipStore" : "AvatarStore", {640, 1040}, ships ? "ships_title" : "avatars_title",
                  root_, blackCurtain);
-  if (ships) ui::Text(*panel_, "Hint", "ships_store_hint", {320, 186}, {580, 44}, 28, false, ui::kSky);
-  list_ = ScrollList(*panel_, {320, ships ? 560.0f : 548.0f}, {600, ships ? 660.0f : 700.0f}, content_, contentHeight_);
+  if (ships) ui::Text(*panel_, "Hint", "ships_store_hint", {320, 190}, {600, 72}, 28, false, ui::kSky);
+  list_ = ScrollList(*panel_, {320, ships ? 570.0f : 548.0f}, {600, ships ? 660.0f : 700.0f}, content_, contentHeight_);
   ui::Button(*panel_, "Close", "button_primary", {320, 962}, {360, 104}, "close", [this] { ClosePopUp(true); }, 36);
 }
 
@@ -127,20 +127,25 @@ void ItemStore::LoadData() {
     button.selected = root->CreateChild("Selected");
     button.selected->rect = engine::RectTransform::Stretch();
     if (ships_) {
-      ui::Picture(*button.selected, "Ring", "", {w / 2, (cell.y - 8) / 2}, {w, cell.y - 8}, {1.0f, 0.541f, 0.122f, 0.28f});
+      // An accent frame round the whole entry.
+      const float h = cell.y - 8, t = 5;
+      ui::Picture(*button.selected, "RingTop", "", {w / 2, t / 2}, {w, t}, ui::kAccent);
+      ui::Picture(*button.selected, "RingBottom", "", {w / 2, h - t / 2}, {w, t}, ui::kAccent);
+      ui::Picture(*button.selected, "RingLeft", "", {t / 2, h / 2}, {t, h}, ui::kAccent);
+      ui::Picture(*button.selected, "RingRight", "", {w - t / 2, h / 2}, {t, h}, ui::kAccent);
     } else {
       ui::Picture(*button.selected, "Ring", "avatar_frame", {w / 2, 62}, {134, 134}, ui::kAccent);
     }
-    ui::Text(*button.selected, "Badge", "store_selected", {w / 2, badgeY}, {w - 4, 36}, 28, true, ui::kAccent);
+    ui::Text(*button.selected, "Badge", "store_selected", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kAccent);
     button.notAcquired = root->CreateChild("NotAcquired");
     button.notAcquired->rect = engine::RectTransform::Stretch();
     ui::Picture(*button.notAcquired, "Lock", "icon_lock", {w - 30, ships_ ? 132.0f : 100.0f}, {44, 44});
     Node* tag = PriceTag(*button.notAcquired, {w / 2, badgeY}, w - 8, 28);
     button.priceText = tag->Find("Amount");
     root->CreateChild("Owned")->rect = engine::RectTransform::Stretch();
-    ui::Text(*root->Find("Owned"), "Badge", "store_owned", {w / 2, badgeY}, {w - 4, 36}, 28, false, ui::kSky);
-    InitializeButton(button);
+    ui::Text(*root->Find("Owned"), "Badge", "store_owned", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kSky);
     buttons.push_back(button);
+    InitializeButton(buttons.back());
   }
   const int rows = (count + columns - 1) / columns;
   contentHeight_ = static_cast<float>(rows) * (cell.y + gap);
@@ -263,20 +268,20 @@ void ConfirmPurchase::Confirm() {
 // ---- Coin shop -------------------------------------------------------------------------
 
 Shop::Shop(GameManager& gm, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, nullptr, nullptr), gm_(gm) {
-  panel_ = Frame(parent, "CoinShop", {600, 800}, "shop_title", root_, blackCurtain);
-  ui::CoinBalance(*panel_, "Balance", {300, 180});
-  Node* card = ui::Picture(*panel_, "Offer", "", {300, 388}, {520, 268}, {0.06f, 0.15f, 0.28f, 0.9f});
-  ui::Text(*card, "Caption", "shop_free_coins", {260, 44}, {480, 48}, 34, true, ui::kFoam);
-  ui::Picture(*card, "Coins", "coin", {200, 148}, {120, 120});
-  ui::Picture(*card, "Coins2", "coin", {268, 168}, {96, 96});
-  ui::Picture(*card, "Video", "icon_video", {362, 150}, {96, 96}, ui::kSky);
-  rewardedButton_ = ui::Button(*panel_, "RewardedButton", "button_primary", {300, 592}, {520, 112}, "",
+  panel_ = Frame(parent, "CoinShop", {600, 840}, "shop_title", root_, blackCurtain);
+  ui::CoinBalance(*panel_, "Balance", {300, 190});
+  Node* card = ui::Picture(*panel_, "Offer", "", {300, 392}, {520, 240}, {0.06f, 0.15f, 0.28f, 0.9f});
+  ui::Text(*card, "Caption", "shop_free_coins", {260, 42}, {480, 48}, 34, true, ui::kFoam);
+  ui::Picture(*card, "Coins", "coin", {200, 140}, {120, 120});
+  ui::Picture(*card, "Coins2", "coin", {268, 160}, {96, 96});
+  ui::Picture(*card, "Video", "icon_video", {362, 142}, {96, 96}, ui::kSky);
+  rewardedButton_ = ui::Button(*panel_, "RewardedButton", "button_primary", {300, 590}, {520, 108}, "",
                                [this] { PressRewardedVideoButton(); });
   ui::Text(*rewardedButton_, "Text", "shop_watch_video", {214, 51}, {300, 84}, 30, true);
   Node* coinText = ui::Text(*rewardedButton_, "CoinText", "", {436, 51}, {130, 56}, 34, true);
   coinText->GetLabel().wrap = false;
-  noVideo_ = ui::Text(*panel_, "NoVideo", "shop_no_video", {300, 672}, {540, 40}, 28, false, ui::kSky);
-  ui::Button(*panel_, "Close", "button_secondary", {300, 740}, {300, 92}, "close", [this] { ClosePopUp(true); }, 32);
+  noVideo_ = ui::Text(*panel_, "NoVideo", "shop_no_video", {300, 690}, {540, 70}, 28, false, ui::kSky);
+  ui::Button(*panel_, "Close", "button_secondary", {300, 784}, {300, 96}, "close", [this] { ClosePopUp(true); }, 32);
 }
 
 void Shop::OnOpened() {

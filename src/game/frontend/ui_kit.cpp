@@ -65,7 +65,8 @@ Node* Curtain(Node& parent, const std::string& name) {
 }
 
 Node* CoinBalance(Node& parent, const std::string& name, Vec2 centre) {
-  Node* n = Picture(parent, name, "", centre, {260, 72}, {0.02f, 0.05f, 0.1f, 0.55f});
+  // A dark pill: the navy button's shape, shaded down, so it does not read as a button.
+  Node* n = Picture(parent, name, "timer_bar_back", centre, {260, 72});
   Picture(*n, "Coin", "coin", {40, 36}, {56, 56});
   Node* amount = Text(*n, "Amount", "", {154, 36}, {172, 56}, 36, true, kGold, engine::HAlign::Left);
   amount->GetLabel().wrap = false;

@@ -206,7 +206,7 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   background->GetImage().sprite = "background_sea";
   background->GetImage().raycastTarget = false;
 
-  boardTitle_ = Text(*root_, "BoardTitle", "", {360, 250}, {640, 40}, 26, true, kSky);
+  boardTitle_ = Text(*root_, "BoardTitle", "", {360, 250}, {640, 44}, 28, true, kSky);
   boards_ = root_->CreateChild("Boards");
   boards_->rect = RectTransform::Stretch();
   rival_ = std::make_unique<BoardView>();
@@ -471,14 +471,14 @@ void GameScreen::BuildWindows() {
     Image(*panel, "Coin", "coin", {220, 532}, {64, 64});
     view->coins =
         Text(*panel, "Coins", "0", {380, 532}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
-    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {400, 100});
+    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {460, 100});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched.
       game_.PressRewardedVideoWin();
     };
-    Image(*rewarded, "Icon", "icon_video", {70, 48}, {60, 60});
-    view->rewardedLabel = Text(*rewarded, "Label", "", {228, 48}, {270, 50}, 32, true, kWhite);
+    Image(*rewarded, "Icon", "icon_video", {66, 48}, {60, 60});
+    view->rewardedLabel = Text(*rewarded, "Label", "", {264, 48}, {350, 56}, 30, true, kWhite);
     view->rewarded = rewarded;
     Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 740}, {300, 104});
     again->GetImage().raycastTarget = true;

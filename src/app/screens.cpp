@@ -1,0 +1,148 @@
+#include "app/screens.h"
+
+#include <map>
+
+#include "app/autoplay.h"
+#include "engine/engine.h"
+#include "game/analytics/firebase_manager.h"
+#include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
+#include "game/frontend/loading_screen.h"
+#include "game/frontend/rate_window.h"
+#include "game/frontend/splash_screen.h"
+#include "game/frontend/store_popups.h"
+#include "game/game_manager.h"
+#include "game/match/game_screen.h"
+#include "game/match/match_engine.h"
+
+namespace app {
+
+using Marivo::AfterInterstitial;
+using Marivo::Marivo_Action;
+using Marivo::Marivo_Layer;
+using Marivo::PopUpType;
+
+const std::vector<std::string>& ScreenNames() {
+  static const std::vector<std::string> names = {
+      "splash",         "loading",       "main-menu",         "settings",          "finding-match",
+      "game",           "win",           "lose",              "coin-shop",         "avatar-store",
+      "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
+      "exit-online-dialog", "online-unavailable", "rate",
+  };
+  return names;
+}
+
+ScreenStage::ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCode language, uint64_t seed)
+    : language_(language) {
+  auto prefs = std::make_unique<engine::MemoryPreferences>();
+  // A player some matches in: the stores show owned and locked entries side by side.
+  prefs->SetInt("Launched", 1);
+  prefs->SetInt("SoundAndMusic", 1);
+  prefs->SetString("Language", Marivo::LanguageCodeName(language));
+  prefs->SetInt("Coins", 1250);
+  prefs->SetInt("Avatar", 1);
+  prefs->SetInt("Avatar_4", 1);
+  prefs->SetInt("Ship_1", 1);
+  prefs->SetInt("Ship_3", 1);
+  prefs->SetInt("RateWindowShown", 1);  // asked already: the win window shows alone
+  engine_ = MakeHeadlessEngine(seed, assets, std::move(prefs));
+  runner_ = std::make_unique<HeadlessRunner>(*engine_);
+  analytics_ = std::make_unique<Marivo::FirebaseManager>();
+}
+
+ScreenStage::~ScreenStage() {
+  autoplay_.reset();
+  loading_.reset();
+  splash_.reset();
+  if (gm_) gm_->SetScreen(nullptr);
+  screen_.reset();
+  gm_.reset();
+}
+
+bool ScreenStage::StartGame(std::string& error) {
+  gm_ = std::make_unique<Marivo::GameManager>(*engine_);
+  screen_ = std::make_unique<Marivo::GameScreen>(*engine_, *gm_, engine_->scene.Root());
+  gm_->SetScreen(screen_.get());
+  error = gm_->StartUp();
+  // The language as the settings' flag sets it: Russian and Indonesian do not survive a
+  // restart, so they are chosen again as a player would.
+  gm_->SetLanguage(language_);
+  runner_->Advance(0.5);
+  return error.empty();
+}
+
+void ScreenStage::EnterPractice() {
+  gm_->FrontEnd().Flow().activeLayer_ = Marivo_Layer::PreMatch;
+  gm_->SetGameMode(Marivo::GameMode::PRACTICE);
+  gm_->EnterMatch();
+  autoplay_ = std::make_unique<Autoplay>(*engine_, *gm_, *screen_, 0.3);
+  runner_->Advance(14);
+  autoplay_.reset();
+  runner_->AdvanceUntil([&] { return gm_->MatchEngine().CurrentMatch()->status_ == Marivo::MatchStatus::MY_TURN; },
+                        20);
+  runner_->Advance(0.3);
+}
+
+bool ScreenStage::Show(const std::string& screen, std::string& error) {
+  if (screen == "splash") {
+    splash_ = std::make_unique<Marivo::SplashAnimFunctions>(*engine_, engine_->scene.Root(), nullptr);
+    runner_->Advance(1.0);
+    return true;
+  }
+  if (screen == "loading") {
+    loading_ = std::make_unique<Marivo::LoadingScene>(*engine_, engine_->scene.Root(), nullptr);
+    loading_->simulateLoading = true;  // a bar caught part way
+    loading_->Start();
+    runner_->Advance(4.2);
+    return true;
+  }
+  bool known = false;
+  for (const auto& name : ScreenNames()) known = known || name == screen;
+  if (!known) {
+    error = "no screen named '" + screen + "'";
+    return false;
+  }
+  if (!StartGame(error)) return false;
+  Marivo::GameManager& gm = *gm_;
+  Marivo::PopUpManager& popups = gm.FrontEnd().PopUps();
+  auto settle = [&](double seconds = 0.6) { runner_->Advance(seconds); };
+  if (screen == "main-menu") {
+  } else if (screen == "settings") {
+    gm.FrontEnd().Menu().PressSettingsButton();
+  } else if (screen == "finding-match") {
+    gm.FadeToChangeLayer(Marivo_Action::Open_FindingMatch, false);
+  } else if (screen == "game") {
+    EnterPractice();
+  } else if (screen == "win" || screen == "lose") {
+    EnterPractice();
+    gm.MatchEngine().EndMatch(screen == "win");
+    gm.FadeToChangeLayer(screen == "win" ? Marivo_Action::Open_WinWindow : Marivo_Action::Open_LoseWindow, false);
+    settle(0.5);
+  } else if (screen == "coin-shop") {
+    gm.OpenShop();
+  } else if (screen == "avatar-store" || screen == "confirm-avatar") {
+    popups.OpenPopUp(PopUpType::AVATARS, 0);
+    if (screen == "confirm-avatar") popups.OpenPopUp(PopUpType::CONFIRM_AVATAR, 7);
+  } else if (screen == "ship-store" || screen == "confirm-ship") {
+    popups.OpenPopUp(PopUpType::SHIPS, 0);
+    if (screen == "confirm-ship") popups.OpenPopUp(PopUpType::CONFIRM_SHIP, 6);
+  } else if (screen == "exit-app-dialog") {
+    gm.OpenWarningExitAppPopup();
+  } else if (screen == "exit-match-dialog" || screen == "exit-online-dialog") {
+    EnterPractice();
+    if (screen == "exit-match-dialog") {
+      gm.OpenWarningExitMatchPopoupOffline();
+    } else {
+      gm.OpenWarningExitMatchPopoup();
+    }
+  } else if (screen == "online-unavailable") {
+    gm.PressButtonPlayOnline();
+  } else if (screen == "rate") {
+    gm.ShowRateWindow();
+    settle(1.0);
+  }
+  settle();
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+// Every screen of the game, set up headless in any language: what `marivo-tool render`
+// draws and what the screen test checks in every language.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/world.h"
+#include "game/text/language_code.h"
+
+namespace Marivo {
+class FirebaseManager;
+class GameManager;
+class GameScreen;
+class LoadingScene;
+class SplashAnimFunctions;
+}  // namespace Marivo
+
+namespace app {
+
+class Autoplay;
+
+// The screens, by the names the tool takes: splash, loading, main-menu, settings, ...
+const std::vector<std::string>& ScreenNames();
+
+// One headless game showing one screen; build a new stage for each screen.
+class ScreenStage {
+ public:
+  ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCode language, uint64_t seed = 5);
+  ~ScreenStage();
+  ScreenStage(const ScreenStage&) = delete;
+  ScreenStage& operator=(const ScreenStage&) = delete;
+
+  // Brings `screen` to the front and lets it settle; false, with `error` set, for a name
+  // that is no screen or a game that would not start.
+  bool Show(const std::string& screen, std::string& error);
+  engine::Engine& Engine() { return *engine_; }
+  HeadlessRunner& Runner() { return *runner_; }
+
+ private:
+  bool StartGame(std::string& error);
+  void EnterPractice();
+
+  Marivo::LanguageCode language_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<HeadlessRunner> runner_;
+  std::unique_ptr<Marivo::FirebaseManager> analytics_;
+  std::unique_ptr<Marivo::SplashAnimFunctions> splash_;
+  std::unique_ptr<Marivo::LoadingScene> loading_;
+  std::unique_ptr<Marivo::GameManager> gm_;
+  std::unique_ptr<Marivo::GameScreen> screen_;
+  std::unique_ptr<Autoplay> autoplay_;
+};
+
+}  // namespace app

@@ -1,0 +1,77 @@
+// marivo-tool render SCREEN --lang L --out FILE.png: one screen of the game, headless.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/screens.h"
+#include "app/tool/commands.h"
+#include "backend/headless/png_renderer.h"
+#include "engine/resources.h"
+
+namespace tool {
+
+namespace {
+
+int Usage(FILE* out = stderr) {
+  std::fputs("usage: marivo-tool render SCREEN [--lang EN|ES|FR|PT|RU|DE|IT|ID] --out FILE.png\n  screens:", out);
+  for (const auto& name : app::ScreenNames()) std::fprintf(out, " %s", name.c_str());
+  std::fputs("\n", out);
+  return out == stderr ? 2 : 0;
+}
+
+}  // namespace
+
+int RunRenderCommand(const std::vector<std::string>& args, const char* programPath) {
+  std::string screen, out, lang = "EN";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") return Usage(stdout);
+    if ((args[i] == "--lang" || args[i] == "--out") && i + 1 < args.size()) {
+      (args[i] == "--lang" ? lang : out) = args[i + 1];
+      ++i;
+    } else if (screen.empty() && args[i].rfind("--", 0) != 0) {
+      screen = args[i];
+    } else {
+      std::fprintf(stderr, "marivo-tool render: unexpected '%s'\n", args[i].c_str());
+      return Usage();
+    }
+  }
+  const auto language = Marivo::ParseLanguageCode(lang);
+  if (screen.empty() || out.empty()) return Usage();
+  if (!language) {
+    std::fprintf(stderr, "marivo-tool render: '%s' is no language code\n", lang.c_str());
+    return Usage();
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (SDL_Init(0) != 0 || TTF_Init() != 0) {
+    std::fprintf(stderr, "marivo-tool render: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  int code = 0;
+  {
+    app::ScreenStage stage(engine::Resources::FindRoot(programPath), *language);
+    std::string error;
+    if (!stage.Show(screen, error)) {
+      std::fprintf(stderr, "marivo-tool render: %s\n", error.c_str());
+      code = error.rfind("no screen", 0) == 0 ? 2 : 1;
+    } else if (!stage.Runner().Screenshot(out, error)) {
+      std::fprintf(stderr, "marivo-tool render: %s\n", error.c_str());
+      code = 1;
+    } else {
+      for (const auto& overflow : stage.Runner().Renderer().LabelOverflows())
+        std::fprintf(stderr, "marivo-tool render: label overflows its box: %s\n", overflow.c_str());
+    }
+  }
+  IMG_Quit();
+  TTF_Quit();
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace tool
