@@ -21,6 +21,7 @@ const char* const kFixedSprites[] = {
     "background_menu", "logo", "panel", "button_round", "icon_settings", "icon_check", "icon_lock", "flag_marker",
     // The pre-match screen, the power-up window and the aiming of a power-up.
     "icon_back", "icon_play", "icon_random", "powerup_card", "slot_selector", "reticle_frame", "atomic_overlay",
+    "icon_close",
 };
 const char* const kSounds[] = {
     "alarm", "click", "coins", "drone", "explosion_0", "explosion_atomic", "fire_loop", "lose_jingle",
@@ -28,7 +29,7 @@ const char* const kSounds[] = {
     "voice_confirm_0", "voice_confirm_1", "voice_confirm_2", "voice_powerup_0", "voice_powerup_1",
     "voice_powerup_2", "win_jingle",
     // The front end.
-    "music_menu", "select", "alert", "popup_open", "popup_close", "medal_up", "star",
+    "music_menu", "select", "alert", "popup_open", "popup_close", "medal_up", "star", "splash_jingle",
     // The pre-match screen, the power-up window and the aiming of a power-up.
     "ship_pickup", "ship_drop", "ship_rotate", "ship_illegal", "powerup_add", "coins_refund", "gate_mechanic",
     "gate_clank", "powerup_music", "zoom", "zoom_lock",

@@ -91,9 +91,9 @@ int RunHeadless(const Options& options, const engine::Resources::Location& asset
   const double end = options.atGiven ? options.at : (options.screenshot.empty() && options.autoplay.empty() ? 5.0 : 0.0);
   if (!options.autoplay.empty()) {
     // An automatic match ends by itself; a generous cap keeps a broken one from running forever.
-    runner.AdvanceUntil([&] { return content->Finished(); }, 3600);
+    runner.AdvanceUntil([&] { return content->Finished(); }, 3 * 3600);
     if (!content->Finished()) {
-      std::fprintf(stderr, "marivo: the automatic match did not finish within an hour of simulated time\n");
+      std::fprintf(stderr, "marivo: the automatic matches did not finish within three hours of simulated time\n");
       return 1;
     }
   } else {

@@ -61,6 +61,9 @@ Marivo::MatchEngine* MatchInPlay() {
 
 void BoardCheck::Check() {
   Marivo::MatchEngine* m = MatchInPlay();
+  // Between matches nothing is in play: the next match (which may reuse the last one's
+  // memory) starts from clean boards.
+  if (m == nullptr) match_ = nullptr;
   if (!fault_.empty() || m == nullptr) return;
   if (m->CurrentMatch() != match_) {
     // A new match starts from clean boards.

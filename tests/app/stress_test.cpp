@@ -17,7 +17,9 @@ namespace {
 class BoardCheckTest : public testing::Test {
  protected:
   BoardCheckTest() : game_(app::MakeGame(world_.Engine(), options_)), check_(world_.Engine()) {
-    // The game opens on its main menu; a practice match starts from there.
+    // The game opens on its main menu after the splash and the loading screen; a practice
+    // match starts from there.
+    world_.AdvanceUntil([] { return Marivo::GameManager::Instance != nullptr; }, 30);
     Marivo::GameManager::Instance->SetGameMode(Marivo::GameMode::PRACTICE);
     Marivo::GameManager::Instance->EnterMatch();
     world_.Advance(1);

@@ -17,7 +17,7 @@ one() {
   out=$(timeout 120 "$MARIVO" --headless --autoplay practice --seed "$seed" --frame-times irregular \
     --check-boards 2>&1)
   status=$?
-  if [ $status -ne 0 ] || ! grep -q '"loserShipsSunk":10,"powerUps"' <<<"$out"; then
+  if [ $status -ne 0 ] || ! grep -q '"loserShipsSunk":10,"powerUps".*"coinsConsistent":true}$' <<<"$out"; then
     echo "seed $seed: exit $status: $(tail -n 2 <<<"$out")"
   fi
 }

@@ -9,7 +9,6 @@ namespace tool {
 
 int RunPacketCommand(const std::vector<std::string>& args);
 int RunValidateDataCommand(const std::vector<std::string>& args);
-// `programPath` finds the assets beside the program.
-int RunRenderCommand(const std::vector<std::string>& args, const char* programPath);
+int RunRenderCommand(const std::vector<std::string>& args);
 
 }  // namespace tool

@@ -26,7 +26,7 @@ int Usage(FILE* out = stderr) {
 
 }  // namespace
 
-int RunRenderCommand(const std::vector<std::string>& args, const char* programPath) {
+int RunRenderCommand(const std::vector<std::string>& args) {
   std::string screen, out, lang = "EN";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") return Usage(stdout);
@@ -46,6 +46,11 @@ int RunRenderCommand(const std::vector<std::string>& args, const char* programPa
     std::fprintf(stderr, "marivo-tool render: '%s' is no language code\n", lang.c_str());
     return Usage();
   }
+  const engine::Resources::Location assets = engine::Resources::Locate();
+  if (!assets.error.empty()) {
+    std::fprintf(stderr, "marivo-tool render: %s\n", assets.error.c_str());
+    return 1;
+  }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_Init(0) != 0 || TTF_Init() != 0) {
@@ -55,7 +60,7 @@ int RunRenderCommand(const std::vector<std::string>& args, const char* programPa
   IMG_Init(IMG_INIT_PNG);
   int code = 0;
   {
-    app::ScreenStage stage(engine::Resources::FindRoot(programPath), *language);
+    app::ScreenStage stage(assets.root, *language);
     std::string error;
     if (!stage.Show(screen, error)) {
       std::fprintf(stderr, "marivo-tool render: %s\n", error.c_str());

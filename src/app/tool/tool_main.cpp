@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "packet") return tool::RunPacketCommand(args);
   if (command == "validate-data") return tool::RunValidateDataCommand(args);
-  if (command == "render") return tool::RunRenderCommand(args, argv[0]);
+  if (command == "render") return tool::RunRenderCommand(args);
   std::fprintf(stderr, "marivo-tool: unknown command '%s'\n", command.c_str());
   PrintUsage();
   return 2;
