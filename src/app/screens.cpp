@@ -14,6 +14,7 @@
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
+#include "game/placement/pre_match_panel.h"
 
 namespace app {
 
@@ -109,6 +110,13 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
   if (screen == "main-menu") {
   } else if (screen == "settings") {
     gm.FrontEnd().Menu().PressSettingsButton();
+  } else if (screen == "pre-match" || screen == "power-up-window") {
+    gm.OpenPreMatch(Marivo::GameMode::PRACTICE);
+    settle(2.0);  // the fleet comes onto the board
+    if (screen == "power-up-window") {
+      gm.PreMatch().PressReadyButton();
+      settle(2.5);  // the gate opens
+    }
   } else if (screen == "finding-match") {
     gm.FadeToChangeLayer(Marivo_Action::Open_FindingMatch, false);
   } else if (screen == "game") {

@@ -241,6 +241,13 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   turnBanner_->groupAlpha = 0;
 
   BuildHud();
+  // The leave button (the back key does the same), in the bottom corner beside the small
+  // board, clear of the HUD's power-up buttons.
+  Node* leave = Image(*root_, "Leave", "button_secondary", {652, 1196}, {100, 100});
+  leave->GetImage().raycastTarget = true;
+  leave->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
+  Image(*leave, "Icon", "icon_close", {50, 46}, {56, 56});
+
   BuildAiming();
   BuildWarning();
   BuildWindows();
@@ -432,11 +439,6 @@ void GameScreen::BuildHud() {
     (rival ? hudRival_ : hudPlayer_) = std::move(view);
   }
   controlPanelHider_ = Image(*strip, "ControlPanelHider", "", {360, 100}, {720, 200}, {0.04f, 0.1f, 0.2f, 1});
-  // The leave button (the back key does the same), over the panel whichever HUD shows.
-  Node* leave = Image(*strip, "Leave", "button_secondary", {652, 84}, {100, 100});
-  leave->GetImage().raycastTarget = true;
-  leave->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
-  Image(*leave, "Icon", "icon_close", {50, 46}, {56, 56});
 }
 
 void GameScreen::BuildWarning() {

@@ -8,7 +8,7 @@
 //   GameScreen/Boards/RivalBoard/Cells/Cell_<row>_<col>   (clickable)
 //   GameScreen/Boards/MyBoard/Cells/Cell_<row>_<col>
 //   GameScreen/WinWindow/Panel/{PlayAgain,MainMenu}, GameScreen/LoseWindow/Panel/{PlayAgain,MainMenu}
-//   GameScreen/Hud/Leave (the leave button)
+//   GameScreen/Leave (the leave button)
 //   GameScreen/Hud/PlayerHud/PowerUps/<n>   the player's power-up buttons, by slot
 
 #include <array>

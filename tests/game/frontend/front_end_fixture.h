@@ -92,9 +92,13 @@ class FrontEndTest : public ::testing::Test {
     for (const auto& e : analytics_.eventList) names.push_back(e.eventName_ + "/" + e.eventValue_);
     return names;
   }
-  // Into a practice match from the main menu's button, with its boards built.
+  // Into a practice match from the main menu's button, through the pre-match screen's
+  // play, with its boards built.
   void EnterPractice() {
     Press("MainMenu/Buttons/Practice");
+    Settle(0.5);
+    ASSERT_EQ(Flow().activeLayer_, Marivo_Layer::PreMatch);
+    Game().PressLastPlayButton();
     ASSERT_TRUE(world_.AdvanceUntil(
         [&] {
           const MarivoMatch* match = Match().CurrentMatch();
