@@ -25,7 +25,8 @@ using Marivo::PopUpType;
 
 const std::vector<std::string>& ScreenNames() {
   static const std::vector<std::string> names = {
-      "splash",         "loading",       "main-menu",         "settings",          "finding-match",
+      "splash",         "loading",       "main-menu",         "settings",          "pre-match",
+      "power-up-window", "finding-match",
       "game",           "win",           "lose",              "coin-shop",         "avatar-store",
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
       "exit-online-dialog", "online-unavailable", "rate",

@@ -55,14 +55,16 @@ inline engine::Node* ButtonNode(engine::Node& parent, const std::string& name, c
   return n;
 }
 
-// The font size at which a one-line text fits `width`, at most `largest`: DejaVu Sans
-// Bold averages about 0.64 em per character over the game's eight languages.
+// The font size at which a one-line text fits `width`, at most `largest` and never below
+// the game's smallest text (28 px): DejaVu Sans Bold runs up to about 0.7 em per character
+// over the game's eight languages (Cyrillic and capitals widest).
 inline float FittingFontSize(const std::string& text, float width, float largest) {
+  constexpr float kSmallest = 28;
   int characters = 0;
   for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
   if (characters == 0) return largest;
-  const float fits = width / (0.64f * static_cast<float>(characters));
-  return fits < largest ? fits : largest;
+  const float fits = width / (0.7f * static_cast<float>(characters));
+  return fits < kSmallest ? kSmallest : (fits < largest ? fits : largest);
 }
 
 // A text button of the usual look: the primary (accent) or secondary (navy) plate with an
@@ -71,10 +73,11 @@ inline engine::Node* LabelButton(engine::Node& parent, const std::string& name, 
                                  engine::Vec2 size, const std::string& icon, std::function<void()> onClick) {
   engine::Node* n = ButtonNode(parent, name, primary ? "button_primary" : "button_secondary", centre, size,
                                std::move(onClick));
-  const float iconSize = size.y * 0.5f;
-  const float labelLeft = icon.empty() ? 20 : 20 + iconSize + 8;
-  if (!icon.empty()) Image(*n, "Icon", icon, {22 + iconSize / 2, size.y / 2 - 4}, {iconSize, iconSize});
-  Text(*n, "Label", "", {(labelLeft + size.x - 20) / 2, size.y / 2 - 5}, {size.x - 20 - labelLeft, size.y * 0.6f},
+  // The icon sits close to the rim so the longest labels (German, Russian) keep 28 px.
+  const float iconSize = size.y * 0.46f;
+  const float labelLeft = icon.empty() ? 18 : 16 + iconSize + 4;
+  if (!icon.empty()) Image(*n, "Icon", icon, {18 + iconSize / 2, size.y / 2 - 4}, {iconSize, iconSize});
+  Text(*n, "Label", "", {(labelLeft + size.x - 14) / 2, size.y / 2 - 5}, {size.x - 14 - labelLeft, size.y * 0.6f},
        size.y * 0.32f, true, kWhite);
   return n;
 }

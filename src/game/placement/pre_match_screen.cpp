@@ -96,7 +96,7 @@ void PreMatchScreen::BuildProfile() {
   Node* ship = ui::ButtonNode(r, "Ship", "", {580, 226}, {150, 150}, [this] { panel_.OpenShipStore(); });
   ship->GetImage().preserveAspect = true;
   Image(r, "TierFlag", "", {666, 190}, {54, 72});
-  Text(r, "Hint", "", {360, 330}, {660, 64}, 23, false, ui::kSky, engine::HAlign::Center, true);
+  Text(r, "Hint", "", {360, 328}, {680, 72}, 28, false, ui::kSky, engine::HAlign::Center, true);
 
   Node* random = ui::LabelButton(r, "Random", false, {196, kButtonsY}, {312, 108}, "icon_random",
                                  [this] { panel_.PressRandomButton(); });
@@ -161,18 +161,18 @@ void PreMatchScreen::BuildWindow() {
   Node* backdrop = window_->CreateChild("Backdrop");
   backdrop->rect = RectTransform::Stretch();
   backdrop->GetImage().color = {0.01f, 0.03f, 0.07f, 0.78f};
-  windowPanel_ = Image(*window_, "Panel", "popup_panel", {360, 626}, {640, 800});
-  Text(*windowPanel_, "Title", "", {280, 56}, {420, 64}, 38, true, ui::kWhite);
+  windowPanel_ = Image(*window_, "Panel", "popup_panel", {360, 570}, {640, 1000});
+  Text(*windowPanel_, "Title", "", {290, 70}, {340, 64}, 38, true, ui::kWhite);
   // The skin the loadout is for, on the header's left; the balance on its right.
-  Image(*windowPanel_, "Ship", "", {66, 56}, {88, 88})->GetImage().preserveAspect = true;
-  Image(*windowPanel_, "Coin", "coin", {516, 56}, {36, 36});
-  Text(*windowPanel_, "Coins", "", {580, 56}, {92, 44}, 26, true, ui::kGold, engine::HAlign::Left);
-  Text(*windowPanel_, "Hint", "", {320, 146}, {580, 60}, 22, false, ui::kSky, engine::HAlign::Center, true);
+  Image(*windowPanel_, "Ship", "", {66, 70}, {88, 88})->GetImage().preserveAspect = true;
+  Image(*windowPanel_, "Coin", "coin", {494, 70}, {40, 40});
+  Text(*windowPanel_, "Coins", "", {572, 70}, {112, 44}, 28, true, ui::kGold, engine::HAlign::Left);
+  Text(*windowPanel_, "Hint", "", {320, 188}, {590, 72}, 28, false, ui::kSky, engine::HAlign::Center, true);
   catalogue_ = windowPanel_->CreateChild("Catalogue");
   catalogue_->rect = RectTransform::Stretch();
   slots_ = windowPanel_->CreateChild("Slots");
   slots_->rect = RectTransform::Stretch();
-  Text(*windowPanel_, "NoSlots", "", {320, 752}, {580, 40}, 24, true, ui::kAccent);
+  Text(*windowPanel_, "NoSlots", "", {320, 934}, {590, 44}, 28, true, ui::kAccent);
   ui::LabelButton(*window_, "Back", false, {196, kButtonsY}, {312, 108}, "icon_back",
                   [this] { store_.PressBackButton(); });
   ui::LabelButton(*window_, "Play", true, {524, kButtonsY}, {312, 108}, "icon_play",
@@ -260,15 +260,15 @@ void PreMatchScreen::SyncWindow(double now) {
     for (size_t i = 0; i < store.powerUpButtonList.size(); ++i) {
       const auto& b = store.powerUpButtonList[i];
       const int index = static_cast<int>(i);
-      Node* card = ui::ButtonNode(*catalogue_, b.name, "powerup_card", {320, 246 + 142.0f * i}, {588, 132},
+      Node* card = ui::ButtonNode(*catalogue_, b.name, "powerup_card", {320, 318 + 178.0f * i}, {600, 170},
                                   [this, index] { store_.PressPowerUp(index); });
-      Image(*card, "Icon", b.sprite, {70, 66}, {96, 96});
-      Text(*card, "Name", "", {282, 30}, {316, 40}, 28, true, ui::kWhite, engine::HAlign::Left);
-      Text(*card, "Description", "", {282, 68}, {316, 44}, 18, false, ui::kSky, engine::HAlign::Left, true);
-      Text(*card, "Cooldown", "", {282, 110}, {316, 24}, 16, false, ui::kFoam, engine::HAlign::Left);
-      Image(*card, "Coin", "coin", {474, 66}, {36, 36});
-      Text(*card, "Price", "", {534, 66}, {80, 44}, 28, true, ui::kGold, engine::HAlign::Left);
-      Image(*card, "Taken", "icon_check", {516, 66}, {60, 60}, ui::kSky)->SetActive(false);
+      Image(*card, "Icon", b.sprite, {64, 85}, {96, 96});
+      Text(*card, "Name", "", {292, 30}, {336, 40}, 30, true, ui::kWhite, engine::HAlign::Left);
+      Text(*card, "Description", "", {292, 89}, {336, 72}, 28, false, ui::kSky, engine::HAlign::Left, true);
+      Text(*card, "Cooldown", "", {324, 146}, {400, 36}, 28, false, ui::kFoam, engine::HAlign::Left);
+      Image(*card, "Coin", "coin", {490, 85}, {40, 40});
+      Text(*card, "Price", "", {554, 85}, {78, 44}, 28, true, ui::kGold, engine::HAlign::Left);
+      Image(*card, "Taken", "icon_check", {530, 85}, {60, 60}, ui::kSky)->SetActive(false);
     }
   }
   static const char* const kDescriptions[] = {"", "powerup_triple_desc", "powerup_atomic_desc", "powerup_burst_desc"};
@@ -302,7 +302,7 @@ void PreMatchScreen::SyncWindow(double now) {
     const float n = static_cast<float>(store.slotList.size());
     for (size_t i = 0; i < store.slotList.size(); ++i) {
       const float x = 320 + (static_cast<float>(i) - (n - 1) / 2) * 140;
-      Node* slot = Image(*slots_, "Slot_" + std::to_string(i), "powerup_slot", {x, 662}, {112, 112});
+      Node* slot = Image(*slots_, "Slot_" + std::to_string(i), "powerup_slot", {x, 838}, {112, 112});
       Image(*slot, "Icon", "", {56, 56}, {94, 94})->SetActive(false);
       Image(*slot, "Selector", "slot_selector", {56, 56}, {136, 136}, ui::kAccent)->SetActive(false);
     }
