@@ -48,17 +48,40 @@ size_t ConnectionCapacity() {
   return limit.rlim_cur > 128 ? static_cast<size_t>(limit.rlim_cur) - 64 : 64;
 }
 
+// One I/O context per thread. A connection lives on one of them, so its handlers never
+// run at the same time (no strand needed) and a thread is woken only for its own
+// connections; the first context also runs the listener and the timers.
+struct IoThreads {
+  explicit IoThreads(int count) {
+    for (int i = 0; i < std::max(1, count); ++i) {
+      contexts.push_back(std::make_unique<net::io_context>(1));
+      guards.push_back(net::make_work_guard(*contexts.back()));
+    }
+  }
+  net::io_context& First() { return *contexts.front(); }
+  // Round robin; called on the listener's thread only.
+  net::io_context& Next() { return *contexts[next++ % contexts.size()]; }
+  void Stop() {
+    guards.clear();
+    for (auto& c : contexts) c->stop();
+  }
+
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+  size_t next = 0;
+};
+
 }  // namespace
 
 struct Server::Impl {
   Impl(ServerConfig c, Stores stores)
       : config(std::move(c)),
+        io(config.threads),
         hub(std::move(stores), config.limits),
-        acceptor(net::make_strand(ioc)),
-        retryTimer(acceptor.get_executor()),
-        drainTimer(acceptor.get_executor()),
-        signals(acceptor.get_executor()),
-        work(net::make_work_guard(ioc)) {}
+        acceptor(io.First()),
+        retryTimer(io.First()),
+        drainTimer(io.First()),
+        signals(io.First()) {}
 
   void Accept();
   void OnAccept(error_code ec, tcp::socket socket);
@@ -73,21 +96,20 @@ struct Server::Impl {
   ServerConfig config;
   std::atomic<size_t> sessions{0};
   std::optional<ssl::context> tls;
-  net::io_context ioc;
+  IoThreads io;
   Hub hub;
   tcp::acceptor acceptor;
   net::steady_timer retryTimer;
   net::steady_timer drainTimer;
   net::signal_set signals;
-  net::executor_work_guard<net::io_context::executor_type> work;
   size_t maxConnections = 0;
   bool draining = false;
   SteadyTime drainDeadline{};
   SteadyTime lastThrottledLog{};
 };
 
-// One client connection. All its state lives on its strand; the hub reaches it through
-// the Peer calls, which post to that strand.
+// One client connection. All its state lives on its I/O thread; the hub reaches it
+// through the Peer calls, which post to that thread.
 template <class Stream>
 class Session final : public Peer, public std::enable_shared_from_this<Session<Stream>> {
  public:
@@ -261,8 +283,7 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
 };
 
 void Server::Impl::Accept() {
-  acceptor.async_accept(net::make_strand(ioc),
-                        [this](error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+  acceptor.async_accept(io.Next(), [this](error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
 }
 
 void Server::Impl::LogThrottled(const std::string& line) {
@@ -324,8 +345,7 @@ void Server::Impl::PollDrain() {
 
 void Server::Impl::Finish() {
   LogLine("stopped");
-  work.reset();
-  ioc.stop();
+  io.Stop();
 }
 
 Server::Server(ServerConfig config, Stores stores)
@@ -394,8 +414,9 @@ void Server::Run(bool handleSignals) {
   }
   net::post(impl_->acceptor.get_executor(), [this] { impl_->Accept(); });
   std::vector<std::thread> threads;
-  for (int i = 1; i < std::max(1, impl_->config.threads); ++i) threads.emplace_back([this] { impl_->ioc.run(); });
-  impl_->ioc.run();
+  auto& contexts = impl_->io.contexts;
+  for (size_t i = 1; i < contexts.size(); ++i) threads.emplace_back([&context = *contexts[i]] { context.run(); });
+  contexts.front()->run();
   for (auto& t : threads) t.join();
 }
 

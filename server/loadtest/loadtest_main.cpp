@@ -146,6 +146,9 @@ class Worker {
       ReadAll(fromParent_, &go, 1);
       net::post(ioc_, [this] {
         goGiven_ = true;
+        // Waking thousands of clients takes a while: sending starts once that is over, so
+        // the wake-up is not measured as relay latency.
+        sendingStarts_ = Clock::now() + std::chrono::milliseconds(500);
         go_.cancel();
         if (inRoom_ == 0) ioc_.stop();
       });
@@ -192,16 +195,23 @@ class Worker {
       if (!goGiven_) co_await go_.async_wait(net::use_awaitable);
     } catch (const std::exception&) {
     }
-    if (rival.empty()) {
-      Finish(std::make_shared<int>(1));
-      co_return;
+    if (!rival.empty()) {
+      // The receiver runs beside the sender and wakes this client when it has all.
+      bool received = false;
+      net::steady_timer allReceived(ioc_, Clock::time_point::max());
+      net::co_spawn(ioc_, Receive(ws, received, allReceived), net::detached);
+      co_await Send(ws, rival);
+      try {
+        if (!received) co_await allReceived.async_wait(net::use_awaitable);
+      } catch (const std::exception&) {
+      }
     }
-    auto done = std::make_shared<int>(2);
-    net::co_spawn(ioc_, Receive(ws, done), net::detached);
-    co_await Send(ws, rival, done);
-    while (*done > 0) {
-      net::steady_timer wait(ioc_, std::chrono::milliseconds(20));
-      co_await wait.async_wait(net::use_awaitable);
+    if (++finished_ == inRoom_) ioc_.stop();
+    // Stay connected until every client is done: a rival that goes early would make the
+    // server's disconnect work part of the measurement.
+    try {
+      co_await hold_.async_wait(net::use_awaitable);
+    } catch (const std::exception&) {
     }
   }
 
@@ -216,14 +226,13 @@ class Worker {
     co_return json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
   }
 
-  net::awaitable<void> Send(websocket::stream<beast::tcp_stream>& ws, const std::string& rival,
-                            std::shared_ptr<int> done) {
+  net::awaitable<void> Send(websocket::stream<beast::tcp_stream>& ws, const std::string& rival) {
     std::minstd_rand random(static_cast<unsigned>(NowNs()));
     net::steady_timer timer(ioc_);
     std::string payload(static_cast<size_t>(options_.payload), 'm');
     ws.binary(true);
     // A random phase, so the clients do not all send in the same instant.
-    timer.expires_after(std::chrono::milliseconds(random() % std::max(1, options_.intervalMs)));
+    timer.expires_at(sendingStarts_ + std::chrono::milliseconds(random() % std::max(1, options_.intervalMs)));
     try {
       for (int k = 0; k < options_.messages; ++k) {
         co_await timer.async_wait(net::use_awaitable);
@@ -236,10 +245,9 @@ class Worker {
       }
     } catch (const std::exception&) {
     }
-    Finish(done);
   }
 
-  net::awaitable<void> Receive(websocket::stream<beast::tcp_stream>& ws, std::shared_ptr<int> done) {
+  net::awaitable<void> Receive(websocket::stream<beast::tcp_stream>& ws, bool& received, net::steady_timer& wake) {
     beast::flat_buffer buffer;
     try {
       for (int got = 0; got < options_.messages;) {
@@ -258,11 +266,8 @@ class Worker {
       }
     } catch (const std::exception&) {
     }
-    Finish(done);
-  }
-
-  void Finish(const std::shared_ptr<int>& done) {
-    if (--*done == 0 && ++finished_ == inRoom_) ioc_.stop();
+    received = true;
+    wake.cancel();
   }
 
   const Options& options_;
@@ -275,6 +280,8 @@ class Worker {
   net::steady_timer settle_;
   int started_ = 0, requested_ = 0, inRoom_ = 0, failed_ = 0, finished_ = 0;
   bool goGiven_ = false;
+  Clock::time_point sendingStarts_{};
+  net::steady_timer hold_{ioc_, Clock::time_point::max()};
   WorkerResult result_;
   std::vector<int64_t> latencies_;
 };
@@ -495,10 +502,11 @@ int main(int argc, char** argv) {
   std::printf("relay latency: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(total.latenciesNs, 0.50),
               Percentile(total.latenciesNs, 0.99),
               total.latenciesNs.empty() ? 0.0 : static_cast<double>(total.latenciesNs.back()) / 1e6);
-  std::printf("server: RSS %.1f MB with the rooms held, peak RSS %.1f MB, %d I/O threads, %.1f CPU seconds while "
-              "relaying (%.0f %% of one core)\n",
-              static_cast<double>(rssHeldKb) / 1024, static_cast<double>(peakKb) / 1024, options.serverThreads,
-              serverCpu, span > 0 ? 100 * serverCpu / span : 0.0);
+  std::printf(
+      "server: RSS %.1f MB with the rooms held, peak RSS %.1f MB, %d I/O threads, %.1f CPU seconds while "
+      "relaying (%.0f %% of one core)\n",
+      static_cast<double>(rssHeldKb) / 1024, static_cast<double>(peakKb) / 1024, options.serverThreads, serverCpu,
+      span > 0 ? 100 * serverCpu / span : 0.0);
   std::printf("machine load average while it ran: %.1f on %ld cores\n", LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
   for (const auto& l : serverLines)
     if (l.find("refused") != std::string::npos || l.find("accept failed") != std::string::npos ||
