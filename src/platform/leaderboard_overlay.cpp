@@ -30,16 +30,29 @@ Node* AddLabel(Node& parent, const std::string& name, const std::string& text, V
   return node;
 }
 
+// Names of up to 24 characters would run into the score: longer than this, they end in
+// an ellipsis.
+constexpr size_t kShownNameLength = 16;
+
+std::string ShortName(const std::string& name) {
+  size_t characters = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (++characters > kShownNameLength) return name.substr(0, i) + "\u2026";
+  }
+  return name;
+}
+
 // One line of the table: rank at the left, the name, the score at the right.
 void AddRow(Node& panel, const std::string& name, float y, const std::string& rank, const std::string& player,
             const std::string& score, bool highlight) {
   Node* row = panel.CreateChild(name);
   row->rect = RectTransform::At({0.5f, 0}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight - 6});
-  row->GetImage().color = highlight ? Color::Hex("#FF8A1F").WithAlpha(0.25f) : Color::Hex("#1F477E");
+  row->GetImage().color = highlight ? Color::Hex("#4F7FB5") : Color::Hex("#1F477E");
   row->GetImage().raycastTarget = false;
   const float inner = kPanelWidth - 4 * kMargin;
   AddLabel(*row, "Rank", rank, {-inner / 2 + 50, kRowHeight / 2 - 3}, {100, kRowHeight}, HAlign::Left, true);
-  AddLabel(*row, "Name", player, {-20, kRowHeight / 2 - 3}, {300, kRowHeight}, HAlign::Left, highlight);
+  AddLabel(*row, "Name", ShortName(player), {0, kRowHeight / 2 - 3}, {340, kRowHeight}, HAlign::Left, highlight);
   AddLabel(*row, "Score", score, {inner / 2 - 80, kRowHeight / 2 - 3}, {160, kRowHeight}, HAlign::Right, true,
            Color::Hex("#FFC53D"));
 }
@@ -81,8 +94,8 @@ void LeaderboardOverlay::Show(const LeaderboardPage& page) {
   // Children of the panel are placed from its top edge down.
   Node* content = panel->CreateChild("Content");
   content->rect = {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {kPanelWidth, height}, 0, {1, 1}};
-  AddLabel(*content, "Title", texts_.title, {0, kTitleHeight / 2 + kMargin}, {kPanelWidth - 2 * kMargin, kTitleHeight},
-           HAlign::Center, true, Color::Hex("#FFFFFF"), 46);
+  AddLabel(*content, "Title", texts_.title, {0, (kTitleHeight + kMargin) / 2},
+           {kPanelWidth - 2 * kMargin, kTitleHeight}, HAlign::Center, true, Color::Hex("#FFFFFF"), 46);
   float y = kTitleHeight + kMargin;
   if (page.top.empty()) {
     AddLabel(*content, "Empty", texts_.empty, {0, y + kRowHeight / 2}, {kPanelWidth - 2 * kMargin, kRowHeight},
