@@ -53,11 +53,11 @@ void FrontEnd::BuildFindingMatch(Node& parent) {
   findingMatch_->sortingOrder = 40;
   Node* background = ui::Group(*findingMatch_, "Background");
   background->GetImage().sprite = "background_sea";
-  ui::Picture(*findingMatch_, "RadarBack", "", {360, 520}, {10, 10}, {0, 0, 0, 0});
-  Node* radar = ui::Picture(*findingMatch_, "Radar", "radar", {360, 520}, {360, 360});
+  ui::Image(*findingMatch_, "RadarBack", "", {360, 520}, {10, 10}, {0, 0, 0, 0});
+  Node* radar = ui::Image(*findingMatch_, "Radar", "radar", {360, 520}, {360, 360});
   radar->Add<RotateUI>(200.0f);
-  ui::Text(*findingMatch_, "Title", "finding_title", {360, 830}, {660, 110}, 42, true, ui::kFoam);
-  ui::Text(*findingMatch_, "Hint", "finding_wait", {360, 920}, {660, 80}, 30, false, ui::kSky);
+  ui::BoundText(*findingMatch_, "Title", "finding_title", {360, 830}, {660, 110}, 42, true, ui::kFoam);
+  ui::BoundText(*findingMatch_, "Hint", "finding_wait", {360, 920}, {660, 80}, 30, false, ui::kSky);
   Node* cancel = ui::Button(*findingMatch_, "Cancel", "button_secondary", {360, 1080}, {400, 108}, "cancel",
                             [this] { gm_.PressCancelMatchmaking(); }, 36);
   flow_->cancelMatchmakingButton = cancel;

@@ -124,43 +124,34 @@ void GameManager::ShowRateWindow() {
 // ---- Dialogs and leaving -----------------------------------------------------------------
 
 void GameManager::OpenWarningExitAppPopup() {
-  if (!frontEnd_) return;
-  WarningDialog& dialog = frontEnd_->Dialog();
-  dialog.OpenWithKey("warning_exit_app",
-                     {{"no", [&dialog] { dialog.Close(); }, false}, {"yes", [this] { quitRequested_ = true; }, true}},
-                     false);
+  if (frontEnd_) frontEnd_->Dialog().OpenQuestion("warning_exit_app", [this] { quitRequested_ = true; }, true, false);
 }
 
 void GameManager::OpenWarningExitMatchPopoup() {
   if (!frontEnd_) return;
   WarningDialog& dialog = frontEnd_->Dialog();
-  dialog.OpenWithKey("warning_exit",
-                     {{"no", [&dialog] { dialog.Close(); }, true},
-                      {"yes",
-                       [this, &dialog] {
-                         // Cancelling the room is the online subsystem's; the change of screen
-                         // that follows hides the dialog.
-                         Log("CANCEL ONLINE MATCH");
-                         for (engine::Node* button : dialog.Buttons()) ScreenFlow::SetButtonInteraction(button, false);
-                         FadeToChangeLayer(match_->PlayAgainPressed() ? Marivo_Action::Open_PreMatch : Marivo_Action::Open_MainMenu,
-                                           false);
-                       },
-                       false}},
-                     true);
+  dialog.OpenQuestion(
+      "warning_exit",
+      [this, &dialog] {
+        // Cancelling the room is the online subsystem's; the change of screen that follows
+        // hides the dialog.
+        Log("CANCEL ONLINE MATCH");
+        for (engine::Node* button : dialog.Buttons()) ScreenFlow::SetButtonInteraction(button, false);
+        FadeToChangeLayer(match_->PlayAgainPressed() ? Marivo_Action::Open_PreMatch : Marivo_Action::Open_MainMenu, false);
+      },
+      false, true);
 }
 
 void GameManager::OpenWarningExitMatchPopoupOffline() {
   if (!frontEnd_) return;
   WarningDialog& dialog = frontEnd_->Dialog();
-  dialog.OpenWithKey("warning_exit",
-                     {{"no", [&dialog] { dialog.Close(); }, true},
-                      {"yes",
-                       [this, &dialog] {
-                         dialog.Close();
-                         ADS_ShowInterstitial(AfterInterstitial::OPEN_MAIN_MENU);
-                       },
-                       false}},
-                     true);
+  dialog.OpenQuestion(
+      "warning_exit",
+      [this, &dialog] {
+        dialog.Close();
+        ADS_ShowInterstitial(AfterInterstitial::OPEN_MAIN_MENU);
+      },
+      false, true);
 }
 
 void GameManager::PressExitOnlineMatch() {

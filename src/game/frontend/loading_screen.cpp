@@ -49,11 +49,11 @@ LoadingScene::LoadingScene(engine::Engine& engine, engine::Node& parent, std::fu
   root_->sortingOrder = 290;
   engine::Node* background = ui::Group(*root_, "Background");
   background->GetImage().sprite = "background_menu";
-  ui::Picture(*root_, "Logo", "logo", {360, 330}, {600, 300});
-  ui::Picture(*root_, "Spinner", "radar", {360, 760}, {150, 150})->Add<LoadingRotate>();
-  loadingText_ = ui::Text(*root_, "LoadingText", "", {360, 905}, {640, 60}, 38, true, ui::kFoam);
-  ui::Picture(*root_, "BarBack", "timer_bar_back", {360, 980}, {520, 30});
-  fillerImage_ = ui::Picture(*root_, "Bar", "timer_bar", {360, 980}, {520, 30});
+  ui::Image(*root_, "Logo", "logo", {360, 330}, {600, 300});
+  ui::Image(*root_, "Spinner", "radar", {360, 760}, {150, 150})->Add<LoadingRotate>();
+  loadingText_ = ui::BoundText(*root_, "LoadingText", "", {360, 905}, {640, 60}, 38, true, ui::kFoam);
+  ui::Image(*root_, "BarBack", "timer_bar_back", {360, 980}, {520, 30});
+  fillerImage_ = ui::Image(*root_, "Bar", "timer_bar", {360, 980}, {520, 30});
   fillerImage_->GetImage().fillMethod = engine::FillMethod::Horizontal;
   fillerImage_->GetImage().fillAmount = 0;
   // The simulated load leaves through this fade.

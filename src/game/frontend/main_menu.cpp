@@ -28,8 +28,8 @@ bool SoundOn() { return AudioManager::Instance == nullptr || AudioManager::Insta
 Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const std::string& key,
              std::function<void()> onClick) {
   Node* button = ui::Button(parent, name, "button_secondary", centre, {272, 100}, "", std::move(onClick));
-  ui::Picture(*button, "Selector", "icon_check", {42, 46}, {46, 46});
-  ui::Text(*button, "Text", key, {160, 45}, {208, 72}, 28, true);
+  ui::Image(*button, "Selector", "icon_check", {42, 46}, {46, 46});
+  ui::BoundText(*button, "Text", key, {160, 45}, {208, 72}, 28, true);
   return button;
 }
 
@@ -47,8 +47,8 @@ void MainMenu::BuildMainMenu(Node& parent) {
   Node* background = ui::Group(*mainMenu_, "Background");
   background->GetImage().sprite = "background_menu";
   background->GetImage().raycastTarget = false;
-  ui::Picture(*mainMenu_, "Logo", "logo", {360, 330}, {600, 300});
-  ui::Text(*mainMenu_, "Tagline", "menu_tagline", {360, 515}, {660, 60}, 36, true, ui::kFoam);
+  ui::Image(*mainMenu_, "Logo", "logo", {360, 330}, {600, 300});
+  ui::BoundText(*mainMenu_, "Tagline", "menu_tagline", {360, 515}, {660, 60}, 36, true, ui::kFoam);
   ui::CoinBalance(*mainMenu_, "Coins", {556, 84});
 
   Node* buttons = ui::Group(*mainMenu_, "Buttons");
@@ -70,30 +70,30 @@ void MainMenu::BuildSettings(Node& parent) {
   settings_->overrideSorting = true;
   settings_->sortingOrder = 50;
   ui::Curtain(*settings_, "Curtain");
-  Node* panel = ui::Picture(*settings_, "Panel", "popup_panel", {360, 640}, {640, 1120});
+  Node* panel = ui::Image(*settings_, "Panel", "popup_panel", {360, 640}, {640, 1120});
   settingsPanel_ = panel;
-  ui::Text(*panel, "Title", "settings_title", {320, 78}, {560, 72}, 48, true);
+  ui::BoundText(*panel, "Title", "settings_title", {320, 78}, {560, 72}, 48, true);
 
-  ui::Text(*panel, "LanguageTitle", "settings_language", {320, 200}, {560, 48}, 32, true, ui::kSky,
+  ui::BoundText(*panel, "LanguageTitle", "settings_language", {320, 200}, {560, 48}, 32, true, ui::kSky,
            engine::HAlign::Left);
   settingsFlagsContainer = panel->CreateChild("Flags");
   settingsFlagsContainer->rect = engine::RectTransform::Stretch();
   for (size_t i = 0; i < kAllLanguages.size(); ++i) {
     const std::string code = LanguageCodeName(kAllLanguages[i]);
     const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 290 + 108.0f * static_cast<float>(i / 4)};
-    Node* flag = ui::Picture(*settingsFlagsContainer, code, "", centre, {136, 100}, {1, 1, 1, 0});
+    Node* flag = ui::Image(*settingsFlagsContainer, code, "", centre, {136, 100}, {1, 1, 1, 0});
     flag->GetImage().raycastTarget = true;
     flag->GetButton().onClick = [this, flag] { PressLanguageButton(flag); };
-    ui::Picture(*flag, "Flag", "flag_" + code, {68, 52}, {96, 68});
-    ui::Picture(*flag, "Image", "flag_marker", {68, 50}, {124, 88});
+    ui::Image(*flag, "Flag", "flag_" + code, {68, 52}, {96, 68});
+    ui::Image(*flag, "Image", "flag_marker", {68, 50}, {124, 88});
   }
 
-  ui::Text(*panel, "SoundTitle", "settings_sound", {320, 488}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 488}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
   settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 570}, "settings_on", [this] { PressEnableAudio(); })
                                 ->Find("Selector");
   settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 570}, "settings_off", [this] { PressDisableAudio(); })
                                  ->Find("Selector");
-  ui::Text(*panel, "CameraTitle", "settings_camera", {320, 672}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 672}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
   settingsPanOnSelector = Choice(*panel, "PanOn", {176, 754}, "settings_on", [this] { PressEnableCameraPan(); })
                               ->Find("Selector");
   settingsPanOffSelector = Choice(*panel, "PanOff", {464, 754}, "settings_off", [this] { PressDisableCameraPan(); })

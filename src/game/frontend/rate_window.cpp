@@ -29,13 +29,13 @@ RateWindow::RateWindow(engine::Engine& engine, Node& parent, std::function<std::
   root_->overrideSorting = true;
   root_->sortingOrder = 75;
   blackCurtain = ui::Curtain(*root_, "Curtain");
-  rateWindow = ui::Picture(*root_, "Window", "popup_panel", {360, 680}, {600, 760});
+  rateWindow = ui::Image(*root_, "Window", "popup_panel", {360, 680}, {600, 760});
   rateWindow->GetImage().raycastTarget = true;
-  explosionContainer_ = ui::Picture(*rateWindow, "Explosions", "", {300, 40}, {10, 10}, {0, 0, 0, 0});
-  Node* medal = ui::Picture(*rateWindow, "Medal", "win_banner", {300, 40}, {600, 225});
+  explosionContainer_ = ui::Image(*rateWindow, "Explosions", "", {300, 40}, {10, 10}, {0, 0, 0, 0});
+  Node* medal = ui::Image(*rateWindow, "Medal", "win_banner", {300, 40}, {600, 225});
   // The ribbon carries the victory that brought the question (its title sits at 162 of 240).
-  ui::Text(*medal, "Title", "win_title", {300, 152}, {400, 60}, 42, true);
-  questionText = ui::Text(*rateWindow, "Question", "", {300, 360}, {520, 220}, 38, true, ui::kFoam);
+  ui::BoundText(*medal, "Title", "win_title", {300, 152}, {400, 60}, 42, true);
+  questionText = ui::BoundText(*rateWindow, "Question", "", {300, 360}, {520, 220}, 38, true, ui::kFoam);
   questionText->GetLabel().lineSpacing = 1.1f;
   ui::Button(*rateWindow, "Yes", "button_primary", {300, 560}, {440, 112}, "rate_yes", [this] { PressYes(); }, 38);
   ui::Button(*rateWindow, "No", "button_secondary", {300, 680}, {320, 96}, "rate_no", [this] { pressNo(); }, 32);
@@ -103,7 +103,7 @@ void RateWindow::PlayMedalSound() { Play("medal_up"); }
 void RateWindow::PlayStarSound() { Play("star"); }
 
 void RateWindow::InstantiateExplosion() {
-  Node* explosion = ui::Picture(*explosionContainer_, "Explosion", "explosion_big", {5, 5}, {300, 300});
+  Node* explosion = ui::Image(*explosionContainer_, "Explosion", "explosion_big", {5, 5}, {300, 300});
   explosion->SetActive(false);
   auto& animator = explosion->GetAnimator();
   engine::Clip burst;

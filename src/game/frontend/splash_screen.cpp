@@ -16,7 +16,7 @@ SplashAnimFunctions::SplashAnimFunctions(engine::Engine& engine, engine::Node& p
   root_->sortingOrder = 300;
   engine::Node* background = ui::Group(*root_, "Background");
   background->GetImage().sprite = "background_menu";
-  ui::Picture(*root_, "Logo", "logo", {360, 560}, {640, 320});
+  ui::Image(*root_, "Logo", "logo", {360, 560}, {640, 320});
   // The source must not play by itself: it waits for the animation's cue.
   AS_ = engine_.audio->CreateSource();
   AS_->SetClip(engine_.audio->Clip(sound));

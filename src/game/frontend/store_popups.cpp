@@ -32,10 +32,10 @@ Node* Frame(Node& parent, const std::string& name, Vec2 size, const std::string&
             Node*& curtain) {
   root = ui::Group(parent, name);
   curtain = ui::Curtain(*root, "Curtain");
-  Node* panel = ui::Picture(*root, "Panel", "popup_panel", {360, 640}, size);
+  Node* panel = ui::Image(*root, "Panel", "popup_panel", {360, 640}, size);
   panel->GetImage().raycastTarget = true;  // taps on the panel stay on it
   const float header = 112 * size.y / 800;
-  ui::Text(*panel, "Title", titleKey, {size.x / 2, header / 2 + 4}, {size.x - 60, header - 16}, 38, true);
+  ui::BoundText(*panel, "Title", titleKey, {size.x / 2, header / 2 + 4}, {size.x - 60, header - 16}, 38, true);
   ui::AddEnterAnimation(*panel);
   return panel;
 }
@@ -44,8 +44,8 @@ Node* Frame(Node& parent, const std::string& name, Vec2 size, const std::string&
 Node* PriceTag(Node& parent, Vec2 centre, float width, float fontSize) {
   Node* tag = parent.CreateChild("Price");
   tag->rect = engine::RectTransform::At({0, 0}, centre, {width, fontSize + 12});
-  ui::Picture(*tag, "Coin", "coin", {fontSize * 0.6f, (fontSize + 12) / 2}, {fontSize * 1.1f, fontSize * 1.1f});
-  ui::Text(*tag, "Amount", "", {(width + fontSize * 1.2f) / 2, (fontSize + 12) / 2},
+  ui::Image(*tag, "Coin", "coin", {fontSize * 0.6f, (fontSize + 12) / 2}, {fontSize * 1.1f, fontSize * 1.1f});
+  ui::BoundText(*tag, "Amount", "", {(width + fontSize * 1.2f) / 2, (fontSize + 12) / 2},
            {width - fontSize * 1.2f, fontSize + 12}, fontSize, true, ui::kGold)
       ->GetLabel()
       .wrap = false;
@@ -54,7 +54,7 @@ Node* PriceTag(Node& parent, Vec2 centre, float width, float fontSize) {
 
 // A vertical list that the pointer drags, clipped to its rectangle.
 Node* ScrollList(Node& parent, Vec2 centre, Vec2 size, Node*& content, float& contentHeight) {
-  Node* list = ui::Picture(parent, "List", "", centre, size, {0, 0, 0, 0});
+  Node* list = ui::Image(parent, "List", "", centre, size, {0, 0, 0, 0});
   list->GetMask();
   content = list->CreateChild("Content");
   content->rect = engine::RectTransform::At({0.5f, 0}, {0, 0}, {size.x, size.y});
@@ -80,7 +80,7 @@ ItemStore::ItemStore(engine::Engine& engine, GameManager& gm, Node& parent, bool
       ships_(ships) {
   panel_ = Frame(parent, ships ? "ShipStore" : "AvatarStore", {640, 1040}, ships ? "ships_title" : "avatars_title",
                  root_, blackCurtain);
-  if (ships) ui::Text(*panel_, "Hint", "ships_store_hint", {320, 190}, {600, 72}, 28, false, ui::kSky);
+  if (ships) ui::BoundText(*panel_, "Hint", "ships_store_hint", {320, 190}, {600, 72}, 28, false, ui::kSky);
   list_ = ScrollList(*panel_, {320, ships ? 570.0f : 548.0f}, {600, ships ? 660.0f : 700.0f}, content_, contentHeight_);
   ui::Button(*panel_, "Close", "button_primary", {320, 962}, {360, 104}, "close", [this] { ClosePopUp(true); }, 36);
 }
@@ -108,20 +108,20 @@ void ItemStore::LoadData() {
     button.index = i;
     const float x = (static_cast<float>(i % columns) - (columns - 1) / 2.0f) * (cell.x + gap) + 300;
     const float y = static_cast<float>(i / columns) * (cell.y + gap) + cell.y / 2;
-    Node* root = ui::Picture(*content_, (ships_ ? "Ship_" : "Avatar_") + std::to_string(i), "", {x, y},
+    Node* root = ui::Image(*content_, (ships_ ? "Ship_" : "Avatar_") + std::to_string(i), "", {x, y},
                              {cell.x - 8, cell.y - 8}, {0, 0, 0, 0});
     root->GetImage().raycastTarget = true;
     root->GetButton().onClick = [this, i] { Press(i); };
     button.root = root;
     const float w = cell.x - 8;
     if (ships_) {
-      button.background = ui::Picture(*root, "Background", "", {w / 2, (cell.y - 8) / 2}, {w, cell.y - 8}, kNotOwnedBG);
-      button.picture = ui::Picture(*root, "Ship", "", {w / 2, 84}, {150, 150});
+      button.background = ui::Image(*root, "Background", "", {w / 2, (cell.y - 8) / 2}, {w, cell.y - 8}, kNotOwnedBG);
+      button.picture = ui::Image(*root, "Ship", "", {w / 2, 84}, {150, 150});
       button.picture->GetImage().preserveAspect = true;
-      button.tierFlag = ui::Picture(*root, "Tier", "", {30, 38}, {42, 56});
+      button.tierFlag = ui::Image(*root, "Tier", "", {30, 38}, {42, 56});
     } else {
-      button.picture = ui::Picture(*root, "Avatar", "", {w / 2, 62}, {116, 116});
-      ui::Picture(*root, "Frame", "avatar_frame", {w / 2, 62}, {128, 128});
+      button.picture = ui::Image(*root, "Avatar", "", {w / 2, 62}, {116, 116});
+      ui::Image(*root, "Frame", "avatar_frame", {w / 2, 62}, {128, 128});
     }
     const float badgeY = ships_ ? 184 : 144;
     button.selected = root->CreateChild("Selected");
@@ -129,21 +129,21 @@ void ItemStore::LoadData() {
     if (ships_) {
       // An accent frame round the whole entry.
       const float h = cell.y - 8, t = 5;
-      ui::Picture(*button.selected, "RingTop", "", {w / 2, t / 2}, {w, t}, ui::kAccent);
-      ui::Picture(*button.selected, "RingBottom", "", {w / 2, h - t / 2}, {w, t}, ui::kAccent);
-      ui::Picture(*button.selected, "RingLeft", "", {t / 2, h / 2}, {t, h}, ui::kAccent);
-      ui::Picture(*button.selected, "RingRight", "", {w - t / 2, h / 2}, {t, h}, ui::kAccent);
+      ui::Image(*button.selected, "RingTop", "", {w / 2, t / 2}, {w, t}, ui::kAccent);
+      ui::Image(*button.selected, "RingBottom", "", {w / 2, h - t / 2}, {w, t}, ui::kAccent);
+      ui::Image(*button.selected, "RingLeft", "", {t / 2, h / 2}, {t, h}, ui::kAccent);
+      ui::Image(*button.selected, "RingRight", "", {w - t / 2, h / 2}, {t, h}, ui::kAccent);
     } else {
-      ui::Picture(*button.selected, "Ring", "avatar_frame", {w / 2, 62}, {134, 134}, ui::kAccent);
+      ui::Image(*button.selected, "Ring", "avatar_frame", {w / 2, 62}, {134, 134}, ui::kAccent);
     }
-    ui::Text(*button.selected, "Badge", "store_selected", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kAccent);
+    ui::BoundText(*button.selected, "Badge", "store_selected", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kAccent);
     button.notAcquired = root->CreateChild("NotAcquired");
     button.notAcquired->rect = engine::RectTransform::Stretch();
-    ui::Picture(*button.notAcquired, "Lock", "icon_lock", {w - 30, ships_ ? 132.0f : 100.0f}, {44, 44});
+    ui::Image(*button.notAcquired, "Lock", "icon_lock", {w - 30, ships_ ? 132.0f : 100.0f}, {44, 44});
     Node* tag = PriceTag(*button.notAcquired, {w / 2, badgeY}, w - 8, 28);
     button.priceText = tag->Find("Amount");
     root->CreateChild("Owned")->rect = engine::RectTransform::Stretch();
-    ui::Text(*root->Find("Owned"), "Badge", "store_owned", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kSky);
+    ui::BoundText(*root->Find("Owned"), "Badge", "store_owned", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kSky);
     buttons.push_back(button);
     InitializeButton(buttons.back());
   }
@@ -227,10 +227,10 @@ ConfirmPurchase::ConfirmPurchase(GameManager& gm, Node& parent, bool ships, Item
       store_(store) {
   panel_ = Frame(parent, ships ? "ConfirmShip" : "ConfirmAvatar", {600, 760},
                  ships ? "confirm_ship_title" : "confirm_avatar_title", root_, blackCurtain);
-  picture_ = ui::Picture(*panel_, "Picture", "", {300, 300}, {230, 230});
+  picture_ = ui::Image(*panel_, "Picture", "", {300, 300}, {230, 230});
   picture_->GetImage().preserveAspect = true;
-  if (!ships) ui::Picture(*panel_, "Frame", "avatar_frame", {300, 300}, {250, 250});
-  if (ships) tierFlag_ = ui::Picture(*panel_, "Tier", "", {128, 206}, {60, 80});
+  if (!ships) ui::Image(*panel_, "Frame", "avatar_frame", {300, 300}, {250, 250});
+  if (ships) tierFlag_ = ui::Image(*panel_, "Tier", "", {128, 206}, {60, 80});
   Node* tag = PriceTag(*panel_, {300, 478}, 300, 44);
   priceText_ = tag->Find("Amount");
   ui::CoinBalance(*panel_, "Balance", {300, 560});
@@ -270,17 +270,17 @@ void ConfirmPurchase::Confirm() {
 Shop::Shop(GameManager& gm, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, nullptr, nullptr), gm_(gm) {
   panel_ = Frame(parent, "CoinShop", {600, 840}, "shop_title", root_, blackCurtain);
   ui::CoinBalance(*panel_, "Balance", {300, 190});
-  Node* card = ui::Picture(*panel_, "Offer", "", {300, 392}, {520, 240}, {0.06f, 0.15f, 0.28f, 0.9f});
-  ui::Text(*card, "Caption", "shop_free_coins", {260, 42}, {480, 48}, 34, true, ui::kFoam);
-  ui::Picture(*card, "Coins", "coin", {200, 140}, {120, 120});
-  ui::Picture(*card, "Coins2", "coin", {268, 160}, {96, 96});
-  ui::Picture(*card, "Video", "icon_video", {362, 142}, {96, 96}, ui::kSky);
+  Node* card = ui::Image(*panel_, "Offer", "", {300, 392}, {520, 240}, {0.06f, 0.15f, 0.28f, 0.9f});
+  ui::BoundText(*card, "Caption", "shop_free_coins", {260, 42}, {480, 48}, 34, true, ui::kFoam);
+  ui::Image(*card, "Coins", "coin", {200, 140}, {120, 120});
+  ui::Image(*card, "Coins2", "coin", {268, 160}, {96, 96});
+  ui::Image(*card, "Video", "icon_video", {362, 142}, {96, 96}, ui::kSky);
   rewardedButton_ = ui::Button(*panel_, "RewardedButton", "button_primary", {300, 590}, {520, 108}, "",
                                [this] { PressRewardedVideoButton(); });
-  ui::Text(*rewardedButton_, "Text", "shop_watch_video", {214, 51}, {300, 84}, 30, true);
-  Node* coinText = ui::Text(*rewardedButton_, "CoinText", "", {436, 51}, {130, 56}, 34, true);
+  ui::BoundText(*rewardedButton_, "Text", "shop_watch_video", {214, 51}, {300, 84}, 30, true);
+  Node* coinText = ui::BoundText(*rewardedButton_, "CoinText", "", {436, 51}, {130, 56}, 34, true);
   coinText->GetLabel().wrap = false;
-  noVideo_ = ui::Text(*panel_, "NoVideo", "shop_no_video", {300, 690}, {540, 70}, 28, false, ui::kSky);
+  noVideo_ = ui::BoundText(*panel_, "NoVideo", "shop_no_video", {300, 690}, {540, 70}, 28, false, ui::kSky);
   ui::Button(*panel_, "Close", "button_secondary", {300, 784}, {300, 96}, "close", [this] { ClosePopUp(true); }, 32);
 }
 

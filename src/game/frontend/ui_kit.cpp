@@ -16,45 +16,28 @@ Node* Group(Node& parent, const std::string& name) {
   return n;
 }
 
-Node* Picture(Node& parent, const std::string& name, const std::string& sprite, Vec2 centre, Vec2 size,
-              engine::Color color) {
-  Node* n = parent.CreateChild(name);
-  n->rect = RectTransform::At({0, 0}, centre, size);
-  auto& image = n->GetImage();
-  image.sprite = sprite;
-  image.color = color;
-  image.raycastTarget = false;
-  return n;
-}
-
-Node* Text(Node& parent, const std::string& name, const std::string& key, Vec2 centre, Vec2 size, float fontSize,
-           bool bold, engine::Color color, engine::HAlign align) {
-  Node* n = parent.CreateChild(name);
-  n->rect = RectTransform::At({0, 0}, centre, size);
-  auto& label = n->GetLabel();
-  label.fontSize = fontSize;
-  label.bold = bold;
-  label.color = color;
-  label.hAlign = align;
-  label.wrap = true;
+Node* BoundText(Node& parent, const std::string& name, const std::string& key, Vec2 centre, Vec2 size,
+                float fontSize, bool bold, engine::Color color, engine::HAlign align) {
+  // Wrapping, so a long translation takes a second line rather than running out.
+  Node* n = Text(parent, name, std::string(), centre, size, fontSize, bold, color, align, true);
   if (!key.empty()) n->Add<SetText>(key);
   return n;
 }
 
 Node* Button(Node& parent, const std::string& name, const std::string& sprite, Vec2 centre, Vec2 size,
              const std::string& key, std::function<void()> onClick, float fontSize) {
-  Node* n = Picture(parent, name, sprite, centre, size);
+  Node* n = Image(parent, name, sprite, centre, size);
   n->GetImage().raycastTarget = true;
   n->GetButton().onClick = std::move(onClick);
   // The label sits a little above the middle, on the button's face above its lip.
-  if (!key.empty()) Text(*n, "Text", key, {size.x / 2, size.y / 2 - 5}, {size.x - 48, size.y - 24}, fontSize, true);
+  if (!key.empty()) BoundText(*n, "Text", key, {size.x / 2, size.y / 2 - 5}, {size.x - 48, size.y - 24}, fontSize, true);
   return n;
 }
 
 Node* IconButton(Node& parent, const std::string& name, const std::string& icon, Vec2 centre, float size,
                  std::function<void()> onClick) {
   Node* n = Button(parent, name, "button_round", centre, {size, size}, "", std::move(onClick));
-  Picture(*n, "Icon", icon, {size / 2, size / 2 - 4}, {size * 0.57f, size * 0.57f});
+  Image(*n, "Icon", icon, {size / 2, size / 2 - 4}, {size * 0.57f, size * 0.57f});
   return n;
 }
 
@@ -66,9 +49,9 @@ Node* Curtain(Node& parent, const std::string& name) {
 
 Node* CoinBalance(Node& parent, const std::string& name, Vec2 centre) {
   // A dark pill: the navy button's shape, shaded down, so it does not read as a button.
-  Node* n = Picture(parent, name, "timer_bar_back", centre, {260, 72});
-  Picture(*n, "Coin", "coin", {40, 36}, {56, 56});
-  Node* amount = Text(*n, "Amount", "", {154, 36}, {172, 56}, 36, true, kGold, engine::HAlign::Left);
+  Node* n = Image(parent, name, "timer_bar_back", centre, {260, 72});
+  Image(*n, "Coin", "coin", {40, 36}, {56, 56});
+  Node* amount = BoundText(*n, "Amount", "", {154, 36}, {172, 56}, 36, true, kGold, engine::HAlign::Left);
   amount->GetLabel().wrap = false;
   amount->Add<CoinTextUpdater>();
   return n;

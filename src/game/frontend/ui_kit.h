@@ -8,14 +8,10 @@
 
 #include "engine/geometry.h"
 #include "engine/node.h"
+#include "game/frontend/screen_nodes.h"
 
 namespace Marivo::ui {
 
-inline const engine::Color kWhite{1, 1, 1, 1};
-inline const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
-inline const engine::Color kSky = engine::Color::Hex("#8CC6F0");
-inline const engine::Color kGold = engine::Color::Hex("#FFC53D");
-inline const engine::Color kAccent = engine::Color::Hex("#FF8A1F");
 inline const engine::Color kNavy = engine::Color::Hex("#0A1A33");
 inline const engine::Color kCurtain{0.01f, 0.03f, 0.07f, 0.72f};
 
@@ -25,11 +21,8 @@ inline constexpr float kMinTouch = 96;
 
 // A full-canvas group (a screen layer, a popup).
 engine::Node* Group(engine::Node& parent, const std::string& name);
-// A picture with its centre at `centre` of the parent's rectangle (top-left origin).
-engine::Node* Picture(engine::Node& parent, const std::string& name, const std::string& sprite, engine::Vec2 centre,
-                      engine::Vec2 size, engine::Color color = kWhite);
-// A label, bound to `key` when one is given (else it shows `text` as it stands).
-engine::Node* Text(engine::Node& parent, const std::string& name, const std::string& key, engine::Vec2 centre,
+// A wrapping label bound to the text key `key` (none: the caller sets its text).
+engine::Node* BoundText(engine::Node& parent, const std::string& name, const std::string& key, engine::Vec2 centre,
                    engine::Vec2 size, float fontSize, bool bold = false, engine::Color color = kWhite,
                    engine::HAlign align = engine::HAlign::Center);
 // A button picture that calls `onClick`; its label (child "Text") is bound to `key`.

@@ -23,8 +23,8 @@ WarningDialog::WarningDialog(engine::Node& parent, TextOf textOf) : textOf_(std:
   popups_->overrideSorting = true;
   popups_->sortingOrder = 80;
   ui::Curtain(*popups_, "Curtain");
-  panel_ = ui::Picture(*popups_, "Panel", "panel", {360, 640}, {kPanelWidth, kPanelHeight});
-  popupText_ = ui::Text(*panel_, "Text", "", {320, 200}, {560, 300}, 36, true, ui::kFoam);
+  panel_ = ui::Image(*popups_, "Panel", "panel", {360, 640}, {kPanelWidth, kPanelHeight});
+  popupText_ = ui::BoundText(*panel_, "Text", "", {320, 200}, {560, 300}, 36, true, ui::kFoam);
   popupText_->GetLabel().lineSpacing = 1.1f;
   popupButtonContainer_ = panel_->CreateChild("Buttons");
   popupButtonContainer_->rect = engine::RectTransform::At({0, 0}, {320, 430}, {600, 112});
@@ -52,13 +52,18 @@ void WarningDialog::Open(const std::string& bodyText, const std::vector<ButtonSp
                                         PlayClip("click");
                                         if (action) action();
                                       });
-    ui::Text(*button, "Text", "", {width / 2, 47}, {width - 40, 72}, 36, true)->GetLabel().text =
+    ui::BoundText(*button, "Text", "", {width / 2, 47}, {width - 40, 72}, 36, true)->GetLabel().text =
         textOf_(spec.labelKey);
   }
   if (alert) PlayClip("alert");
   popupOpened = true;
   popups_->SetActive(true);
   ui::PlayEnter(*panel_);
+}
+
+void WarningDialog::OpenQuestion(const std::string& bodyKey, std::function<void()> yes, bool yesIsPrimary,
+                                 bool alert) {
+  OpenWithKey(bodyKey, {{"no", [this] { Close(); }, !yesIsPrimary}, {"yes", std::move(yes), yesIsPrimary}}, alert);
 }
 
 void WarningDialog::Close() {

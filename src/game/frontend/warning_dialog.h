@@ -33,6 +33,9 @@ class WarningDialog {
   void Open(const std::string& bodyText, const std::vector<ButtonSpec>& buttons, bool alert);
   // The body of `bodyKey`, with "<br>" as line breaks.
   void OpenWithKey(const std::string& bodyKey, const std::vector<ButtonSpec>& buttons, bool alert);
+  // A yes-or-no question: "no" closes the dialog, "yes" runs `yes`; the primary colour goes
+  // to the answer the player is steered towards.
+  void OpenQuestion(const std::string& bodyKey, std::function<void()> yes, bool yesIsPrimary, bool alert);
   void Close();
   // Hidden by a change of screen.
   void Hide() { Close(); }
