@@ -18,7 +18,8 @@ MenuWalk::MenuWalk(engine::Engine& engine, Marivo::GameManager& gm, Autoplay& au
       autoplay_(autoplay),
       playAgain_(seed % 2 == 1),
       justPlay_((seed / 2) % 2 == 1),
-      matchesLeft_(playAgain_ ? 2 : 1) {
+      matchesLeft_(playAgain_ ? 2 : 1),
+      shopping_(seed % 3 == 0 ? Shopping::Wanted : Shopping::Done) {
   startBalance_ = gm_.Economy().CoinAmount();
   // The automatic player presses the way into the match; the walk picks which.
   autoplay_.ChooseOnMainMenu(justPlay_ ? "FrontEnd/MainMenu/Buttons/JustPlay" : "FrontEnd/MainMenu/Buttons/Practice");
@@ -56,7 +57,7 @@ void MenuWalk::Record() {
   }
   const int64_t balance = gm_.Economy().CoinAmount();
   const int64_t stored = engine_.preferences->GetInt(Marivo::Economy::PP_Coins, -1);
-  const bool consistent = balance == startBalance_ + paid_ && stored == balance;
+  const bool consistent = balance == startBalance_ + paid_ && stored == balance && SavedStateMatches();
   consistent_ = consistent_ && consistent;
   std::string line = autoplay_.Summary();
   char extra[96];
@@ -66,9 +67,56 @@ void MenuWalk::Record() {
   summaries_.push_back(line + extra);
 }
 
+bool MenuWalk::SavedStateMatches() const {
+  const Marivo::Economy& economy = gm_.Economy();
+  const engine::PreferencesStore& prefs = *engine_.preferences;
+  if (prefs.GetInt(Marivo::Economy::PP_Avatar, -1) != economy.PlayerAvatarIndex()) return false;
+  if (prefs.GetInt(Marivo::Economy::PP_Ship, -1) != economy.PlayerShipIndex()) return false;
+  for (int i = 0; i < static_cast<int>(economy.AvatarsCatalogue().size()); ++i)
+    if ((prefs.GetInt(Marivo::Economy::PP_Avatar_Prefix + std::to_string(i), 0) == 1) != economy.IsAvatarOwned(i))
+      return false;
+  return true;
+}
+
+void MenuWalk::Shop() {
+  Marivo::Economy& economy = gm_.Economy();
+  switch (shopping_) {
+    case Shopping::Wanted: {
+      // The cheapest avatar not yet owned that the balance pays for; none: no shopping.
+      avatarToBuy_ = -1;
+      const auto& avatars = economy.AvatarsCatalogue();
+      for (int i = 0; i < static_cast<int>(avatars.size()); ++i)
+        if (!economy.IsAvatarOwned(i) && avatars[static_cast<size_t>(i)].price_ <= economy.CoinAmount() &&
+            (avatarToBuy_ < 0 || avatars[static_cast<size_t>(i)].price_ < economy.AvatarPrice(avatarToBuy_)))
+          avatarToBuy_ = i;
+      if (avatarToBuy_ < 0) {
+        shopping_ = Shopping::Done;
+      } else if (Tap("PreMatch/Avatar")) {
+        shopping_ = Shopping::StoreOpen;
+      }
+      break;
+    }
+    case Shopping::StoreOpen:
+      if (Tap("FrontEnd/AvatarStore/Panel/List/Content/Avatar_" + std::to_string(avatarToBuy_)))
+        shopping_ = Shopping::Confirming;
+      break;
+    case Shopping::Confirming:
+      if (Tap("FrontEnd/ConfirmAvatar/Panel/Buy")) {
+        paid_ -= economy.AvatarPrice(avatarToBuy_);
+        shopping_ = Shopping::Bought;
+      }
+      break;
+    case Shopping::Bought:
+      if (Tap("FrontEnd/AvatarStore/Panel/Close")) shopping_ = Shopping::Done;
+      break;
+    case Shopping::Done: break;
+  }
+}
+
 void MenuWalk::Update() {
   using Marivo::Marivo_Layer;
   const Marivo_Layer layer = gm_.ActiveLayer();
+  if (layer == Marivo_Layer::PreMatch && shopping_ != Shopping::Done) Shop();
   switch (step_) {
     case Step::ToMenu:
       if (layer == Marivo_Layer::MainMenu && !gm_.FrontEnd().Flow().FadeRunning()) step_ = Step::Playing;

@@ -1,10 +1,12 @@
 #pragma once
 // The automatic player's way through the menus, with the same taps a person makes: from
-// the main menu into a match (practice or just play, by seed), and after the result
-// either back to the main menu or once more with play-again and then back (by seed).
-// Every result is reported as one JSON line with the coin bookkeeping checked: the
-// stored balance must equal what the run started with plus what the matches paid, less
-// what the power-up window took for their loadouts.
+// the main menu into a match (practice or just play, by seed), on every third seed a
+// purchase in the avatar store from the pre-match screen, and after the result either
+// back to the main menu or once more with play-again and then back (by seed).
+// Every result is reported as one JSON line with the bookkeeping checked: the stored
+// balance must equal what the run started with plus what the matches paid, less what the
+// power-up window took for their loadouts and what the store took; the stored selection
+// and every owned entry must match what the game holds.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +39,12 @@ class MenuWalk {
 
  private:
   enum class Step { ToMenu, Playing, Result, BackToMenu, Done };
+  enum class Shopping { Wanted, StoreOpen, Confirming, Bought, Done };
   void Update();
+  // The avatar purchase, a step at a time while the pre-match screen is in front.
+  void Shop();
+  // The stored selection and ownership are what the game holds.
+  bool SavedStateMatches() const;
   // Taps the node's centre; false while it is missing, hidden, under the fade or under
   // anything else that would take the tap.
   bool Tap(const std::string& path);
@@ -50,6 +57,8 @@ class MenuWalk {
   const bool justPlay_;   // seeds with bit 1 set choose just play over practice
   Step step_ = Step::ToMenu;
   int matchesLeft_;
+  Shopping shopping_;
+  int avatarToBuy_ = -1;
   int64_t startBalance_ = 0;
   int64_t paid_ = 0;
   bool consistent_ = true;
