@@ -10,5 +10,6 @@ namespace tool {
 int RunPacketCommand(const std::vector<std::string>& args);
 int RunValidateDataCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
+int RunEventsCommand(const std::vector<std::string>& args);
 
 }  // namespace tool

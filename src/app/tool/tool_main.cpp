@@ -17,6 +17,7 @@ void PrintUsage(FILE* out = stderr) {
       "  packet decode HEX | packet decode - [--raw]\n"
       "  validate-data [DIR]\n"
       "  render SCREEN [--lang L] --out FILE.png\n"
+      "  events FILE\n"
       "Each command takes --help.\n",
       out);
 }
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   if (command == "packet") return tool::RunPacketCommand(args);
   if (command == "validate-data") return tool::RunValidateDataCommand(args);
   if (command == "render") return tool::RunRenderCommand(args);
+  if (command == "events") return tool::RunEventsCommand(args);
   std::fprintf(stderr, "marivo-tool: unknown command '%s'\n", command.c_str());
   PrintUsage();
   return 2;

@@ -1,10 +1,21 @@
 #pragma once
-// The single front for analytics events. This is the minimal manager: there is no
-// analytics client yet, so every event is reported on the debug log and kept, in order,
-// in `eventList` (where tests read it) until a client can take it.
+// The single front for analytics events. Every part of the game calls FirebaseEvent; the
+// manager sends the event to the analytics client at once, or, until the client has
+// reported itself ready, keeps it in `eventList` and sends the list, in order, when it
+// is. The client answers its readiness check on any thread; the answer is handled on the
+// main thread, where every event is raised, so the queue is never shared.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class MainThreadQueue;
+}
+namespace platform {
+class AnalyticsClient;
+struct AnalyticsStatus;
+}  // namespace platform
 
 namespace Marivo {
 
@@ -24,7 +35,11 @@ class FirebaseManager {
   // The live manager; null when there is none. A second one stays inert.
   static FirebaseManager* Instance;
 
+  // Without a client: every event waits in the queue for the rest of the run.
   FirebaseManager();
+  // Starts the client's readiness check at once (InitFirebaseSDK); its answer is handled
+  // through `mainThread`. Both must outlive the manager.
+  FirebaseManager(platform::AnalyticsClient& client, engine::MainThreadQueue& mainThread);
   ~FirebaseManager();
   FirebaseManager(const FirebaseManager&) = delete;
   FirebaseManager& operator=(const FirebaseManager&) = delete;
@@ -32,11 +47,20 @@ class FirebaseManager {
 
   void FirebaseEvent(const std::string& gameString, const std::string& eventName, const std::string& eventValue);
   void FirebaseEvent(const Marivo::FirebaseEvent& eventFB);
+  void InitFirebaseSDK();
 
-  // False until an analytics client reports that it is available.
+  // False until the analytics client reports that it is available.
   bool isFirebaseReady_ = false;
   // Events waiting for the client, in the order they were raised.
   std::vector<Marivo::FirebaseEvent> eventList;
+
+ private:
+  void OnDependencyStatus(const platform::AnalyticsStatus& status);
+
+  platform::AnalyticsClient* client_ = nullptr;
+  engine::MainThreadQueue* mainThread_ = nullptr;
+  // Cleared when the manager goes, so a late answer finds nothing to touch.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Marivo
