@@ -1,0 +1,201 @@
+#include "game/analytics/consent_window.h"
+
+#include <algorithm>
+
+#include "engine/node.h"
+#include "engine/preferences.h"
+#include "engine/system_info.h"
+#include "game/analytics/firebase_manager.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/text/texts.h"
+
+namespace Marivo {
+
+namespace {
+
+constexpr ConsentTexts kEnglish{
+    "Accept",
+    "We take the protection of your personal data very seriously so we don't collect any sensitive data. You can "
+    "play and have fun in a safe way.",
+    "We use identifiers to provide product support, analyze errors, offer game statistics and serve relevant ads.",
+    "To continue, please accept our ", "Usage Data Policy."};
+constexpr ConsentTexts kSpanish{
+    "Aceptar",
+    "Nos tomamos muy en serio la protección de tus datos personales, por lo que no recopilamos datos confidenciales. "
+    "Puedes jugar y divertirte de forma segura.",
+    "Usamos identificadores para proporcionar soporte técnico, analizar errores, ofrecer estadísticas del juego y "
+    "mostrar anuncios relevantes.",
+    "Para continuar, por favor acepta nuestra ", "Política de Uso de datos."};
+constexpr ConsentTexts kFrench{
+    "Acceptez",
+    "Nous prenons très au sérieux la protection de vos données personnelles et ne collectons pas de données "
+    "sensibles. Vous pouvez jouer et vous amuser en toute sécurité.",
+    "Nous utilisons des identifiants pour fournir un support technique, analyser les erreurs, proposer des "
+    "statistiques de jeu et diffuser des annonces pertinentes.",
+    "Pour continuer, acceptez notre ", "politique d'utilisation des données."};
+constexpr ConsentTexts kPortuguese{
+    "Aceite",
+    "Nós levamos a proteção dos seus dados pessoais muito a sério, por isso, não coletamos dados confidenciais. Você "
+    "pode jogar e se divertir de uma maneira segura.",
+    "Usamos identificadores para fornecer suporte técnico, analisar erros, oferecer estatísticas de jogos e exibir "
+    "anúncios relevantes.",
+    "Para continuar, aceite nossa ", "Política de uso de dados."};
+constexpr ConsentTexts kItalian{
+    "Accettare",
+    "Prendiamo molto sul serio la protezione dei dati personali, quindi non raccogliamo dati riservati. Puoi giocare e "
+    "divertirti in sicurezza.",
+    "Utilizziamo gli identificatori per fornire supporto tecnico, analizzare errori, offrire statistiche sui giochi e "
+    "mostrare annunci pertinenti.",
+    "Per continuare, si prega di accettare la nostra ", "politica di utilizzo dei dati."};
+
+const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
+constexpr const char* kLinkColour = "#5CB8FF";
+
+engine::Node* Child(engine::Node& parent, const char* name, engine::RectTransform rect) {
+  engine::Node* node = parent.CreateChild(name);
+  node->rect = rect;
+  return node;
+}
+
+}  // namespace
+
+const ConsentTexts& ConsentTextsFor(LanguageCode language) {
+  switch (language) {
+    case LanguageCode::ES: return kSpanish;
+    case LanguageCode::FR: return kFrench;
+    case LanguageCode::PT: return kPortuguese;
+    case LanguageCode::IT: return kItalian;
+    default: return kEnglish;
+  }
+}
+
+GDPR::GDPR(engine::Node& parent, engine::PreferencesStore& preferences, engine::SystemInfo& system,
+           std::string privacyPolicyUrl)
+    : preferences_(preferences), system_(system), privacyPolicyUrl_(std::move(privacyPolicyUrl)) {
+  root_ = parent.CreateChild("GDPR");
+  root_->rect = engine::RectTransform::Stretch();
+  root_->overrideSorting = true;
+  root_->sortingOrder = 800;
+
+  // The curtain takes every touch meant for the screens below.
+  blackCurtain = Child(*root_, "BlackCurtain", engine::RectTransform::Stretch());
+  blackCurtain->GetImage().color = engine::Color::Hex("#020814").WithAlpha(0.72f);
+
+  GDPRWindow = Child(*root_, "Window", engine::RectTransform::At({0.5f, 0.5f}, {0, 0}, {640, 880}));
+  GDPRWindow->GetImage().sprite = "popup_panel";
+  GDPRWindow->GetImage().raycastTarget = true;
+  engine::Node* icon = Child(*GDPRWindow, "Icon", engine::RectTransform::At({0.5f, 0}, {0, 60}, {72, 72}));
+  icon->GetImage().sprite = "icon_lock";
+  icon->GetImage().preserveAspect = true;
+  icon->GetImage().raycastTarget = false;
+
+  engine::Node* close = Child(*GDPRWindow, "Close", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {-56, 56}, {72, 72}});
+  // A clear touch target around the cross.
+  close->GetImage().color = {1, 1, 1, 0};
+  close->GetButton().onClick = [this] { CancelGDPR(); };
+  engine::Node* cross = Child(*close, "Icon", engine::RectTransform::Stretch());
+  cross->rect.size = {-24, -24};
+  cross->GetImage().sprite = "icon_close";
+  cross->GetImage().raycastTarget = false;
+
+  GDPRText = Child(*GDPRWindow, "Text", {{0, 0}, {1, 1}, {0.5f, 0}, {0, 140}, {-80, -140 - 176}});
+  auto& label = GDPRText->GetLabel();
+  label.fontSize = 27;
+  label.color = kFoam;
+  label.richText = true;
+  label.raycastTarget = true;
+  label.lineSpacing = 1.1f;
+  // A tap on the link opens its target with the system's link handler.
+  label.onLink = [this](const std::string& target) { system_.OpenLink(target); };
+
+  engine::Node* accept = Child(*GDPRWindow, "Accept", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44}, {400, 112}});
+  accept->GetImage().sprite = "button_primary";
+  accept->GetButton().onClick = [this] { AcceptGDPR(); };
+  acceptButtonText = Child(*accept, "Text", engine::RectTransform::Stretch());
+  acceptButtonText->rect.position = {0, -5};
+  auto& acceptLabel = acceptButtonText->GetLabel();
+  acceptLabel.fontSize = 38;
+  acceptLabel.bold = true;
+  root_->SetActive(false);
+}
+
+GDPR::~GDPR() {
+  if (root_) root_->Destroy();
+}
+
+void GDPR::Start(LanguageCode language) {
+  language_ = language;
+  if (preferences_.GetInt(kShownKey, 0) != 0) return EnableGDPRWindow(false);
+  if (IsUserInEurope()) {
+    Log("USER IS IN EUROPE");
+    EnableGDPRWindow(true);
+    return;
+  }
+  Log("USER IS NOT IN EUROPE");
+  EnableGDPRWindow(false);
+  Settle();
+}
+
+std::optional<std::string> GDPR::GetLocaleCode(const engine::SystemInfo& system) {
+  Log("GETTING_LOCALE_INFO");
+  const std::string country = system.CountryCode();
+  Log("COUNTRY IN LOCALE: " + (country.empty() ? std::string("NULL") : country));
+  Log("LOCALE COUNTRY: " + (country.empty() ? std::string("NULL") : country));
+  if (country.empty()) return std::nullopt;
+  return country;
+}
+
+bool GDPR::IsUserInEurope() {
+  localeCountry = GetLocaleCode(system_);
+  if (!localeCountry) return false;
+  // Exact match: upper case, no trimming.
+  return std::any_of(kConsentCountries.begin(), kConsentCountries.end(), [this](std::string_view c) { return isEu(c); });
+}
+
+void GDPR::EnableGDPRWindow(bool enable) {
+  if (enable) {
+    SetGDPRTexts();
+    Event("Mostrar");
+  }
+  root_->SetActive(enable);
+  blackCurtain->SetActive(enable);
+  GDPRWindow->SetActive(enable);
+}
+
+void GDPR::SetGDPRTexts() {
+  Log("SETTING GDPR WINDOWS TEXTS TO: " + LanguageCodeName(language_));
+  const ConsentTexts& t = ConsentTextsFor(language_);
+  const std::string notice = std::string(t.paragraph1) + "<br><br>" + t.paragraph2 + "<br><br>" + t.beforeLink +
+                             "<link=" + privacyPolicyUrl_ + "><color=" + kLinkColour + ">" + t.linkLabel +
+                             "</color></link>";
+  GDPRText->GetLabel().text = Texts::FormatText(notice);
+  acceptButtonText->GetLabel().text = t.accept;
+}
+
+void GDPR::AcceptGDPR() {
+  Settle();
+  EnableGDPRWindow(false);
+  Event("Aceptar");
+}
+
+void GDPR::CancelGDPR() {
+  Settle();
+  EnableGDPRWindow(false);
+}
+
+void GDPR::OpenPrivacyPolicy() { system_.OpenLink(privacyPolicyUrl_); }
+
+bool GDPR::IsShowing() const { return root_->ActiveSelf() && GDPRWindow->ActiveSelf(); }
+
+std::string GDPR::Text() const { return GDPRText->GetLabel().text; }
+
+void GDPR::Settle() {
+  preferences_.SetInt(kShownKey, 1);
+  preferences_.Save();
+}
+
+void GDPR::Event(const std::string& value) {
+  if (FirebaseManager::Instance) FirebaseManager::Instance->FirebaseEvent("Marivo", "GDPR", value);
+}
+
+}  // namespace Marivo

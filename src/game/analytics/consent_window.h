@@ -1,0 +1,85 @@
+#pragma once
+// The data-protection notice. Players whose device reports a country of the European list
+// see it at every start until they answer (accept, or close); everyone else never sees it
+// and is marked as handled at once. Only acceptance is reported to analytics; the answer
+// changes nothing else. The notice carries its own texts (five languages) and a link to
+// the privacy-policy page, a setting of the build.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/text/language_code.h"
+
+namespace engine {
+class Node;
+class PreferencesStore;
+class SystemInfo;
+}  // namespace engine
+
+namespace Marivo {
+
+// The countries asked for consent (ISO 3166 alpha-2, upper case).
+inline constexpr std::array<std::string_view, 27> kConsentCountries = {
+    "AT", "BE", "BG", "HR", "CY", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE", "IT",
+    "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE", "GB"};
+
+// The notice's texts in one language.
+struct ConsentTexts {
+  const char* accept;
+  const char* paragraph1;
+  const char* paragraph2;
+  const char* beforeLink;
+  const char* linkLabel;
+};
+// ES, FR, PT and IT have their own; every other language reads the English.
+const ConsentTexts& ConsentTextsFor(LanguageCode language);
+
+class GDPR {
+ public:
+  static constexpr const char* kShownKey = "GDPR_SHOWN";
+
+  // Builds the (hidden) window under `parent`. `privacyPolicyUrl` is the link's target and
+  // the page the privacy button opens.
+  GDPR(engine::Node& parent, engine::PreferencesStore& preferences, engine::SystemInfo& system,
+       std::string privacyPolicyUrl);
+  ~GDPR();
+  GDPR(const GDPR&) = delete;
+  GDPR& operator=(const GDPR&) = delete;
+
+  // The start-up check; `language` is the language in force (the controller has loaded it).
+  void Start(LanguageCode language);
+
+  bool IsUserInEurope();
+  static std::optional<std::string> GetLocaleCode(const engine::SystemInfo& system);
+  bool isEu(std::string_view i) const { return localeCountry && *localeCountry == i; }
+  void EnableGDPRWindow(bool enable);
+  void SetGDPRTexts();
+  void AcceptGDPR();
+  void CancelGDPR();
+  void OpenPrivacyPolicy();
+
+  bool IsShowing() const;
+  engine::Node* Window() const { return GDPRWindow; }
+  // The notice's rich text, as the label shows it.
+  std::string Text() const;
+
+  std::optional<std::string> localeCountry;
+
+ private:
+  void Settle();
+  static void Event(const std::string& value);
+
+  engine::PreferencesStore& preferences_;
+  engine::SystemInfo& system_;
+  std::string privacyPolicyUrl_;
+  LanguageCode language_ = LanguageCode::EN;
+  engine::Node* root_ = nullptr;
+  engine::Node* blackCurtain = nullptr;
+  engine::Node* GDPRWindow = nullptr;
+  engine::Node* acceptButtonText = nullptr;
+  engine::Node* GDPRText = nullptr;
+};
+
+}  // namespace Marivo

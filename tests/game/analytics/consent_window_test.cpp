@@ -1,0 +1,115 @@
+// The consent window: who is asked, in which language, what is stored and reported.
+
+#include "game/analytics/consent_window.h"
+
+#include <gtest/gtest.h>
+
+#include "game/analytics/firebase_manager.h"
+#include "support/world.h"
+
+namespace Marivo {
+namespace {
+
+class ConsentTest : public ::testing::Test {
+ protected:
+  engine::FixedSystemInfo& System() { return static_cast<engine::FixedSystemInfo&>(*world_.Engine().system); }
+  engine::PreferencesStore& Prefs() { return *world_.Engine().preferences; }
+  int Saves() { return static_cast<engine::MemoryPreferences&>(Prefs()).Saves(); }
+  std::unique_ptr<GDPR> Start(const std::string& country, LanguageCode language) {
+    System().countryCode = country;
+    auto gdpr = std::make_unique<GDPR>(world_.Root(), Prefs(), System(), "https://marivo.example/privacy");
+    gdpr->Start(language);
+    world_.Step();
+    return gdpr;
+  }
+
+  testing_support::World world_;
+  FirebaseManager analytics_;
+};
+
+TEST_F(ConsentTest, OnlyTheListedCountriesAreAskedAndOthersAreSettledAtOnce) {
+  struct Case {
+    std::string country;
+    bool asked;
+  };
+  for (const Case& c : {Case{"ES", true}, Case{"GB", true}, Case{"SE", true}, Case{"CZ", false}, Case{"CH", false},
+                        Case{"US", false}, Case{"es", false}, Case{"", false}}) {
+    Prefs().SetInt("GDPR_SHOWN", 0);
+    analytics_.eventList.clear();
+    const int saves = Saves();
+    auto gdpr = Start(c.country, LanguageCode::EN);
+    EXPECT_EQ(gdpr->IsShowing(), c.asked) << c.country;
+    EXPECT_EQ(Prefs().GetInt("GDPR_SHOWN"), c.asked ? 0 : 1) << c.country;
+    EXPECT_EQ(Saves(), saves + (c.asked ? 0 : 1)) << c.country;
+    EXPECT_EQ(analytics_.eventList.size(), c.asked ? 1u : 0u) << c.country;
+    EXPECT_EQ(gdpr->localeCountry, c.country.empty() ? std::nullopt : std::optional(c.country));
+  }
+  EXPECT_NE(world_.Log().Text().find("LOCALE COUNTRY: NULL"), std::string::npos);
+}
+
+TEST_F(ConsentTest, TheNoticeFollowsTheGamesLanguageWithEnglishForTheRest) {
+  auto spanish = Start("ES", LanguageCode::ES);
+  EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, "Aceptar");
+  EXPECT_NE(spanish->Text().find("Nos tomamos muy en serio"), std::string::npos);
+  EXPECT_NE(spanish->Text().find("\r\n\r\nUsamos identificadores"), std::string::npos);
+  EXPECT_NE(spanish->Text().find("<link=https://marivo.example/privacy>"), std::string::npos);
+  spanish.reset();
+  world_.Step();
+  auto german = Start("ES", LanguageCode::DE);
+  EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, "Accept");
+  EXPECT_NE(german->Text().find("We take the protection"), std::string::npos);
+  EXPECT_NE(world_.Log().Text().find("SETTING GDPR WINDOWS TEXTS TO: DE"), std::string::npos);
+}
+
+TEST_F(ConsentTest, AcceptingAndClosingBothSettleButOnlyAcceptingIsReported) {
+  auto gdpr = Start("FR", LanguageCode::FR);
+  world_.Press("GDPR/Window/Accept");
+  EXPECT_FALSE(gdpr->IsShowing());
+  EXPECT_EQ(Prefs().GetInt("GDPR_SHOWN"), 1);
+  EXPECT_EQ(analytics_.eventList,
+            (std::vector<FirebaseEvent>{{"Marivo", "GDPR", "Mostrar"}, {"Marivo", "GDPR", "Aceptar"}}));
+  // Settled: the next start shows nothing and reports nothing.
+  gdpr.reset();
+  world_.Step();
+  analytics_.eventList.clear();
+  EXPECT_FALSE(Start("FR", LanguageCode::FR)->IsShowing());
+  EXPECT_TRUE(analytics_.eventList.empty());
+
+  Prefs().SetInt("GDPR_SHOWN", 0);
+  auto closed = Start("IT", LanguageCode::IT);
+  world_.Press("GDPR/Window/Close");
+  EXPECT_FALSE(closed->IsShowing());
+  EXPECT_EQ(Prefs().GetInt("GDPR_SHOWN"), 1);
+  EXPECT_EQ(analytics_.eventList, (std::vector<FirebaseEvent>{{"Marivo", "GDPR", "Mostrar"}}));
+}
+
+TEST_F(ConsentTest, UnansweredTheNoticeComesBackAtTheNextStart) {
+  Start("PT", LanguageCode::PT).reset();
+  world_.Step();
+  EXPECT_EQ(Prefs().GetInt("GDPR_SHOWN"), 0);
+  EXPECT_TRUE(Start("PT", LanguageCode::PT)->IsShowing());
+}
+
+TEST_F(ConsentTest, TheLinkOpensThePrivacyPage) {
+  auto gdpr = Start("ES", LanguageCode::ES);
+  world_.Step();  // the label lays its links out when drawn
+  world_.Screenshot("consent_layout");
+  const auto& links = world_.Get("GDPR/Window/Text").label()->linkAreas;
+  ASSERT_FALSE(links.empty());
+  EXPECT_EQ(links.front().id, "https://marivo.example/privacy");
+  gdpr->OpenPrivacyPolicy();
+  EXPECT_EQ(System().lastLink, "https://marivo.example/privacy");
+}
+
+// Pictures for review and docs/screens: build/test-screens/consent_<language>.png.
+TEST_F(ConsentTest, Screenshots) {
+  for (LanguageCode language : kAllLanguages) {
+    auto gdpr = Start("ES", language);
+    EXPECT_FALSE(world_.Screenshot("consent_" + LanguageCodeName(language)).empty());
+    gdpr.reset();
+    world_.Step();
+  }
+}
+
+}  // namespace
+}  // namespace Marivo
