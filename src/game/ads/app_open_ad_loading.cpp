@@ -1,0 +1,109 @@
+#include "game/ads/app_open_ad_loading.h"
+
+#include "engine/engine.h"
+#include "game/ads/admob_ads_manager.h"
+
+namespace Marivo {
+
+AppOpenAdLoading::AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads, engine::Node& parent)
+    : engine_(engine), ads_(ads) {
+  overlay_ = parent.CreateChild("AppOpenAdLoading");
+  overlay_->rect = engine::RectTransform::Stretch();
+  overlay_->overrideSorting = true;
+  overlay_->sortingOrder = 850;
+  // The overlay takes every touch while it holds the game back.
+  overlay_->GetImage().sprite = "background_menu";
+  engine::Node* logo = overlay_->CreateChild("Logo");
+  logo->rect = engine::RectTransform::At({0.5f, 0.5f}, {0, -120}, {560, 280});
+  logo->GetImage().sprite = "logo";
+  logo->GetImage().preserveAspect = true;
+  logo->GetImage().raycastTarget = false;
+  overlay_->SetActive(false);
+}
+
+AppOpenAdLoading::~AppOpenAdLoading() {
+  engine_.scheduler.StopAll(this);
+  if (overlay_) overlay_->Destroy();
+}
+
+void AppOpenAdLoading::StopApp() {
+  for (auto& action : m_StopApp) action();
+}
+
+void AppOpenAdLoading::InitApp() {
+  if (started_) return;
+  started_ = true;
+  for (auto& action : m_InitApp) action();
+}
+
+void AppOpenAdLoading::Start() {
+  StopApp();
+  if (!ads_ || !ads_->m_useAppOpenAd || !ads_->CheckForAppOpenAdAtStartup()) return InitApp();
+  ads_->SetCheckForAppOpenAdAtStartup(false);
+  auto& prefs = *engine_.preferences;
+  const int32_t frequency = std::max<int32_t>(1, ads_->GetAppOpenAdFrequency());
+  const int32_t count = prefs.GetInt(PP_TIMES_OPENED, 0) + 1;
+  const bool due = count % frequency == 0;
+  // Stored before the wait: a launch cut short still counts.
+  prefs.SetInt(PP_TIMES_OPENED, due ? 0 : count);
+  prefs.Save();
+  bool loaded = false;
+  if (due) {
+    loaded = ads_->IsAppOpenAdLoaded();
+    if (!loaded) loaded_ = AdmobAdsManager::OnAppOpenAdLoaded.Add([this] { OnAppOpenAdLoaded(); });
+    closed_ = AdmobAdsManager::OnAppOpenAdClosed.Add([this] { OnAppOpenAdClosed(); });
+  }
+  WaitAndHide(!due, due && loaded);
+}
+
+void AppOpenAdLoading::WaitAndHide(bool isFake, bool appOpenAdLoaded) {
+  Show();
+  if (!isFake && appOpenAdLoaded) {
+    // The ad is already here: it shows now, and the screen stays until it is dismissed.
+    ShowAdOrEnd();
+    return;
+  }
+  engine::Sequence wait;
+  wait.Wait(kWaitSeconds).Then([this, isFake] {
+    m_waitForAppOpenAdCR = 0;
+    if (!isFake) loaded_.Reset();
+    Hide();
+  });
+  m_waitForAppOpenAdCR = engine_.scheduler.Start(this, std::move(wait));
+}
+
+void AppOpenAdLoading::OnAppOpenAdLoaded() {
+  if (m_waitForAppOpenAdCR) engine_.scheduler.Stop(m_waitForAppOpenAdCR);
+  m_waitForAppOpenAdCR = 0;
+  loaded_.Reset();
+  ShowAdOrEnd();
+}
+
+void AppOpenAdLoading::ShowAdOrEnd() {
+  ads_->ShowAppOpenAd();
+  if (!ads_->IsAppOpenAdShowing()) return Hide();
+  // An ad that fails to show never sends its dismissal: end when it is no longer showing.
+  engine::Sequence watch;
+  watch.WaitUntil([this] { return !ads_->IsAppOpenAdShowing(); }).Then([this] {
+    watch_ = 0;
+    Hide();
+  });
+  watch_ = engine_.scheduler.Start(this, std::move(watch));
+}
+
+void AppOpenAdLoading::OnAppOpenAdClosed() { Hide(); }
+
+void AppOpenAdLoading::Show() { overlay_->SetActive(true); }
+
+void AppOpenAdLoading::Hide() {
+  closed_.Reset();
+  loaded_.Reset();
+  engine_.scheduler.StopAll(this);
+  m_waitForAppOpenAdCR = watch_ = 0;
+  overlay_->SetActive(false);
+  InitApp();
+}
+
+bool AppOpenAdLoading::IsShowing() const { return overlay_->ActiveSelf(); }
+
+}  // namespace Marivo
