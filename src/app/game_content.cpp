@@ -6,7 +6,9 @@
 #include "app/menu_walk.h"
 #include "app/options.h"
 #include "engine/engine.h"
-#include "game/analytics/firebase_manager.h"
+#include "engine/preferences.h"
+#include "platform/analytics_client_local.h"
+#include "platform/simulated_ads_sdk.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
 #include "game/frontend/loading_screen.h"
@@ -19,17 +21,34 @@ namespace app {
 
 namespace {
 
+// Where the local analytics sink writes: beside the preferences. A headless run without a
+// preferences file of its own writes nowhere (its events stay queued).
+std::filesystem::path AnalyticsFile(const Options& options) {
+  if (!options.preferences.empty()) return std::filesystem::path(options.preferences).parent_path() / "events.jsonl";
+  if (options.headless) return {};
+  return platform::LocalAnalyticsClient::DefaultPath(engine::FilePreferences::DefaultPath().parent_path());
+}
+
+platform::SimulatedAdsConfig AdNetworkConfig(const Options& options) {
+  platform::SimulatedAdsConfig config;
+  config.fillRate = options.adFillRate;
+  if (options.seed) config.seed = *options.seed + 1;
+  return config;
+}
+
 // The game: the splash with its jingle, the loading screen, then the controller with its
 // game screen, which opens the main menu.
 class Game final : public Content {
  public:
   Game(engine::Engine& engine, const Options& options)
       : engine_(engine),
+        adNetwork_(engine, AdNetworkConfig(options)),
         autoplay_(options.autoplay),
         headless_(options.headless),
         irregularFrames_(options.frameTimes == "irregular"),
         seed_(options.seed.value_or(0)) {
-    if (!Marivo::FirebaseManager::Instance) analytics_ = std::make_unique<Marivo::FirebaseManager>();
+    if (const auto file = AnalyticsFile(options); !file.empty())
+      analyticsClient_ = std::make_unique<platform::LocalAnalyticsClient>(file);
     if (!AssetsUsable(*engine.resources)) {
       failed_ = true;
       return;
@@ -80,6 +99,7 @@ class Game final : public Content {
     gm_ = std::make_unique<Marivo::GameManager>(engine_);
     screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
     gm_->SetScreen(screen_.get());
+    gm_->SetClients({&adNetwork_, analyticsClient_.get()});
     if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
       // A broken data file stops the game with the message that names it.
       std::fprintf(stderr, "marivo: %s\n", fatal.c_str());
@@ -109,7 +129,9 @@ class Game final : public Content {
   bool headless_;
   bool irregularFrames_;
   uint64_t seed_;
-  std::unique_ptr<Marivo::FirebaseManager> analytics_;
+  // The outside services outlive the controller that talks to them.
+  platform::SimulatedAdsSdk adNetwork_;
+  std::unique_ptr<platform::LocalAnalyticsClient> analyticsClient_;
   std::unique_ptr<Marivo::SplashAnimFunctions> splash_;
   std::unique_ptr<Marivo::LoadingScene> loading_;
   std::unique_ptr<Marivo::GameManager> gm_;

@@ -115,6 +115,11 @@ void MenuWalk::Shop() {
 
 void MenuWalk::Update() {
   using Marivo::Marivo_Layer;
+  // An advertisement covers the screen: closed, as a player would, once it can be.
+  if (const engine::Node* ad = engine_.scene.Root().Find("AdOverlay"); ad && ad->ActiveInHierarchy()) {
+    Tap("AdOverlay/Close");
+    return;
+  }
   const Marivo_Layer layer = gm_.ActiveLayer();
   if (layer == Marivo_Layer::PreMatch && shopping_ != Shopping::Done) Shop();
   switch (step_) {

@@ -42,6 +42,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   cli.add_flag("--check-boards", o.checkBoards,
                "check after every frame that each board's marks match the attacks resolved on it");
   cli.add_flag("--demo", o.demo, "show the engine's demo scene");
+  cli.add_option("--ad-fill", o.adFillRate, "share of ad requests the simulated ad network fills (0 to 1)")
+      ->check(CLI::Range(0.0, 1.0));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -22,6 +22,11 @@ struct Options {
   std::string frameTimes = "steady";
   bool checkBoards = false;  // check the boards' invariants after every frame
   bool demo = false;         // the engine demo scene instead of the game
+  // The simulated ad network: the share of ad requests that fill (0 to 1).
+  double adFillRate = 0.85;
+  // Development builds only: the internal test switches (see docs/ads.md).
+  bool internalTest = false;
+  bool testShoot = false;
 };
 
 // Parses argv. On bad input returns nullopt and puts one clear message into `error`; for

@@ -1,7 +1,13 @@
 #include "game/game_manager.h"
 
 #include "engine/engine.h"
+#include "game/ads/ad_settings.h"
+#include "game/ads/admob_ads_manager.h"
+#include "game/ads/app_open_ad_loading.h"
+#include "game/analytics/consent_window.h"
+#include "game/analytics/firebase_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/store_popups.h"
@@ -21,7 +27,12 @@ GameManager::GameManager(engine::Engine& engine)
 }
 
 GameManager::~GameManager() {
+  *alive_ = false;
   engine_.updates.RemoveAll(this);
+  adListeners_.clear();
+  launch_.reset();
+  consent_.reset();
+  ads_.reset();
   engine_.scheduler.StopAll(this);
   if (match_) match_->SetScreenChanges(nullptr);
   preMatchScreen_.reset();
@@ -37,6 +48,11 @@ GameManager::~GameManager() {
 std::string GameManager::StartUp() {
   // A second controller stays inert: the first one keeps the game.
   if (!IsInstance()) return {};
+  // Analytics first: whatever start-up reports waits in its queue until the client is ready.
+  if (!FirebaseManager::Instance) {
+    analytics_ = clients_.analytics ? std::make_unique<FirebaseManager>(*clients_.analytics, engine_.mainThread)
+                                    : std::make_unique<FirebaseManager>();
+  }
   if (std::string fatal = economy_->LoadCatalogues(); !fatal.empty()) return fatal;
   audioManager_ = std::make_unique<AudioManager>(*engine_.audio, *engine_.clock, *engine_.preferences);
   if (audioManager_->IsInstance()) economy_->SetSoundSwitch(audioManager_.get());
@@ -53,6 +69,7 @@ std::string GameManager::StartUp() {
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
   InitMainMenu();
+  StartServices();
   return {};
 }
 
@@ -67,6 +84,36 @@ void GameManager::StartPreMatch() {
   // The pictures follow a choice made in the stores opened from the pre-match screen.
   frontEnd_->Stores().PopUp_Avatars.onSelectionChanged = [this] { preMatch_->UpdateAvatarImage(); };
   frontEnd_->Stores().PopUp_Ships.onSelectionChanged = [this] { preMatch_->UpdateShipImage(); };
+}
+
+#ifndef MARIVO_PRIVACY_POLICY_URL
+#define MARIVO_PRIVACY_POLICY_URL "https://marivo.example/privacy"
+#endif
+
+void GameManager::StartServices() {
+  if (clients_.ads) {
+    ads_ = std::make_unique<AdmobAdsManager>(*clients_.ads, *engine_.clock, *engine_.system);
+    ApplyGameAdSettings(*ads_);
+    // Desktop systems send no resume at launch: the first resume is a real return.
+    ads_->m_appJustLaunchedPause = false;
+    // The ad manager's lines go to the debug log.
+    adListeners_.push_back(std::make_shared<AdEvent<const std::string&, AdmobAdsManager::AdLogContext>::Subscription>(
+        AdmobAdsManager::OnLogSent.Add([](const std::string& line, AdmobAdsManager::AdLogContext) { Log(line); })));
+    ads_->Start();
+    engine_.updates.Add(this, 10, [this](float) { ads_->Update(); });
+    std::weak_ptr<bool> alive = alive_;
+    engine_.input.onPause.push_back([this, alive](bool paused) {
+      if (auto a = alive.lock(); a && *a && ads_) ads_->OnApplicationPause(paused);
+    });
+  }
+  adListeners_.push_back(
+      std::make_shared<AdEvent<>::Subscription>(AdmobAdsManager::OnRewardEarned.Add([this] { OnRewardEarned(); })));
+  consent_ = std::make_unique<GDPR>(engine_.scene.Root(), *engine_.preferences, *engine_.system,
+                                    MARIVO_PRIVACY_POLICY_URL);
+  launch_ = std::make_unique<AppOpenAdLoading>(engine_, ads_.get(), engine_.scene.Root());
+  // The consent question waits until the launch screen has gone.
+  launch_->m_InitApp.push_back([this] { consent_->Start(Language()); });
+  launch_->Start();
 }
 
 void GameManager::SetScreen(MatchScreen* screen) {

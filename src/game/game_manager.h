@@ -12,13 +12,16 @@
 //                             store popups, the rate window
 //   placement/  PreMatchPanel the pre-match screen: the placement board, Random, Ready
 //   powerups/   PowerUpStore  the power-up window: the loadout of the coming match
+//   analytics/  FirebaseManager  analytics events;  GDPR  the consent window
+//   ads/        AdmobAdsManager  the ad manager;  AppOpenAdLoading  the launch screen
 //
 // Subsystems still to come take their place in the same list (docs/architecture.md):
-// online/ (matchmaking and the room), ads/, analytics/.
+// online/ (matchmaking and the room).
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/economy/economy_links.h"
 #include "game/frontend/main_menu.h"
@@ -28,11 +31,19 @@
 namespace engine {
 struct Engine;
 }
+namespace platform {
+class AdsSdk;
+class AnalyticsClient;
+}  // namespace platform
 
 namespace Marivo {
 
+class AdmobAdsManager;
+class AppOpenAdLoading;
 class AudioManager;
 class Economy;
+class FirebaseManager;
+class GDPR;
 class FrontEnd;
 class MatchEngine;
 class MatchScreen;
@@ -64,6 +75,18 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   PreMatchPanel& PreMatch() { return *preMatch_; }
   Marivo::PowerUpStore& PowerUpStore() { return *powerUpStore_; }
   PreMatchScreen& PreMatchView() { return *preMatchScreen_; }
+
+  // The outside services the game talks to, set before StartUp. Either may be missing (a
+  // test, a game without advertising): analytics then keeps its events queued.
+  struct Clients {
+    platform::AdsSdk* ads = nullptr;
+    platform::AnalyticsClient* analytics = nullptr;
+  };
+  void SetClients(Clients clients) { clients_ = clients; }
+  // Null until start-up made them (and without an advertising SDK, for the ad manager).
+  AdmobAdsManager* Ads() const { return ads_.get(); }
+  GDPR* Consent() const { return consent_.get(); }
+  AppOpenAdLoading* LaunchScreen() const { return launch_.get(); }
 
   // ---- Entry points ----------------------------------------------------------------------
   // Start-up of the controller, once when it first becomes active. Empty on success;
@@ -146,7 +169,18 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   std::unique_ptr<Marivo::PowerUpStore> powerUpStore_;  // made at start-up
   std::unique_ptr<PreMatchPanel> preMatch_;             // made at start-up
   std::unique_ptr<PreMatchScreen> preMatchScreen_;      // made at start-up
+  Clients clients_;
+  std::unique_ptr<FirebaseManager> analytics_;  // unless another one came first
+  std::unique_ptr<AdmobAdsManager> ads_;
+  std::unique_ptr<GDPR> consent_;
+  std::unique_ptr<AppOpenAdLoading> launch_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Listeners on the ad manager's events, dropped with the controller.
+  std::vector<std::shared_ptr<void>> adListeners_;
   bool quitRequested_ = false;
+
+  // Start-up of analytics, the ad manager, the launch screen and the consent window.
+  void StartServices();
 };
 
 }  // namespace Marivo

@@ -7,6 +7,7 @@
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/match/interim_services.h"
+#include "game/frontend/screen_flow.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
@@ -211,6 +212,8 @@ void MatchEngine::MatchTick(float /*dt*/) {
       playersElements.InitHUD(*this, &match.myShips_, false);
       opponentsElements.InitHUD(*this, &match.rivalShips_, true);
       if (screenChanges_) screenChanges_->SetActionAndFade(Marivo_Action::Close_FindingMatch);
+      // Both players' information is in: the banner shows for the rest of the match.
+      ScreenFlow::ADS_ShowBanner();
       FillGridsWithShipsInfo();
       if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);
       match.SetStatus(MatchStatus::TRANSITION);
