@@ -11,7 +11,7 @@ namespace {
 // clang-format off
 const char* const kFixedSprites[] = {
     "background_sea", "board_frame", "cell", "grid_line", "row_col_highlight", "range_cell",
-    "mark_aim", "mark_atomic", "mark_burst", "mark_hit_x", "mark_miss",
+    "mark_aim", "mark_atomic", "mark_burst", "mark_hit_x", "mark_miss", "mark_water",
     "fire_0", "fire_1", "fire_2", "fire_3", "smoke", "splash", "explosion", "explosion_big",
     "bomb", "bullet", "missile", "warning",
     "hud_panel", "avatar_frame", "ship_cross", "powerup_slot", "cooldown_ring", "timer_bar", "timer_bar_back",

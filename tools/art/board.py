@@ -59,10 +59,19 @@ def cross(cx, cy, r, w):
 def mark_miss():
     """A ripple ring with a small X: water was hit, nothing there."""
     s = Svg(CELL, CELL)
-    s.add(circle(30, 30, 17, **dict(UNDER, stroke_width=7)),
-          path(cross(30, 30, 10, 0), **dict(UNDER, stroke_width=9)),
-          circle(30, 30, 17, fill="none", stroke=P.WHITE, stroke_width=3, opacity=0.8),
-          path(cross(30, 30, 10, 0), stroke=P.WHITE, stroke_width=5, stroke_linecap="round", fill="none"))
+    # Strokes bold enough to read on the small board, drawn at about half size.
+    s.add(circle(30, 30, 18, **dict(UNDER, stroke_width=8)),
+          path(cross(30, 30, 10, 0), **dict(UNDER, stroke_width=10)),
+          circle(30, 30, 18, fill="none", stroke=P.WHITE, stroke_width=4, opacity=0.85),
+          path(cross(30, 30, 10, 0), stroke=P.WHITE, stroke_width=6, stroke_linecap="round", fill="none"))
+    return s.text()
+
+
+def mark_water():
+    """A solid dot on the water uncovered around a sunk ship: never shot at, known empty."""
+    s = Svg(CELL, CELL)
+    s.add(circle(30, 30, 9, fill=P.INK, opacity=0.45),
+          circle(30, 30, 7, fill=P.WHITE))
     return s.text()
 
 
@@ -159,6 +168,6 @@ def reticle_frame():
 
 def sprites():
     return {"cell": cell(), "grid_line": grid_line(), "board_frame": board_frame(), "mark_miss": mark_miss(),
-            "mark_hit_x": mark_hit_x(), "mark_aim": mark_aim(), "mark_atomic": mark_atomic(),
+            "mark_hit_x": mark_hit_x(), "mark_water": mark_water(), "mark_aim": mark_aim(), "mark_atomic": mark_atomic(),
             "mark_burst": mark_burst(), "range_cell": range_cell(), "row_col_highlight": row_col_highlight(),
             "reticle_frame": reticle_frame()}

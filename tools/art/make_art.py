@@ -28,7 +28,7 @@ REQUIRED = (
     + [f"plane_{i}" for i in range(5)] + [f"plane_shadow_{i}" for i in range(5)]
     + [f"powerup_{i}" for i in range(3)] + [f"tier_flag_{i}" for i in (1, 2, 3)] + ["coin"]
     + [f"ship_{k}_{n}" for k in range(9) for n in range(1, 5)] + [f"ship_shadow_{n}" for n in range(1, 5)]
-    + ["cell", "board_frame", "grid_line", "mark_miss", "mark_hit_x", "mark_aim", "mark_atomic", "mark_burst",
+    + ["cell", "board_frame", "grid_line", "mark_miss", "mark_hit_x", "mark_water", "mark_aim", "mark_atomic", "mark_burst",
        "range_cell", "row_col_highlight"]
     + [f"fire_{i}" for i in range(4)] + [f"confetti_{i}" for i in range(4)]
     + ["smoke", "splash", "explosion", "explosion_big", "missile", "bomb", "bullet", "spark", "warning", "radar"]

@@ -28,6 +28,7 @@ struct ShipPicture {
   // None once the shadow element is gone (the rival's pictures have none).
   std::optional<engine::Color> shadowColor = engine::Color{1, 1, 1, 1};
   std::string skin;  // sprite name of the hull
+  bool sunk = false;  // drawn as a dark silhouette on either board
 };
 
 // A view element that is shown and may be playing its disappearance.
@@ -46,6 +47,8 @@ struct Square {
   int32_t col_ = 0;
   bool isEmpty_ = true;
   bool isUltimateMarked = false;
+  // Uncovered around a sunk ship without being shot at; drawn unlike a miss.
+  bool isSurrounding = false;
   bool isRevealed = false;
   bool isMarked = false;
   bool isClickable = false;
@@ -71,6 +74,13 @@ struct Square {
     ultimateMarkBackgroundColor = backgroundColor;
     xColor = xColorValue;
     isUltimateMarked = true;
+  }
+
+  // The water around a sunk ship. A square already shot keeps its own mark.
+  void SetSurroundingMark(engine::Color backgroundColor, engine::Color markColor) {
+    if (isUltimateMarked) return;
+    SetUltimateMark(backgroundColor, markColor);
+    isSurrounding = true;
   }
 
   void SetMarked(Marivo_AttackType attackType, bool toEnemy, const ReticleColors& colors) {

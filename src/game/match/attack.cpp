@@ -67,6 +67,8 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   if (!toEnemy) MarkRivalAim(*grid, attackInfo, Reticles());
 
   const AttackOutcome out = ResolveAttack(*grid, *fleet, attackInfo);
+  matchStats_.attacks.push_back({toEnemy, type, static_cast<int>(out.hits.size()),
+                                 static_cast<int>(out.shipIndexesToExplode.size())});
   if (!out.resolved) return;
   shipIndexesToExplode = out.shipIndexesToExplode;
   surroundingSquaresToDisable = out.surroundingSquaresToDisable;

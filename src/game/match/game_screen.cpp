@@ -9,6 +9,7 @@
 #include "game/economy/match_economy.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
+#include "game/match/match_summary_view.h"
 
 namespace Marivo {
 
@@ -28,8 +29,8 @@ namespace {
 constexpr float kCell = 60;
 constexpr float kFrame = 640;  // board frame; the cells fill its middle 600 x 600
 constexpr Vec2 kBigCentre{360, 596};
-constexpr Vec2 kSmallCentre{176, 1084};
-constexpr float kSmallScale = 0.44f;
+constexpr Vec2 kSmallCentre{184, 1084};
+constexpr float kSmallScale = 0.5f;
 constexpr float kHudTop = 0;
 
 const Color kWhite{1, 1, 1, 1};
@@ -193,6 +194,7 @@ struct GameScreen::WindowView {
   Node* coinsTitle = nullptr;
   Node* againLabel = nullptr;
   Node* menuLabel = nullptr;
+  std::unique_ptr<MatchSummaryView> summary;
   int confettiSeen = 0;
   float appear = 0;
 };
@@ -206,7 +208,7 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   background->GetImage().sprite = "background_sea";
   background->GetImage().raycastTarget = false;
 
-  boardTitle_ = Text(*root_, "BoardTitle", "", {360, 250}, {640, 44}, 28, true, kSky);
+  boardTitle_ = Text(*root_, "BoardTitle", "", {360, 252}, {640, 44}, 32, true, kSky);
   boards_ = root_->CreateChild("Boards");
   boards_->rect = RectTransform::Stretch();
   rival_ = std::make_unique<BoardView>();
@@ -427,17 +429,18 @@ void GameScreen::BuildHud() {
     Image(r, "Frame", "avatar_frame", {92, 100}, {136, 136});
     view->ship = Image(r, "Ship", "", {148, 152}, {84, 84});
     view->ship->GetImage().preserveAspect = true;
-    view->name = Text(r, "Name", "", {330, 50}, {300, 40}, 30, true, kFoam, engine::HAlign::Left);
-    view->timerBack = Image(r, "TimerBack", "timer_bar_back", {180 + 126, 94}, {252, 20});
-    view->timer = Image(r, "Timer", "timer_bar", {180, 94}, {252, 20});
+    view->name = Text(r, "Name", "", {330, 44}, {300, 40}, 30, true, kFoam, engine::HAlign::Left);
+    view->timerBack = Image(r, "TimerBack", "timer_bar_back", {180 + 126, 86}, {252, 20});
+    view->timer = Image(r, "Timer", "timer_bar", {180, 86}, {252, 20});
     view->timer->rect.pivot = {0, 0.5f};
     for (int i = 0; i < 10; ++i)
       view->crosses[static_cast<size_t>(i)] =
-          Image(r, "Cross_" + std::to_string(i), "ship_cross", {196 + i * 29.0f, 140}, {26, 26});
+          Image(r, "Cross_" + std::to_string(i), "ship_cross", {196 + i * 29.0f, 124}, {26, 26});
     view->powerUps = r.CreateChild("PowerUps");
     view->powerUps->rect = RectTransform::Stretch();
     (rival ? hudRival_ : hudPlayer_) = std::move(view);
   }
+  BuildFleetLabels();
   controlPanelHider_ = Image(*strip, "ControlPanelHider", "", {360, 100}, {720, 200}, {0.04f, 0.1f, 0.2f, 1});
 }
 
@@ -459,21 +462,23 @@ void GameScreen::BuildWindows() {
     Node* backdrop = w->CreateChild("Backdrop");
     backdrop->rect = RectTransform::Stretch();
     backdrop->GetImage().color = {0.01f, 0.03f, 0.07f, 0.72f};  // takes the pointer: the board stays still
-    Node* panel = Image(*w, "Panel", "popup_panel", {360, 680}, {640, 800});
+    // Tall enough for the match summary between the coins and the buttons.
+    Node* panel = Image(*w, "Panel", "popup_panel", {360, 644}, {640, 1140});
     // The title sits on the banner's ribbon.
     Image(*panel, "Banner", won ? "win_banner" : "lose_banner", {320, 60}, {640, 240});
     view->title = Text(*panel, "Title", "", {320, won ? 102.0f : 98.0f}, {440, 64}, 46, true, kWhite);
-    view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 330}, {170, 170});
-    Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 330}, {186, 186});
+    view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 252}, {150, 150});
+    Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 252}, {166, 166});
     if (won) {
-      view->ship = Image(*panel, "Ship", "", {430, 330}, {190, 190});
+      view->ship = Image(*panel, "Ship", "", {430, 252}, {170, 170});
       view->ship->GetImage().preserveAspect = true;
     }
-    view->coinsTitle = Text(*panel, "CoinsTitle", "", {320, 470}, {560, 40}, 28, false, kSky);
-    Image(*panel, "Coin", "coin", {220, 532}, {64, 64});
+    view->coinsTitle = Text(*panel, "CoinsTitle", "", {320, 366}, {560, 40}, 28, false, kSky);
+    Image(*panel, "Coin", "coin", {220, 424}, {64, 64});
     view->coins =
-        Text(*panel, "Coins", "0", {380, 532}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
-    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 628}, {460, 100});
+        Text(*panel, "Coins", "0", {380, 424}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
+    view->summary = std::make_unique<MatchSummaryView>(*panel, 470);
+    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 920}, {460, 100});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched.
@@ -482,13 +487,13 @@ void GameScreen::BuildWindows() {
     Image(*rewarded, "Icon", "icon_video", {66, 48}, {60, 60});
     view->rewardedLabel = Text(*rewarded, "Label", "", {264, 48}, {350, 56}, 30, true, kWhite);
     view->rewarded = rewarded;
-    Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 740}, {300, 104});
+    Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1030}, {300, 104});
     again->GetImage().raycastTarget = true;
     again->GetButton().onClick = [this] { gm_.PressPlayAgain(); };
     view->againLabel = Text(*again, "Label", "", {150, 47}, {264, 80}, 32, true, kWhite);
     view->againLabel->GetLabel().wrap = true;
     // Leaving a finished match: the same way out as the leave button.
-    Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 740}, {272, 104});
+    Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 1030}, {272, 104});
     menu->GetImage().raycastTarget = true;
     menu->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
     view->menuLabel = Text(*menu, "Label", "", {136, 47}, {236, 80}, 30, true, kWhite);
@@ -766,11 +771,13 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   }
   if (Node* bg = Wanted(v.ultimateBg, s.isUltimateMarked, [&] {
         Node* n = Image(marks, name("Mark_"), "", c, {kCell - 2, kCell - 2});
-        v.x = Image(*n, "X", "mark_miss", {29, 29}, {50, 50});
+        v.x = Image(*n, "X", "mark_miss", {29, 29}, {56, 56});
         return n;
       })) {
     bg->GetImage().color = s.ultimateMarkBackgroundColor;
-    const char* sprite = s.isEmpty_ ? "mark_miss" : "mark_hit_x";
+    // Each final mark has its own shape: ring and X for a miss, bold X for a hit, a dot
+    // for the water uncovered around a sunk ship.
+    const char* sprite = s.isSurrounding ? "mark_water" : s.isEmpty_ ? "mark_miss" : "mark_hit_x";
     if (v.x->GetImage().sprite != sprite) v.x->GetImage().sprite = sprite;
     v.x->GetImage().color = s.xColor;
   }
@@ -905,8 +912,7 @@ void GameScreen::Sync(float dt) {
   controlPanelHider_->GetImage().color.b = 0.2f;
 
   // Texts of the turn.
-  const bool myTurnLayout = swap_ < 0.5f;
-  boardTitle_->GetLabel().text = match ? (myTurnLayout ? match->rivalDisplayName_ : gm_.Text("hud_you")) : "";
+  SyncFleetLabels();
   const MatchStatus status = match ? match->status_ : MatchStatus::WAITING_FOR_MATCH_INFO;
   std::string statusText, hint;
   if (match && !gm_.IsMatchFinished()) {
@@ -956,6 +962,8 @@ void GameScreen::Sync(float dt) {
     view.rewardedLabel->GetLabel().text = gm_.Text("double_coins");
     view.againLabel->GetLabel().text = gm_.Text("play_again");
     view.menuLabel->GetLabel().text = gm_.Text("main_menu");
+    view.summary->Sync(gm_.Summary(), window.avatarImage.value_or(""), gm_.PlayersElements().avatarImage_.value_or(""),
+                       [this](const std::string& key) { return gm_.Text(key); });
     view.avatar->GetImage().sprite = window.avatarImage.value_or("");
     if (view.ship) view.ship->GetImage().sprite = window.shipImage.value_or("");
     view.rewarded->SetActive(window.HasRewardedButton());

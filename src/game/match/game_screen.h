@@ -69,6 +69,9 @@ class GameScreen final : public MatchScreen {
   void BuildAiming();
   void SyncPowerUps(HudView& view, const HudElements& hud, bool playersButtons, double now);
   void SyncAiming(float dt, double now);
+  // Whose board is which and how many ships each side has left (fleet_labels.cpp).
+  void BuildFleetLabels();
+  void SyncFleetLabels();
   void Sync(float dt);
   void SetSwap(float swap);
   BoardView& Board(bool enemy) { return enemy ? *rival_ : *mine_; }
@@ -89,6 +92,8 @@ class GameScreen final : public MatchScreen {
   engine::Node* hintLabel_ = nullptr;
   engine::Node* controlPanelHider_ = nullptr;
   engine::Node* boardTitle_ = nullptr;
+  engine::Node* smallBoardTitle_ = nullptr;
+  std::array<engine::Node*, 2> fleetLabels_{};  // under the crosses: player's HUD, rival's HUD
   engine::Node* curtain_ = nullptr;
   engine::Node* curtainHole_ = nullptr;
   engine::Node* aimHint_ = nullptr;

@@ -49,8 +49,10 @@ void HudElements::InitHUD(MatchEngine& gm, const std::vector<Ship>* ships, bool 
 void HudElements::UpdateShipCrosses(const std::vector<Ship>& ships, float volume, bool soundOn) {
   isAnyFire = false;
   crossCount = static_cast<int>(std::min(ships.size(), shipsCrosses_.size()));
+  shipsAfloat = 0;
   for (size_t i = 0; i < static_cast<size_t>(crossCount); ++i) {
     shipsCrosses_[i] = ships[i].isSunk_ ? engine::Color{1, 0, 0, 1} : engine::Color{1, 1, 1, 1};
+    if (!ships[i].isSunk_) ++shipsAfloat;
     if (ships[i].partsHit_ > 0 && !ships[i].isSunk_) isAnyFire = true;
   }
   if (!isAnyFire) {

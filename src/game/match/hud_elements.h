@@ -50,6 +50,7 @@ class HudElements {
   std::optional<std::string> shipImage_;
   std::array<engine::Color, SHIP_SIZES.size()> shipsCrosses_{};
   int crossCount = static_cast<int>(SHIP_SIZES.size());
+  int shipsAfloat = static_cast<int>(SHIP_SIZES.size());  // crosses still white
   bool hasTimer = false;  // the local player's HUD has the turn timer
   std::vector<PowerUpInGame> powerUpList;
   Sounds* sounds_ = nullptr;

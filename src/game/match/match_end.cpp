@@ -22,6 +22,7 @@ void MatchEngine::EndMatch(bool won) {
   const int amount = won ? coinsForWinning : match_->coins_;
   economy_.PayCoins(amount);
   matchStats_.coinsPaid = amount;
+  matchStats_.endTime = Now();
 
   EndWindow& window = won ? WinWindow_ : LoseWindow_;
   window.coinsEarned = amount;
@@ -33,6 +34,11 @@ void MatchEngine::EndMatch(bool won) {
     userScore += won ? pointsEarnedForWinning : pointsEarnedForLosing;
     Log("SUBMIT SCORE " + std::to_string(userScore));
   }
+}
+
+MatchSummary MatchEngine::Summary() const {
+  const double end = matchStats_.endTime >= 0 ? matchStats_.endTime : Now();
+  return SummariseMatch(matchStats_.attacks, end - matchStats_.startTime);
 }
 
 }  // namespace Marivo

@@ -18,6 +18,7 @@
 #include "engine/geometry.h"
 #include "game/board/grid.h"
 #include "game/board/records.h"
+#include "game/match/match_summary.h"
 #include "game/economy/match_economy.h"
 #include "game/frontend/screen_changes.h"
 #include "game/match/after_shake_action.h"
@@ -73,6 +74,9 @@ class MatchEngine {
   int coinsForWinning = 500;
   engine::Color missBGcolor{0.024f, 0.067f, 0.133f, 0.45f};
   engine::Color missXcolor{0.918f, 0.961f, 1.0f, 1};
+  // The dot on the water around a sunk ship (sky) and the sunk ship's dark-steel tint.
+  engine::Color surroundingMarkColor{0.549f, 0.776f, 0.941f, 1};
+  engine::Color sunkShipColor{0.30f, 0.35f, 0.42f, 1};
   engine::Color reticulaColorAlly{1.0f, 0.541f, 0.122f, 1};
   engine::Color reticulaColorAllyNuke{0.784f, 1.0f, 0.227f, 1};
   engine::Color reticulaColorRival{0.910f, 0.255f, 0.227f, 1};
@@ -213,6 +217,8 @@ class MatchEngine {
     int powerUpsFiredByPlayer = 0;
     int powerUpsFiredByRival = 0;
     double startTime = 0;
+    double endTime = -1;  // when the last ship sank; -1 while the match goes on
+    std::vector<AttackRecord> attacks;  // every attack in the order fired
   };
   MarivoMatch* CurrentMatch() { return match_.get(); }
   const MarivoMatch* CurrentMatch() const { return match_.get(); }
@@ -230,6 +236,8 @@ class MatchEngine {
   double ResultShownAt() const { return resultShownAt_; }
   const OpponentsSpecialAttackEffect& OpponentsSpecialAttack() const { return opponentsSpecialAttackEffect; }
   const MatchStats& Stats() const { return matchStats_; }
+  // The result window's figures, from the record of attacks.
+  MatchSummary Summary() const;
   const std::optional<Marivo_AttackInfo>& NextAttackInfo() const { return nextAttackinfo; }
   AfterShake_Action AfterShakeAction() const { return afterShakeAction_; }
   const std::vector<int32_t>& ShipIndexesToExplode() const { return shipIndexesToExplode; }

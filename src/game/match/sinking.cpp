@@ -1,5 +1,5 @@
 // The sinking sequence: each part of a sunk ship explodes in turn, then the ship shows as
-// a dark silhouette, its surroundings get the miss mark and the HUD's crosses refresh.
+// a dark silhouette, its surroundings get the uncovered-water dot and the HUD's crosses refresh.
 
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
@@ -51,10 +51,13 @@ void MatchEngine::ShowSunkShip(RowCol imageContainer, bool toEnemy) {
   Grid* grid = BoardOf(toEnemy);
   if (grid == nullptr) return;
   if (auto& picture = grid->At(imageContainer).shipImage) {
-    picture->shipColor = {0, 0, 0, 0.25f};
+    // A silhouette dark enough to tell from the sea and from a ship afloat, on both boards.
+    picture->shipColor = sunkShipColor;
+    picture->sunk = true;
     if (picture->shadowColor) picture->shadowColor = engine::Color{0, 0, 0, 0};
   }
-  for (const RowCol& rc : surroundingSquaresToDisable) PlaceMissX(toEnemy, rc.row_, rc.col_, 0);
+  for (const RowCol& rc : surroundingSquaresToDisable)
+    grid->At(rc.row_, rc.col_).SetSurroundingMark(missBGcolor, surroundingMarkColor);
 }
 
 void MatchEngine::PlaceMissX(bool toEnemy, int row, int col, double delay) {

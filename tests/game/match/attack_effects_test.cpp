@@ -94,7 +94,8 @@ TEST_F(EffectsTest, TripleUnitsStartASecondApartAndTheLastOneDecides) {
   EXPECT_EQ(screen.Count("Shake"), shakes + 1);
   EXPECT_EQ(gm.AfterShakeAction(), A::ChangeTurn);
   Run(0.2);
-  EXPECT_FLOAT_EQ(Rivals().At(6, 0).shipImage->shipColor.a, 0.25f);
+  EXPECT_TRUE(Rivals().At(6, 0).shipImage->sunk);
+  EXPECT_EQ(Rivals().At(6, 0).shipImage->shipColor, gm.sunkShipColor);
 }
 
 TEST_F(EffectsTest, TripleWithNothingSunkPassesTheTurnHalfASecondAfterAMissingLastUnit) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game/board/ship_geometry.h"
@@ -83,6 +84,28 @@ TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
   world_.Screenshot("match_win");
   EXPECT_TRUE(world_.Get("GameScreen/WinWindow").ActiveInHierarchy());
 
+  // The summary agrees with the match's own record: one miss, then twenty hits in a row.
+  const MatchSummary summary = gm_.Summary();
+  EXPECT_EQ(summary.player.shots, gm_.Stats().shotsByPlayer);
+  EXPECT_EQ(summary.rival.shots, gm_.Stats().shotsByRival);
+  EXPECT_EQ(summary.player.hits, 20);
+  EXPECT_EQ(summary.player.longestRun, 20);
+  EXPECT_EQ(summary.player.shipsSunk, 10);
+  int mineSunk = 0;
+  for (const Ship& ship : gm_.CurrentMatch()->myShips_) mineSunk += ship.isSunk_ ? 1 : 0;
+  EXPECT_EQ(summary.rival.shipsSunk, mineSunk);
+  EXPECT_EQ(summary.player.powerUpsFired, 0);
+  EXPECT_NEAR(summary.seconds, gm_.Stats().endTime - gm_.Stats().startTime, 1e-9);
+  auto shown = [&](const std::string& cell) {
+    return world_.Get("GameScreen/WinWindow/Panel/Summary/" + cell).label()->text;
+  };
+  EXPECT_EQ(shown("Mine_0"), std::to_string(shots));
+  EXPECT_EQ(shown("Mine_1"), "20");
+  EXPECT_EQ(shown("Mine_2"), std::to_string(summary.player.AccuracyPercent()) + "%");
+  EXPECT_EQ(shown("Theirs_0"), std::to_string(gm_.Stats().shotsByRival));
+  EXPECT_EQ(shown("Theirs_4"), std::to_string(mineSunk));
+  EXPECT_EQ(shown("Length"), FormatMatchLength(summary.seconds));
+
   // Clicks on the board behind the window do nothing; the window's button plays again.
   world_.Press("GameScreen/WinWindow/Panel/PlayAgain");
   // Back on the pre-match screen, with the same fleet: the rating question that follows a
@@ -100,6 +123,52 @@ TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
   EXPECT_FALSE(gm_.WinWindow().shown);
   EXPECT_FALSE(gm_.IsMatchFinished());
   ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch()->status_ != MatchStatus::TRANSITION; }, 5));
+}
+
+TEST_F(GameScreenTest, ASunkShipStaysOnBothBoardsAsADarkSilhouette) {
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->rivalsGrid_; }, 5));
+  auto silhouette = [&](bool enemy, const Ship& ship) -> engine::Node* {
+    const auto& o = ship.originSquare_;
+    return world_.Root().Find(std::string("GameScreen/Boards/") + (enemy ? "RivalBoard" : "MyBoard") +
+                              "/Ships/Ship_" + std::to_string(o.row_) + "_" + std::to_string(o.col_) + "/Ship");
+  };
+  auto firstSunk = [&](const std::vector<Ship>& fleet) -> const Ship* {
+    for (const Ship& ship : fleet)
+      if (ship.isSunk_) return &ship;
+    return nullptr;
+  };
+  // Misses only, so the computer keeps firing until it has sunk one of the player's ships.
+  auto water = RivalSquares(false);
+  while (!firstSunk(gm_.CurrentMatch()->myShips_) && !water.empty() && !gm_.IsMatchFinished()) {
+    Fire(water.back());
+    water.pop_back();
+  }
+  ASSERT_TRUE(firstSunk(gm_.CurrentMatch()->myShips_));
+  // Then the player sinks a single-square ship of the rival's.
+  const std::vector<Ship>& rivals = gm_.CurrentMatch()->rivalShips_;
+  const auto single = std::find_if(rivals.begin(), rivals.end(), [](const Ship& s) { return s.size_ == 1; });
+  ASSERT_NE(single, rivals.end());
+  Fire(single->originSquare_);
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
+  world_.Advance(0.3);
+  world_.Screenshot("match_sunk_both");
+  for (const auto& [enemy, ship] : {std::pair{true, &*single}, std::pair{false, firstSunk(gm_.CurrentMatch()->myShips_)}}) {
+    engine::Node* hull = silhouette(enemy, *ship);
+    ASSERT_TRUE(hull) << (enemy ? "rival" : "mine");
+    EXPECT_TRUE(hull->ActiveInHierarchy());
+    EXPECT_EQ(hull->image()->color, gm_.sunkShipColor) << (enemy ? "rival" : "mine");
+  }
+  // The water around the rival's sunk ship carries the dot, unlike a miss's ring.
+  int dots = 0;
+  for (const RowCol& rc : GetSurroundingSquaresCoords(*single)) {
+    const Square& s = gm_.CurrentMatch()->rivalsGrid_->At(rc);
+    engine::Node* mark = world_.Root().Find("GameScreen/Boards/RivalBoard/Marks/Mark_" + std::to_string(rc.row_) + "_" +
+                                            std::to_string(rc.col_) + "/X");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->image()->sprite, s.isSurrounding ? "mark_water" : "mark_miss");
+    dots += s.isSurrounding ? 1 : 0;
+  }
+  EXPECT_GT(dots, 0);
 }
 
 TEST_F(GameScreenTest, TheRivalsShipsStayHiddenAndMineShowWithShadows) {

@@ -206,8 +206,12 @@ TEST_F(MatchTest, SinkingWithAPlainShotExplodesThePartsInTurnAndKeepsTheTurn) {
   EXPECT_EQ(picture->shipColor.a, 0);  // still hidden until the last part explodes
   Run(0.1);
   EXPECT_EQ(screen.sinHumo.size(), 2u);
-  EXPECT_FLOAT_EQ(picture->shipColor.a, 0.25f);
+  EXPECT_TRUE(picture->sunk);
+  EXPECT_EQ(picture->shipColor, gm.sunkShipColor);
   EXPECT_TRUE(Rivals().At(3, 2).isUltimateMarked);
+  // The water around it reads as uncovered, unlike a miss; the ship's own squares do not.
+  EXPECT_TRUE(Rivals().At(3, 2).isSurrounding);
+  EXPECT_FALSE(Rivals().At(4, 4).isSurrounding);
   EXPECT_TRUE(Rivals().At(5, 5).isUltimateMarked);
   EXPECT_EQ(Rivals().At(4, 4).xColor, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(Rivals().At(4, 4).explosion, BurningEffect::None);
