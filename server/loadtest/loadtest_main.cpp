@@ -3,6 +3,10 @@
 // files), waits until the rooms are held, then has every client relay K messages to its
 // rival and reports rooms held, messages per second, relay latency and the server's peak
 // resident memory. Loopback only, bounded in count and time, stops by itself.
+//
+// With --nodes 2 or more it starts a redis-server of its own and that many nodes sharing
+// it, and seats the two players of every room on different nodes, so every message
+// crosses from one node to another.
 
 #include <signal.h>
 #include <spawn.h>
@@ -48,7 +52,9 @@ struct Options {
   int processes = 0;
   int serverThreads = 2;
   int timeLimit = 180;
+  int nodes = 1;
   std::string serverBinary;
+  std::string redisBinary = "/usr/bin/redis-server";
 };
 
 int64_t NowNs() {
@@ -88,9 +94,10 @@ bool ReadAll(int fd, void* data, size_t size) {
 
 class Worker {
  public:
-  Worker(const Options& options, uint16_t port, int clients, uint32_t variant, int toParent, int fromParent)
+  Worker(const Options& options, std::vector<uint16_t> ports, int clients, uint32_t variant, int toParent,
+         int fromParent)
       : options_(options),
-        port_(port),
+        ports_(std::move(ports)),
         clients_(clients),
         variant_(variant),
         toParent_(toParent),
@@ -99,8 +106,16 @@ class Worker {
         settle_(ioc_) {}
 
   int Run() {
-    const int inFlight = std::min(clients_, 200);
-    for (int i = 0; i < inFlight; ++i) StartNext();
+    if (ports_.size() == 1) {
+      const int inFlight = std::min(clients_, 200);
+      for (int i = 0; i < inFlight; ++i) StartNext();
+    } else {
+      // Each slot has a variant of its own and seats one room at a time: the second
+      // player asks once the first waits, on the next node, so the two meet across nodes.
+      const int slots = std::min(clients_ / 2, 100);
+      for (int i = 0; i < slots; ++i)
+        net::co_spawn(ioc_, Seat((variant_ + static_cast<uint32_t>(i)) % 512), net::detached);
+    }
     net::co_spawn(ioc_, WatchSetup(), net::detached);
     ioc_.run();
     result_.latenciesNs = std::move(latencies_);
@@ -118,9 +133,40 @@ class Worker {
 
  private:
   void StartNext() {
-    if (started_ >= clients_) return;
+    if (ports_.size() > 1 || started_ >= clients_) return;
     ++started_;
-    net::co_spawn(ioc_, Client(), net::detached);
+    net::co_spawn(ioc_, Client(ports_[0], variant_, nullptr), net::detached);
+  }
+
+  // What one client of a seated room has got to.
+  enum : int { kAsking, kWaiting, kInRoom, kFailed };
+  using Stage = std::shared_ptr<int>;
+
+  net::awaitable<void> Until(Stage stage, int reached) {
+    net::steady_timer poll(ioc_);
+    while (*stage < reached) {
+      poll.expires_after(std::chrono::milliseconds(2));
+      co_await poll.async_wait(net::use_awaitable);
+    }
+  }
+
+  net::awaitable<void> Seat(uint32_t variant) {
+    while (started_ < clients_) {
+      const size_t node = static_cast<size_t>(started_ / 2) % ports_.size();
+      started_ += 2;
+      auto first = std::make_shared<int>(kAsking), second = std::make_shared<int>(kAsking);
+      net::co_spawn(ioc_, Client(ports_[node], variant, first), net::detached);
+      co_await Until(first, kWaiting);
+      if (*first == kFailed) {
+        ++failed_;  // the second player of that room is never seated
+        continue;
+      }
+      net::co_spawn(ioc_, Client(ports_[(node + 1) % ports_.size()], variant, second), net::detached);
+      co_await Until(second, kInRoom);
+      // A player left alone would meet the slot's next one: the slot stops instead.
+      if (*second == kFailed) co_return;
+      co_await Until(first, kInRoom);
+    }
   }
 
   // Ready when every client is in a room or has failed, or when nothing moved for a while
@@ -156,11 +202,14 @@ class Worker {
     co_return;
   }
 
-  net::awaitable<void> Client() {
+  net::awaitable<void> Client(uint16_t port, uint32_t variant, Stage stage) {
     websocket::stream<beast::tcp_stream> ws(ioc_);
     std::string self, rival;
+    const auto reach = [&](int reached) {
+      if (stage) *stage = std::max(*stage, reached);
+    };
     try {
-      co_await beast::get_lowest_layer(ws).async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_),
+      co_await beast::get_lowest_layer(ws).async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port),
                                                          net::use_awaitable);
       beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
       co_await ws.async_handshake("127.0.0.1", "/", net::use_awaitable);
@@ -169,7 +218,7 @@ class Worker {
       // list alive across a suspension.
       const json hello = {{"type", "hello"}, {"version", 1}, {"min_version", 1}};
       const json registration = {{"type", "register"}, {"name", "load"}};
-      const json request = {{"type", "quick_match"}, {"variant", variant_}, {"min_players", 2}, {"max_players", 2}};
+      const json request = {{"type", "quick_match"}, {"variant", variant}, {"min_players", 2}, {"max_players", 2}};
       co_await WriteJson(ws, hello);
       co_await ReadJson(ws, buffer);
       co_await WriteJson(ws, registration);
@@ -178,8 +227,12 @@ class Worker {
       ++requested_;
       StartNext();
       json room;
-      do room = co_await ReadJson(ws, buffer);
-      while (room.value("type", "") != "room_connected");
+      for (;;) {
+        room = co_await ReadJson(ws, buffer);
+        if (room.value("type", "") == "room_connected") break;
+        if (room.value("type", "") == "room_setup_progress") reach(kWaiting);
+      }
+      reach(kInRoom);
       if (!room.value("success", false)) throw std::runtime_error("no room");
       self = room.value("self", "");
       for (const auto& p : room["participants"])
@@ -187,6 +240,7 @@ class Worker {
       ++inRoom_;
     } catch (const std::exception&) {
       ++failed_;
+      reach(kFailed);
       StartNext();
       co_return;
     }
@@ -271,7 +325,7 @@ class Worker {
   }
 
   const Options& options_;
-  uint16_t port_;
+  std::vector<uint16_t> ports_;
   int clients_;
   uint32_t variant_;
   int toParent_, fromParent_;
@@ -327,6 +381,54 @@ double Percentile(std::vector<int64_t>& sorted, double p) {
   return static_cast<double>(sorted[index]) / 1e6;
 }
 
+// A started marivo-server: its process, its port and its log (stderr).
+struct Node {
+  pid_t pid = 0;
+  uint16_t port = 0;
+  FILE* log = nullptr;
+};
+
+// Starts `args`; with `log`, the child's stderr comes back through it.
+pid_t Spawn(std::vector<std::string> args, FILE** log) {
+  int err[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (log) {
+    if (pipe(err) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (log) {
+    close(err[1]);
+    *log = fdopen(err[0], "r");
+  }
+  return pid;
+}
+
+uint16_t FreeLoopbackPort() {
+  net::io_context io;
+  tcp::acceptor probe(io, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+  return probe.local_endpoint().port();
+}
+
+bool WaitAccepting(uint16_t port) {
+  net::io_context io;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    tcp::socket socket(io);
+    boost::system::error_code ec;
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    if (!ec) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,6 +446,11 @@ int main(int argc, char** argv) {
   app.add_option("--server-threads", options.serverThreads, "The server's I/O threads")->check(CLI::Range(1, 64));
   app.add_option("--time-limit", options.timeLimit, "Seconds before everything is stopped")->check(CLI::Range(5, 3600));
   app.add_option("--server", options.serverBinary, "marivo-server to start (default: beside this program)");
+  app.add_option("--nodes", options.nodes,
+                 "marivo-server nodes; more than one share a redis-server this program starts, and the two "
+                 "players of every room sit on different nodes")
+      ->check(CLI::Range(1, 8));
+  app.add_option("--redis-server", options.redisBinary, "redis-server to start for several nodes");
   CLI11_PARSE(app, argc, argv);
 
   if (options.serverBinary.empty()) {
@@ -363,50 +470,73 @@ int main(int argc, char** argv) {
   char dbTemplate[] = "/tmp/marivo-loadtest-XXXXXX";
   if (!mkdtemp(dbTemplate)) return 1;
   const std::string dbDir = dbTemplate;
-  int serverErr[2];
-  if (pipe(serverErr) != 0) return 1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, serverErr[1], 2);
-  posix_spawn_file_actions_addclose(&actions, serverErr[0]);
-  std::vector<std::string> args = {options.serverBinary,
-                                   "--port",
-                                   "0",
-                                   "--db",
-                                   dbDir + "/load.db",
-                                   "--threads",
-                                   std::to_string(options.serverThreads),
-                                   "--sign-in-rate",
-                                   "1e9",
-                                   "--sign-in-burst",
-                                   "1e9",
-                                   "--message-rate",
-                                   "1000",
-                                   "--message-burst",
-                                   "1000",
-                                   "--heartbeat-ms",
-                                   "120000",
-                                   "--drain-ms",
-                                   "2000"};
-  std::vector<char*> argvServer;
-  for (auto& a : args) argvServer.push_back(a.data());
-  argvServer.push_back(nullptr);
-  pid_t server = 0;
-  if (posix_spawn(&server, options.serverBinary.c_str(), &actions, nullptr, argvServer.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", options.serverBinary.c_str());
-    return 1;
+
+  // Several nodes share a Redis of the test's own: on a free port, in the temporary
+  // folder, keeping nothing on disk.
+  pid_t redis = 0;
+  std::string redisUrl;
+  if (options.nodes > 1) {
+    const uint16_t redisPort = FreeLoopbackPort();
+    std::vector<std::string> redisArgs = {options.redisBinary,
+                                          "--port",
+                                          std::to_string(redisPort),
+                                          "--bind",
+                                          "127.0.0.1",
+                                          "--save",
+                                          "",
+                                          "--appendonly",
+                                          "no",
+                                          "--dir",
+                                          dbDir,
+                                          "--daemonize",
+                                          "no",
+                                          "--logfile",
+                                          dbDir + "/redis.log"};
+    redis = Spawn(redisArgs, nullptr);
+    if (redis <= 0 || !WaitAccepting(redisPort)) {
+      std::fprintf(stderr, "cannot start %s\n", options.redisBinary.c_str());
+      return 1;
+    }
+    redisUrl = "redis://127.0.0.1:" + std::to_string(redisPort);
   }
-  close(serverErr[1]);
-  FILE* serverLog = fdopen(serverErr[0], "r");
-  char line[1024];
-  uint16_t port = 0;
-  while (!port && std::fgets(line, sizeof line, serverLog)) {
-    if (const char* at = std::strstr(line, "listening on 127.0.0.1:")) port = static_cast<uint16_t>(std::atoi(at + 23));
+
+  std::vector<Node> nodes;
+  for (int n = 0; n < options.nodes; ++n) {
+    std::vector<std::string> args = {options.serverBinary,
+                                     "--port",
+                                     "0",
+                                     "--db",
+                                     dbDir + "/load.db",
+                                     "--threads",
+                                     std::to_string(options.serverThreads),
+                                     "--sign-in-rate",
+                                     "1e9",
+                                     "--sign-in-burst",
+                                     "1e9",
+                                     "--message-rate",
+                                     "1000",
+                                     "--message-burst",
+                                     "1000",
+                                     "--heartbeat-ms",
+                                     "120000",
+                                     "--drain-ms",
+                                     "2000"};
+    if (!redisUrl.empty()) args.insert(args.end(), {"--redis", redisUrl});
+    Node node;
+    node.pid = Spawn(args, &node.log);
+    char line[1024];
+    while (node.pid > 0 && !node.port && std::fgets(line, sizeof line, node.log)) {
+      if (const char* at = std::strstr(line, "listening on 127.0.0.1:"))
+        node.port = static_cast<uint16_t>(std::atoi(at + 23));
+    }
+    if (!node.port) {
+      std::fprintf(stderr, "the server did not start (%s)\n", options.serverBinary.c_str());
+      return 1;
+    }
+    nodes.push_back(node);
   }
-  if (!port) {
-    std::fprintf(stderr, "the server did not start\n");
-    return 1;
-  }
+  std::vector<uint16_t> ports;
+  for (const auto& node : nodes) ports.push_back(node.port);
 
   struct Child {
     pid_t pid;
@@ -422,24 +552,28 @@ int main(int argc, char** argv) {
     if (pid == 0) {
       close(up[0]);
       close(down[1]);
-      fclose(serverLog);
-      Worker worker(options, port, rooms * 2, static_cast<uint32_t>(p % 512), up[1], down[0]);
+      for (const auto& node : nodes) fclose(node.log);
+      // Seated rooms use 100 variants per process from here.
+      const uint32_t variant = static_cast<uint32_t>(options.nodes > 1 ? p * 100 % 512 : p % 512);
+      Worker worker(options, ports, rooms * 2, variant, up[1], down[0]);
       _exit(worker.Run());
     }
     close(up[1]);
     close(down[0]);
     children.push_back({pid, up[0], down[1]});
   }
-  // The server's log from here on, kept for the report.
+  // The servers' logs from here on, kept for the report.
   std::vector<std::string> serverLines;
   std::mutex linesMutex;
-  std::thread logReader([&] {
-    char text[1024];
-    while (std::fgets(text, sizeof text, serverLog)) {
-      std::lock_guard lock(linesMutex);
-      if (serverLines.size() < 200) serverLines.emplace_back(text);
-    }
-  });
+  std::vector<std::thread> logReaders;
+  for (const auto& node : nodes)
+    logReaders.emplace_back([&, log = node.log] {
+      char text[1024];
+      while (std::fgets(text, sizeof text, log)) {
+        std::lock_guard lock(linesMutex);
+        if (serverLines.size() < 200) serverLines.emplace_back(text);
+      }
+    });
   // The time limit: everything stops, whatever state it is in.
   std::atomic<bool> finished{false};
   std::thread watchdog([&] {
@@ -458,8 +592,14 @@ int main(int argc, char** argv) {
     held += ready;
   }
   const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
-  const int64_t rssHeldKb = StatusKb(server, "VmRSS:");
-  const double cpuBefore = CpuSeconds(server);
+  const auto sum = [&](const auto& of) {
+    double total = 0;
+    for (const auto& node : nodes) total += of(node.pid);
+    return total;
+  };
+  const double rssHeldKb = sum([](pid_t pid) { return static_cast<double>(StatusKb(pid, "VmRSS:")); });
+  const double cpuBefore = sum(CpuSeconds);
+  const double redisCpuBefore = redis > 0 ? CpuSeconds(redis) : 0;
   for (const auto& c : children) WriteAll(c.toChild, "g", 1);
 
   WorkerResult total;
@@ -476,15 +616,20 @@ int main(int argc, char** argv) {
     ReadAll(c.fromChild, samples.data(), samples.size() * sizeof(int64_t));
     total.latenciesNs.insert(total.latenciesNs.end(), samples.begin(), samples.end());
   }
-  const double serverCpu = CpuSeconds(server) - cpuBefore;
+  const double serverCpu = sum(CpuSeconds) - cpuBefore;
+  const double redisCpu = redis > 0 ? CpuSeconds(redis) - redisCpuBefore : 0;
+  const int64_t redisPeakKb = redis > 0 ? StatusKb(redis, "VmHWM:") : 0;
   for (const auto& c : children) waitpid(c.pid, nullptr, 0);
   finished = true;
   watchdog.join();
-  const int64_t peakKb = StatusKb(server, "VmHWM:");
-  kill(server, SIGTERM);
-  int status = 0;
-  waitpid(server, &status, 0);
-  logReader.join();
+  const double peakKb = sum([](pid_t pid) { return static_cast<double>(StatusKb(pid, "VmHWM:")); });
+  for (const auto& node : nodes) kill(node.pid, SIGTERM);
+  for (const auto& node : nodes) waitpid(node.pid, nullptr, 0);
+  for (auto& reader : logReaders) reader.join();
+  if (redis > 0) {
+    kill(redis, SIGTERM);
+    waitpid(redis, nullptr, 0);
+  }
   std::filesystem::remove_all(dbDir);
 
   std::sort(total.latenciesNs.begin(), total.latenciesNs.end());
@@ -504,9 +649,14 @@ int main(int argc, char** argv) {
               total.latenciesNs.empty() ? 0.0 : static_cast<double>(total.latenciesNs.back()) / 1e6);
   std::printf(
       "server: RSS %.1f MB with the rooms held, peak RSS %.1f MB, %d I/O threads, %.1f CPU seconds while "
-      "relaying (%.0f %% of one core)\n",
-      static_cast<double>(rssHeldKb) / 1024, static_cast<double>(peakKb) / 1024, options.serverThreads, serverCpu,
-      span > 0 ? 100 * serverCpu / span : 0.0);
+      "relaying (%.0f %% of one core)%s\n",
+      rssHeldKb / 1024, peakKb / 1024, options.serverThreads, serverCpu, span > 0 ? 100 * serverCpu / span : 0.0,
+      options.nodes > 1 ? (", all " + std::to_string(options.nodes) + " nodes together").c_str() : "");
+  if (redis > 0)
+    std::printf(
+        "redis: peak RSS %.1f MB, %.1f CPU seconds while relaying (%.0f %% of one core); every room has "
+        "its two players on different nodes\n",
+        static_cast<double>(redisPeakKb) / 1024, redisCpu, span > 0 ? 100 * redisCpu / span : 0.0);
   std::printf("machine load average while it ran: %.1f on %ld cores\n", LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
   for (const auto& l : serverLines)
     if (l.find("refused") != std::string::npos || l.find("accept failed") != std::string::npos ||
