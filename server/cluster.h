@@ -19,6 +19,8 @@ class ClusterHooks {
   virtual ~ClusterHooks() = default;
   // A search of this node's `connection` met its rival; members in the order both see.
   virtual void Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) = 0;
+  // A search of this node's `connection` waits in the queue for a rival (said once).
+  virtual void Queued(uint64_t connection) = 0;
   // A search ended without a room.
   virtual void SearchFailed(uint64_t connection, const std::string& reason) = 0;
   // A payload from a participant on another node, for this node's participant `to`; the

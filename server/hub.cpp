@@ -413,9 +413,10 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
   if (stores_.cluster) {
     // The rival may sit on any node: the answer comes through Matched or SearchFailed.
     if (!stores_.cluster->Available()) return fail("unavailable");
+    // Progress is sent once Redis has queued the request (Queued), so that, as on one
+    // node, a request asked after it is listed after it.
     c.state = Connection::State::Queued;
     c.variant = static_cast<uint32_t>(*variant);
-    c.Send({{"type", "room_setup_progress"}, {"percent", 20}});
     stores_.cluster->Search(static_cast<uint32_t>(*variant), c.id, c.name);
     return Verdict::Keep();
   }
@@ -537,6 +538,12 @@ void Hub::Matched(uint64_t connection, const std::string& room, const std::vecto
   for (const auto& m : stores_.rooms->Members(room))
     if (Connection* other = Local(m) ? Find(m.connection) : nullptr)
       other->Send({{"type", "peers_disconnected"}, {"participants", json::array({self->participantId})}});
+}
+
+void Hub::Queued(uint64_t connection) {
+  std::lock_guard lock(mutex_);
+  Connection* c = Find(connection);
+  if (c && c->state == Connection::State::Queued) c->Send({{"type", "room_setup_progress"}, {"percent", 20}});
 }
 
 void Hub::SearchFailed(uint64_t connection, const std::string& reason) {

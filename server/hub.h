@@ -120,6 +120,7 @@ class Hub final : private ClusterHooks {
 
   // What the other nodes tell this one.
   void Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) override;
+  void Queued(uint64_t connection) override;
   void SearchFailed(uint64_t connection, const std::string& reason) override;
   void RelayArrived(const std::string& room, const std::string& from, const std::string& to,
                     const std::string& payload) override;

@@ -4,6 +4,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <utility>
 
 #include <iostream>
 #include "keys.h"
@@ -199,7 +200,7 @@ std::string ClusterNode::NewParticipant() { return "p" + RandomHex(6); }
 void ClusterNode::Search(uint32_t variant, uint64_t connection, const std::string& name) {
   {
     std::lock_guard lock(mutex_);
-    searches_[connection] = {variant, id_ + " " + std::to_string(connection) + " " + name, name,
+    searches_[connection] = {variant, id_ + " " + std::to_string(connection) + " " + name, name, false,
                              Search_::Phase::Joining};
   }
   Join(connection);
@@ -242,6 +243,8 @@ void ClusterNode::Joined(uint64_t connection, uint32_t variant, const std::strin
       actions.push_back([this, connection] { hooks_->SearchFailed(connection, "unavailable"); });
     } else if (reply.IsNil()) {
       found->second.phase = Search_::Phase::Queued;
+      if (!std::exchange(found->second.told, true))
+        actions.push_back([this, connection] { hooks_->Queued(connection); });
     } else if (!other) {
       LogLine("cluster: dropped a malformed waiting request from the queue of variant " + std::to_string(variant));
       rejoin();

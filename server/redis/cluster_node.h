@@ -73,6 +73,7 @@ class ClusterNode final : public Cluster, public std::enable_shared_from_this<Cl
     uint32_t variant = 0;
     std::string ticket;
     std::string name;
+    bool told = false;  // the hub heard it is queued
     enum class Phase { Joining, Queued, Pairing } phase = Phase::Joining;
   };
   struct Pairing {

@@ -29,6 +29,10 @@ struct Recorder : ClusterHooks {
     std::lock_guard lock(mutex);
     matches[connection].push_back({room, members});
   }
+  void Queued(uint64_t connection) override {
+    std::lock_guard lock(mutex);
+    queued.push_back(connection);
+  }
   void SearchFailed(uint64_t connection, const std::string& reason) override {
     std::lock_guard lock(mutex);
     failures[connection] = reason;
@@ -61,6 +65,7 @@ struct Recorder : ClusterHooks {
 
   std::mutex mutex;
   std::map<uint64_t, std::vector<Match>> matches;
+  std::vector<uint64_t> queued;
   std::map<uint64_t, std::string> failures;
   std::vector<std::string> relays;
   std::vector<std::string> gone;
@@ -102,7 +107,8 @@ class ClusterNodeTest : public ::testing::Test {
   // Pairs connection 1 of `a` with connection 2 of `b`; returns the room as `a` heard it.
   Recorder::Match Pair(Node& a, Node& b) {
     a.node->Search(7, 1, "Ann");
-    EXPECT_TRUE(WaitFor([&] { return a.node->WaitingSearches() == 1 && QueueLength(7) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return a.hooks.With([](Recorder& r) { return r.queued.size(); }) == 1; }));
+    EXPECT_EQ(QueueLength(7), 1);
     b.node->Search(7, 2, "Bob");
     EXPECT_TRUE(WaitFor([&] { return a.hooks.MatchCount() == 1 && b.hooks.MatchCount() == 1; }));
     return a.hooks.With([](Recorder& r) { return r.matches[1].at(0); });
