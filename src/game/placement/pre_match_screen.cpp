@@ -172,7 +172,7 @@ void PreMatchScreen::BuildWindow() {
   catalogue_->rect = RectTransform::Stretch();
   slots_ = windowPanel_->CreateChild("Slots");
   slots_->rect = RectTransform::Stretch();
-  Text(*windowPanel_, "NoSlots", "", {320, 934}, {590, 44}, 28, true, ui::kAccent);
+  Text(*windowPanel_, "NoSlots", "", {320, 960}, {590, 44}, 28, true, ui::kAccent);
   ui::LabelButton(*window_, "Back", false, {196, kButtonsY}, {312, 108}, "icon_back",
                   [this] { store_.PressBackButton(); });
   ui::LabelButton(*window_, "Play", true, {524, kButtonsY}, {312, 108}, "icon_play",
@@ -260,15 +260,15 @@ void PreMatchScreen::SyncWindow(double now) {
     for (size_t i = 0; i < store.powerUpButtonList.size(); ++i) {
       const auto& b = store.powerUpButtonList[i];
       const int index = static_cast<int>(i);
-      Node* card = ui::ButtonNode(*catalogue_, b.name, "powerup_card", {320, 318 + 178.0f * i}, {600, 170},
+      Node* card = ui::ButtonNode(*catalogue_, b.name, "powerup_card", {320, 330 + 198.0f * i}, {600, 188},
                                   [this, index] { store_.PressPowerUp(index); });
-      Image(*card, "Icon", b.sprite, {64, 85}, {96, 96});
-      Text(*card, "Name", "", {292, 30}, {336, 40}, 30, true, ui::kWhite, engine::HAlign::Left);
-      Text(*card, "Description", "", {292, 89}, {336, 72}, 28, false, ui::kSky, engine::HAlign::Left, true);
-      Text(*card, "Cooldown", "", {324, 146}, {400, 36}, 28, false, ui::kFoam, engine::HAlign::Left);
-      Image(*card, "Coin", "coin", {490, 85}, {40, 40});
-      Text(*card, "Price", "", {554, 85}, {78, 44}, 28, true, ui::kGold, engine::HAlign::Left);
-      Image(*card, "Taken", "icon_check", {530, 85}, {60, 60}, ui::kSky)->SetActive(false);
+      Image(*card, "Icon", b.sprite, {64, 94}, {96, 96});
+      Text(*card, "Name", "", {292, 34}, {336, 40}, 30, true, ui::kWhite, engine::HAlign::Left);
+      Text(*card, "Description", "", {292, 98}, {336, 72}, 28, false, ui::kSky, engine::HAlign::Left, true);
+      Text(*card, "Cooldown", "", {324, 160}, {400, 36}, 28, false, ui::kFoam, engine::HAlign::Left);
+      Image(*card, "Coin", "coin", {490, 94}, {40, 40});
+      Text(*card, "Price", "", {554, 94}, {78, 44}, 28, true, ui::kGold, engine::HAlign::Left);
+      Image(*card, "Taken", "icon_check", {530, 94}, {60, 60}, ui::kSky)->SetActive(false);
     }
   }
   static const char* const kDescriptions[] = {"", "powerup_triple_desc", "powerup_atomic_desc", "powerup_burst_desc"};
@@ -302,7 +302,7 @@ void PreMatchScreen::SyncWindow(double now) {
     const float n = static_cast<float>(store.slotList.size());
     for (size_t i = 0; i < store.slotList.size(); ++i) {
       const float x = 320 + (static_cast<float>(i) - (n - 1) / 2) * 140;
-      Node* slot = Image(*slots_, "Slot_" + std::to_string(i), "powerup_slot", {x, 838}, {112, 112});
+      Node* slot = Image(*slots_, "Slot_" + std::to_string(i), "powerup_slot", {x, 880}, {112, 112});
       Image(*slot, "Icon", "", {56, 56}, {94, 94})->SetActive(false);
       Image(*slot, "Selector", "slot_selector", {56, 56}, {136, 136}, ui::kAccent)->SetActive(false);
     }
