@@ -168,8 +168,12 @@ void ClusterNode::Stop(std::chrono::milliseconds limit) {
     stopped_ = true;
   }
   Detach();
-  beatTimer_->cancel();
-  readRetry_->cancel();
+  // The timers belong to the loop's thread; a Beat running there now sees `stopped_`
+  // next time and does not arm again.
+  asio::post(io_, [self = shared_from_this()] {
+    self->beatTimer_->cancel();
+    self->readRetry_->cancel();
+  });
   // Leave at once: the others need not wait for the heartbeat to lapse.
   auto gone = std::make_shared<std::promise<void>>();
   commands_->Command({"DEL", keys::Node(id_), keys::Inbox(id_)}, [gone](const Reply&) { gone->set_value(); });
