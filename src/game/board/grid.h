@@ -1,7 +1,13 @@
 #pragma once
 // A 10 x 10 board of cells indexed [row, col], row 0 at the top.
+//
+// The board remembers which cells were handed out for writing since its view last
+// looked (TakeTouched), so the view redraws those and leaves the others alone. Every
+// write goes through the non-const accessors, which is what makes that record complete:
+// keep no Square reference past the call that obtained it.
 
 #include <array>
+#include <cstdint>
 
 #include "game/board/records.h"
 #include "game/board/square.h"
@@ -19,14 +25,25 @@ class Grid {
       }
   }
 
-  Square& At(int row, int col) { return cells_[Index(row, col)]; }
+  Square& At(int row, int col) {
+    const size_t index = Index(row, col);
+    Touch(index);
+    return cells_[index];
+  }
   const Square& At(int row, int col) const { return cells_[Index(row, col)]; }
   Square& At(RowCol rc) { return At(rc.row_, rc.col_); }
   const Square& At(RowCol rc) const { return At(rc.row_, rc.col_); }
 
-  // Row-major order, the order in which the cells were built.
-  auto begin() { return cells_.begin(); }
-  auto end() { return cells_.end(); }
+  // Row-major order, the order in which the cells were built. Going through the cells
+  // for writing touches them all.
+  auto begin() {
+    allTouched_ = true;
+    return cells_.begin();
+  }
+  auto end() {
+    allTouched_ = true;
+    return cells_.end();
+  }
   auto begin() const { return cells_.begin(); }
   auto end() const { return cells_.end(); }
 
@@ -36,6 +53,17 @@ class Grid {
     return count;
   }
 
+  // For the board's view: calls `visit(Square&)` once for each cell touched since the
+  // last call (every cell of a new board) or flagged in `alsoVisit`, in row-major order,
+  // then forgets what was touched. The view's own writes inside `visit` are not recorded.
+  template <typename Visit>
+  void TakeTouched(const std::array<bool, GRID_SIZE * GRID_SIZE>& alsoVisit, Visit&& visit) {
+    for (size_t i = 0; i < cells_.size(); ++i)
+      if (allTouched_ || touched_[i] || alsoVisit[i]) visit(cells_[i]);
+    touched_.fill(0);
+    allTouched_ = false;
+  }
+
  private:
   static size_t Index(int row, int col) {
     // An off-board square is a broken rule of the caller, never a cell to touch.
@@ -43,8 +71,11 @@ class Grid {
     return static_cast<size_t>(row * GRID_SIZE + col);
   }
   [[noreturn]] static void OffBoard(int row, int col);
+  void Touch(size_t index) { touched_[index] = 1; }
 
   std::array<Square, GRID_SIZE * GRID_SIZE> cells_;
+  std::array<uint8_t, GRID_SIZE * GRID_SIZE> touched_{};
+  bool allTouched_ = true;  // a new board is drawn whole
 };
 
 }  // namespace Marivo

@@ -167,7 +167,11 @@ struct GameScreen::BoardView {
   Node* effects = nullptr;
   Node* title = nullptr;
   std::array<CellView, 100> views{};
+  // Cells that change with time alone (fire, a pulsing or shrinking aim, a blinking
+  // mark): drawn every frame, the others only when the board says they were touched.
+  std::array<bool, 100> animated{};
   bool built = false;
+  bool drawWhole = false;  // the next frame draws every cell (the view was just built)
 };
 
 struct GameScreen::HudView {
@@ -535,7 +539,9 @@ void GameScreen::GridCreated(bool isEnemyGrid) {
       }
     }
   Image(*board.cells, "GridLines", "grid_line", {320, 320}, {600, 600}, {1, 1, 1, 0.7f});
+  board.animated = {};
   board.built = true;
+  board.drawWhole = true;
 }
 
 void GameScreen::GridsDeleted() {
@@ -543,6 +549,7 @@ void GameScreen::GridsDeleted() {
     for (Node* layer : {board->cells, board->ships, board->marks, board->aims, board->effects})
       layer->DestroyChildren();
     board->views = {};
+    board->animated = {};
     board->built = false;
   }
 }
@@ -833,6 +840,12 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
     burst->GetImage().color = s.burstMark.color.WithAlpha(blink);
 }
 
+// Whether the cell's look changes with time alone, so that it is drawn every frame.
+bool ChangesWithTime(const CellView& v, const Square& s) {
+  return s.explosion != BurningEffect::None || s.atomicAttackMark.shown || s.burstMark.shown ||
+         (v.aim != nullptr && v.aim->ActiveSelf());
+}
+
 void SyncShip(CellView& v, const Square& s, Node& ships) {
   if (!s.shipImage) {
     if (v.ship) {
@@ -871,11 +884,18 @@ void GameScreen::Sync(float dt) {
                        : nullptr;
     board->root->SetActive(gm_.GameLayerShown());
     if (!grid || !board->built) continue;
-    for (Square& s : *grid) {
-      CellView& v = board->views[static_cast<size_t>(s.row_ * 10 + s.col_)];
+    // Only the cells the match touched since the last frame, and those that move by
+    // themselves, in row-major order (the order their marks were always made in).
+    std::array<bool, 100> draw = board->animated;
+    if (board->drawWhole) draw.fill(true);
+    board->drawWhole = false;
+    grid->TakeTouched(draw, [&](Square& s) {
+      const size_t i = static_cast<size_t>(s.row_ * 10 + s.col_);
+      CellView& v = board->views[i];
       SyncCell(*board->marks, *board->aims, v, s, now);
       SyncShip(v, s, *board->ships);
-    }
+      board->animated[i] = ChangesWithTime(v, s);
+    });
   }
 
   // The HUDs: the one of the side whose turn it is fades in.

@@ -215,5 +215,33 @@ TEST_F(GameScreenTest, WithoutCameraPanTheBoardsTradePlacesUnderAFadeInsteadOfPa
   EXPECT_FLOAT_EQ(rival.groupAlpha, 1.0f);
 }
 
+TEST_F(GameScreenTest, ACellTheMatchChangesIsRedrawnInTheNextFrameAndFireKeepsMovingUntouched) {
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->rivalsGrid_; }, 5));
+  world_.Step();
+  Grid& rivals = *gm_.CurrentMatch()->rivalsGrid_;
+  engine::Node& marks = world_.Get("GameScreen/Boards/RivalBoard/Marks");
+  ASSERT_EQ(marks.Find("Mark_4_6"), nullptr);
+  rivals.At(4, 6).SetUltimateMark({1, 1, 1, 0.5f}, {1, 0, 0, 1});
+  world_.Step();
+  engine::Node* mark = marks.Find("Mark_4_6");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->ActiveSelf());
+  EXPECT_FLOAT_EQ(mark->image()->color.a, 0.5f);
+
+  rivals.At(2, 3).explosion = BurningEffect::Hit;
+  world_.Step();
+  engine::Node* fire = marks.Find("Fire_2_3");
+  ASSERT_NE(fire, nullptr);
+  std::set<std::string> frames;
+  for (int frame = 0; frame < 30; ++frame) {
+    world_.Step();
+    frames.insert(fire->image()->sprite);
+  }
+  EXPECT_GE(frames.size(), 3u);  // the flames flicker with no further write to the cell
+  rivals.At(2, 3).explosion = BurningEffect::None;
+  world_.Step();
+  EXPECT_FALSE(fire->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace Marivo
