@@ -6,8 +6,10 @@
 // write goes through the non-const accessors, which is what makes that record complete:
 // keep no Square reference past the call that obtained it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "game/board/records.h"
 #include "game/board/square.h"
@@ -54,13 +56,20 @@ class Grid {
   }
 
   // For the board's view: calls `visit(Square&)` once for each cell touched since the
-  // last call (every cell of a new board) or flagged in `alsoVisit`, in row-major order,
-  // then forgets what was touched. The view's own writes inside `visit` are not recorded.
+  // last call (every cell of a new board) or listed in `alsoVisit` (cell indices
+  // row * 10 + col), in row-major order, then forgets what was touched. The view's own
+  // writes inside `visit` are not recorded.
   template <typename Visit>
-  void TakeTouched(const std::array<bool, GRID_SIZE * GRID_SIZE>& alsoVisit, Visit&& visit) {
-    for (size_t i = 0; i < cells_.size(); ++i)
-      if (allTouched_ || touched_[i] || alsoVisit[i]) visit(cells_[i]);
-    touched_.fill(0);
+  void TakeTouched(std::span<const uint8_t> alsoVisit, Visit&& visit) {
+    if (allTouched_) {
+      for (Square& s : cells_) visit(s);
+    } else {
+      for (uint8_t index : alsoVisit) Touch(index);
+      std::sort(touchedList_.begin(), touchedList_.begin() + touchedCount_);
+      for (size_t i = 0; i < touchedCount_; ++i) visit(cells_[touchedList_[i]]);
+    }
+    for (size_t i = 0; i < touchedCount_; ++i) touched_[touchedList_[i]] = 0;
+    touchedCount_ = 0;
     allTouched_ = false;
   }
 
@@ -71,10 +80,16 @@ class Grid {
     return static_cast<size_t>(row * GRID_SIZE + col);
   }
   [[noreturn]] static void OffBoard(int row, int col);
-  void Touch(size_t index) { touched_[index] = 1; }
+  void Touch(size_t index) {
+    if (touched_[index]) return;
+    touched_[index] = 1;
+    touchedList_[touchedCount_++] = static_cast<uint8_t>(index);
+  }
 
   std::array<Square, GRID_SIZE * GRID_SIZE> cells_;
-  std::array<uint8_t, GRID_SIZE * GRID_SIZE> touched_{};
+  std::array<uint8_t, GRID_SIZE * GRID_SIZE> touched_{};      // by cell index
+  std::array<uint8_t, GRID_SIZE * GRID_SIZE> touchedList_{};  // the touched indices
+  size_t touchedCount_ = 0;
   bool allTouched_ = true;  // a new board is drawn whole
 };
 

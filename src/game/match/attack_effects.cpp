@@ -8,16 +8,8 @@ namespace Marivo {
 
 namespace {
 
-// One of the numbered clips "<prefix>0", "<prefix>1", ... that exist, drawn uniformly.
-std::string NumberedClip(MatchEngine& gm, const std::string& prefix) {
-  int count = 0;
-  while (count < 16 && gm.Engine().audio->Clip(prefix + std::to_string(count))) ++count;
-  if (count == 0) return prefix + "0";
-  return prefix + std::to_string(gm.Engine().random->Range(0, count));
-}
-
-void ExplosionSound(MatchEngine& gm) { gm.PlaySound(NumberedClip(gm, "explosion_")); }
-void MissSound(MatchEngine& gm) { gm.PlaySound(NumberedClip(gm, "splash_")); }
+void ExplosionSound(MatchEngine& gm) { gm.PlaySound(gm.NumberedClip("explosion_")); }
+void MissSound(MatchEngine& gm) { gm.PlaySound(gm.NumberedClip("splash_")); }
 
 }  // namespace
 

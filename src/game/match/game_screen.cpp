@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/animator.h"
 #include "engine/engine.h"
@@ -169,7 +171,7 @@ struct GameScreen::BoardView {
   std::array<CellView, 100> views{};
   // Cells that change with time alone (fire, a pulsing or shrinking aim, a blinking
   // mark): drawn every frame, the others only when the board says they were touched.
-  std::array<bool, 100> animated{};
+  std::vector<uint8_t> animated, animatedNext;
   bool built = false;
   bool drawWhole = false;  // the next frame draws every cell (the view was just built)
 };
@@ -539,7 +541,7 @@ void GameScreen::GridCreated(bool isEnemyGrid) {
       }
     }
   Image(*board.cells, "GridLines", "grid_line", {320, 320}, {600, 600}, {1, 1, 1, 0.7f});
-  board.animated = {};
+  board.animated.clear();
   board.built = true;
   board.drawWhole = true;
 }
@@ -549,7 +551,7 @@ void GameScreen::GridsDeleted() {
     for (Node* layer : {board->cells, board->ships, board->marks, board->aims, board->effects})
       layer->DestroyChildren();
     board->views = {};
-    board->animated = {};
+    board->animated.clear();
     board->built = false;
   }
 }
@@ -886,16 +888,23 @@ void GameScreen::Sync(float dt) {
     if (!grid || !board->built) continue;
     // Only the cells the match touched since the last frame, and those that move by
     // themselves, in row-major order (the order their marks were always made in).
-    std::array<bool, 100> draw = board->animated;
-    if (board->drawWhole) draw.fill(true);
+    static constexpr std::array<uint8_t, 100> kEveryCell = [] {
+      std::array<uint8_t, 100> all{};
+      for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
+      return all;
+    }();
+    const std::span<const uint8_t> alsoDraw =
+        board->drawWhole ? std::span<const uint8_t>(kEveryCell) : std::span<const uint8_t>(board->animated);
     board->drawWhole = false;
-    grid->TakeTouched(draw, [&](Square& s) {
-      const size_t i = static_cast<size_t>(s.row_ * 10 + s.col_);
+    board->animatedNext.clear();
+    grid->TakeTouched(alsoDraw, [&](Square& s) {
+      const auto i = static_cast<uint8_t>(s.row_ * 10 + s.col_);
       CellView& v = board->views[i];
       SyncCell(*board->marks, *board->aims, v, s, now);
       SyncShip(v, s, *board->ships);
-      board->animated[i] = ChangesWithTime(v, s);
+      if (ChangesWithTime(v, s)) board->animatedNext.push_back(i);
     });
+    std::swap(board->animated, board->animatedNext);
   }
 
   // The HUDs: the one of the side whose turn it is fades in.

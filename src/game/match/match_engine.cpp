@@ -59,6 +59,18 @@ void MatchEngine::PlaySound(const std::string& clip, float volume) {
   if (sounds_) sounds_->PlaySound(clip, volume);
 }
 
+std::string MatchEngine::NumberedClip(const std::string& prefix) {
+  // The clips of a run do not change: each family is counted once, not at every shot.
+  auto known = numberedClipCounts_.find(prefix);
+  if (known == numberedClipCounts_.end()) {
+    int count = 0;
+    while (count < 16 && engine_.audio->Clip(prefix + std::to_string(count))) ++count;
+    known = numberedClipCounts_.emplace(prefix, count).first;
+  }
+  if (known->second == 0) return prefix + "0";
+  return prefix + std::to_string(engine_.random->Range(0, known->second));
+}
+
 std::string MatchEngine::Text(const std::string& key) const { return economy_.Text(key); }
 
 Grid* MatchEngine::BoardOf(bool toEnemy) {

@@ -10,6 +10,7 @@
 // The state is private; the match's own parts that need it (the animation receiver) are
 // friends, everything else reads it through the accessors at the end of the public part.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -203,6 +204,8 @@ class MatchEngine {
   double Now() const;
   bool SoundOn() const;
   void PlaySound(const std::string& clip, float volume = 1);
+  // One of the numbered clips "<prefix>0", "<prefix>1", ... that exist, drawn uniformly.
+  std::string NumberedClip(const std::string& prefix);
   std::string Text(const std::string& key) const;
   // The owner of the timed sequences of the current match; stopped when it is dropped.
   const void* MatchOwner() const { return match_.get(); }
@@ -306,6 +309,7 @@ class MatchEngine {
   // Voice lines of the power-up aiming, shuffled at every match.
   std::vector<std::string> powerUpIntroClips, powerUpConfirmedClips;
   int nextPowerUpIntroClipIndex = 0, nextPowerUpConfirmedClipIndex = 0;
+  std::map<std::string, int, std::less<>> numberedClipCounts_;  // by prefix
 };
 
 }  // namespace Marivo

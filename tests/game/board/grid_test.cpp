@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 namespace Marivo {
 namespace {
 
-std::vector<RowCol> Visited(Grid& grid, const std::array<bool, 100>& alsoVisit = {}) {
+std::vector<RowCol> Visited(Grid& grid, std::span<const uint8_t> alsoVisit = {}) {
   std::vector<RowCol> out;
   grid.TakeTouched(alsoVisit, [&](Square& s) { out.push_back(s.Coords()); });
   return out;
@@ -24,7 +25,7 @@ TEST(GridTouched, ANewBoardIsVisitedWholeThenOnlyWhatWasWrittenSince) {
   grid.At(RowCol(0, 9)).SetAsClickableRange(true);
   grid.At(7, 2).isMarked = true;  // twice: visited once
   const Grid& reader = grid;
-  EXPECT_FALSE(reader.At(5, 5).isRevealed);  // reading leaves no trace
+  EXPECT_FALSE(reader.At(5, 5).isRevealed);                         // reading leaves no trace
   EXPECT_EQ(Visited(grid), (std::vector<RowCol>{{0, 9}, {7, 2}}));  // in row-major order
   EXPECT_TRUE(Visited(grid).empty());
 }
@@ -40,8 +41,7 @@ TEST(GridTouched, TheViewsOwnCellsAndWritesAreVisitedWithoutBeingRecorded) {
   Grid grid;
   Visited(grid);
   grid.At(3, 3).isRevealed = true;
-  std::array<bool, 100> animated{};
-  animated[4 * 10 + 4] = true;  // a cell the view draws every frame
+  const std::vector<uint8_t> animated{4 * 10 + 4, 3 * 10 + 3};  // cells the view draws every frame
   std::vector<RowCol> seen;
   grid.TakeTouched(animated, [&](Square& s) {
     seen.push_back(s.Coords());
