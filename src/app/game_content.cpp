@@ -15,7 +15,7 @@
 #include "game/frontend/splash_screen.h"
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
-#include "game/match/match_engine.h"
+#include "game/match/game_mode.h"
 
 namespace app {
 

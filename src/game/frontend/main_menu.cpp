@@ -6,7 +6,7 @@
 #include "game/frontend/screen_flow.h"
 #include "game/frontend/ui_kit.h"
 #include "game/economy/economy.h"
-#include "game/match/match_engine.h"
+#include "game/match/game_mode.h"
 
 namespace Marivo {
 

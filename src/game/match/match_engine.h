@@ -25,6 +25,7 @@
 #include "game/match/after_shake_action.h"
 #include "game/match/attack_effects.h"
 #include "game/match/end_window.h"
+#include "game/match/game_mode.h"
 #include "game/match/hud_elements.h"
 #include "game/match/in_game_animations.h"
 #include "game/match/marivo_match.h"
@@ -40,9 +41,6 @@ class AudioSource;
 namespace Marivo {
 
 class Sounds;
-
-enum class GameMode : int32_t { PRACTICE = 0, ONLINE = 1, FAKE_ONLINE = 2 };
-const char* GameModeName(GameMode mode);
 
 class MatchEngine {
  public:
