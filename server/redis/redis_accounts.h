@@ -15,15 +15,15 @@ class RedisAccounts final : public AccountService {
  public:
   // `owner` keeps alive what the client runs on.
   explicit RedisAccounts(std::shared_ptr<Client> client, std::shared_ptr<const void> owner = nullptr)
-      : client_(std::move(client)), owner_(std::move(owner)) {}
+      : owner_(std::move(owner)), client_(std::move(client)) {}
   void Create(const AccountRecord& account, Then<bool> then) override;
   void Find(const std::string& id, Then<std::optional<AccountRecord>> then) override;
   // False when there is no such account (no half account is made).
   void Rename(const std::string& id, const std::string& name, Then<bool> then) override;
 
  private:
+  std::shared_ptr<const void> owner_;  // declared first, so the client goes before its loop
   std::shared_ptr<Client> client_;
-  std::shared_ptr<const void> owner_;
 };
 
 }  // namespace marivo_server::redis

@@ -63,6 +63,8 @@ class Client : public std::enable_shared_from_this<Client> {
   void OnStateChange(StateCallback callback);  // set before Start()
   void Start();
   // Closes the connection; commands still waiting get an error reply. No reconnect after.
+  // Call it before dropping the client, and let the loop run its last handlers: pending
+  // callbacks hold their owners until hiredis hands them back.
   void Stop();
 
   // Sends one command (arguments are binary-safe). While the connection is down, `done`

@@ -18,14 +18,14 @@ class RedisLeaderboard final : public ScoreService {
  public:
   // `owner` keeps alive what the client runs on.
   explicit RedisLeaderboard(std::shared_ptr<Client> client, std::shared_ptr<const void> owner = nullptr)
-      : client_(std::move(client)), owner_(std::move(owner)) {}
+      : owner_(std::move(owner)), client_(std::move(client)) {}
   void Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> then) override;
   void Load(const std::string& board, const std::string& account, Then<Standing> then) override;
   void Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> then) override;
 
  private:
+  std::shared_ptr<const void> owner_;  // declared first, so the client goes before its loop
   std::shared_ptr<Client> client_;
-  std::shared_ptr<const void> owner_;
 };
 
 }  // namespace marivo_server::redis

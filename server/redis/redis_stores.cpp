@@ -54,7 +54,10 @@ class RedisCluster final : public Cluster {
   void Shut() {
     if (!thread_.joinable()) return;
     node_->Stop();
+    // The loop runs out once the connections have closed and their last callbacks ran;
+    // what still runs after two seconds is stopped.
     work_.reset();
+    for (int i = 0; i < 200 && !io_.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     io_.stop();
     thread_.join();
   }

@@ -75,6 +75,9 @@ struct Recorder : ClusterHooks {
 class ClusterNodeTest : public ::testing::Test {
  protected:
   struct Node {
+    ~Node() {
+      if (node) node->Stop();
+    }
     Recorder hooks;
     std::shared_ptr<ClusterNode> node;
     std::vector<std::string> log;

@@ -25,23 +25,28 @@ RedisUrl Url(const std::string& text) {
   return url.value_or(RedisUrl{});
 }
 
+// A client and the state changes it reported; the changes outlive the object, because
+// the last one (the stop) is reported after it is gone.
 struct Connection {
+  struct Seen {
+    std::mutex mutex;
+    std::vector<bool> changes;
+  };
   Connection(boost::asio::io_context& io, const std::string& url, Client::Options options = {})
       : client(Client::Create(io, Url(url), options)) {
-    client->OnStateChange([this](bool up) {
-      std::lock_guard lock(mutex);
-      changes.push_back(up);
+    client->OnStateChange([seen = seen](bool up) {
+      std::lock_guard lock(seen->mutex);
+      seen->changes.push_back(up);
     });
     client->Start();
   }
   ~Connection() { client->Stop(); }
-  size_t Changes() {
-    std::lock_guard lock(mutex);
-    return changes.size();
+  std::vector<bool> Changes() {
+    std::lock_guard lock(seen->mutex);
+    return seen->changes;
   }
+  std::shared_ptr<Seen> seen = std::make_shared<Seen>();
   std::shared_ptr<Client> client;
-  std::mutex mutex;
-  std::vector<bool> changes;
 };
 
 TEST(RedisUrlTest, ParsesWhatOperatorsWrite) {
@@ -150,8 +155,7 @@ TEST(RedisClientTest, ReconnectsAfterRedisRestarts) {
   redis.Restart();
   ASSERT_TRUE(WaitFor([&] { return c.client->Connected(); }));
   EXPECT_EQ(Await(*c.client, {"PING"}).text, "PONG");
-  std::lock_guard lock(c.mutex);
-  EXPECT_EQ(c.changes, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(c.Changes(), (std::vector<bool>{true, false, true}));
 }
 
 TEST(RedisClientTest, HungRedisIsCutOffAndRejoinedWhenItAnswersAgain) {

@@ -16,8 +16,11 @@ namespace testing_support {
 class RedisTestLoop {
  public:
   RedisTestLoop() : work_(boost::asio::make_work_guard(io_)), thread_([this] { io_.run(); }) {}
+  // Lets what was stopped finish its last handlers (so hiredis frees its contexts),
+  // then stops whatever still runs.
   ~RedisTestLoop() {
     work_.reset();
+    for (int i = 0; i < 500 && !io_.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     io_.stop();
     thread_.join();
   }
