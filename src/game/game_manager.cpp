@@ -66,6 +66,8 @@ std::string GameManager::StartUp() {
   frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
   match_->SetScreenChanges(&frontEnd_->Flow());
   StartPreMatch();
+  coachMarks_ = std::make_unique<CoachMarks>(*engine_.preferences);
+  coachView_ = std::make_unique<CoachMarkView>(engine_, *coachMarks_, *match_);
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
   InitMainMenu();

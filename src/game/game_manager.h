@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game/economy/economy_links.h"
+#include "game/frontend/coach_marks.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/screen_flow.h"
 #include "game/placement/pre_match_panel.h"
@@ -156,6 +157,8 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void OpenPreMatch(GameMode gameMode) override;
   void PressButtonPlayOnline() override;
   void PressLeaderboard() override;
+  void ShowTipsAgain() override;
+  CoachMarks& Coach() { return *coachMarks_; }
 
  private:
   // The pre-match screen, its power-up window and their view (start-up).
@@ -169,6 +172,8 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   std::unique_ptr<Marivo::PowerUpStore> powerUpStore_;  // made at start-up
   std::unique_ptr<PreMatchPanel> preMatch_;             // made at start-up
   std::unique_ptr<PreMatchScreen> preMatchScreen_;      // made at start-up
+  std::unique_ptr<CoachMarks> coachMarks_;              // made at start-up
+  std::unique_ptr<CoachMarkView> coachView_;
   Clients clients_;
   std::unique_ptr<FirebaseManager> analytics_;  // unless another one came first
   std::unique_ptr<AdmobAdsManager> ads_;

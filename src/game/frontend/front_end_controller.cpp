@@ -106,6 +106,9 @@ void GameManager::PressButtonPlayOnline() {
 }
 
 void GameManager::PressLeaderboard() { PressButtonPlayOnline(); }
+void GameManager::ShowTipsAgain() {
+  if (coachMarks_) coachMarks_->ShowAgain();
+}
 
 void GameManager::PressCloseSettingsButton() {
   if (frontEnd_) frontEnd_->Menu().PressCloseSettingsButton();

@@ -7,6 +7,7 @@
 #include "game/frontend/ui_kit.h"
 #include "game/economy/economy.h"
 #include "game/match/game_mode.h"
+#include "game/text/set_text.h"
 
 namespace Marivo {
 
@@ -70,7 +71,7 @@ void MainMenu::BuildSettings(Node& parent) {
   settings_->overrideSorting = true;
   settings_->sortingOrder = 50;
   ui::Curtain(*settings_, "Curtain");
-  Node* panel = ui::Image(*settings_, "Panel", "popup_panel", {360, 640}, {640, 1120});
+  Node* panel = ui::Image(*settings_, "Panel", "popup_panel", {360, 640}, {640, 1200});
   settingsPanel_ = panel;
   ui::BoundText(*panel, "Title", "settings_title", {320, 78}, {560, 72}, 48, true);
 
@@ -102,7 +103,9 @@ void MainMenu::BuildSettings(Node& parent) {
   ui::Button(*panel, "Rate", "button_secondary", {176, 894}, {272, 100}, "settings_rate", [this] { PressRate(); }, 30);
   ui::Button(*panel, "MoreGames", "button_secondary", {464, 894}, {272, 100}, "settings_more_games",
              [this] { PressMoreGames(); }, 30);
-  ui::Button(*panel, "Close", "button_primary", {320, 1024}, {380, 108}, "close",
+  ui::Button(*panel, "Tips", "button_secondary", {320, 1010}, {560, 100}, "settings_tips",
+             [this] { PressShowTipsAgain(); }, 28);
+  ui::Button(*panel, "Close", "button_primary", {320, 1124}, {380, 108}, "close",
              [this] { PressCloseSettingsButton(); }, 38);
   ui::AddEnterAnimation(*panel, "SettingsEnter");
   settings_->SetActive(false);
@@ -115,6 +118,22 @@ void MainMenu::SetLinks() {
 
 bool MainMenu::OnSettings() const { return flow_.activeLayer_ == Marivo_Layer::Settings; }
 
+void MainMenu::SetTipsLabel(const std::string& key) {
+  Node* text = settingsPanel_->Find("Tips/Text");
+  if (SetText* binding = text ? text->Get<SetText>() : nullptr; binding && binding->textCode != key) {
+    binding->textCode = key;
+    binding->CheckAndChangeText();
+  }
+}
+
+void MainMenu::PressShowTipsAgain() {
+  if (!OnSettings()) return;
+  Click();
+  host_.ShowTipsAgain();
+  // The button says what happens next, so a second press is not needed.
+  SetTipsLabel("settings_tips_done");
+}
+
 void MainMenu::PressSettingsButton() {
   if (flow_.activeLayer_ != Marivo_Layer::MainMenu) return;
   Click();
@@ -124,6 +143,7 @@ void MainMenu::PressSettingsButton() {
   prevCameraPan = host_.CameraPan();
   SetSettingsStatus();
   SetSettingsCameraPanStatus();
+  SetTipsLabel("settings_tips");
   settings_->SetActive(true);
   ui::PlayEnter(*settingsPanel_, "SettingsEnter");
 }

@@ -36,6 +36,8 @@ class MainMenuHost {
   virtual void PressButtonPlayOnline() = 0;
   virtual void PressLeaderboard() = 0;
   virtual void OpenShop() = 0;
+  // The settings entry that brings the first-match tips back.
+  virtual void ShowTipsAgain() {}
 };
 
 enum class Marivo_MainMenu_Layer : int32_t { HOME = 0, SETTINGS = 1 };
@@ -56,6 +58,7 @@ class MainMenu {
   void PressEnableCameraPan();
   void PressRate();
   void PressMoreGames();
+  void PressShowTipsAgain();
   void PressButtonPractice();
   void PressButtonJustPlay();
   void PressButtonPlayOnline();
@@ -81,6 +84,7 @@ class MainMenu {
   void BuildMainMenu(engine::Node& parent);
   void BuildSettings(engine::Node& parent);
   bool OnSettings() const;
+  void SetTipsLabel(const std::string& key);
   static void PaintMarker(engine::Node* marker, bool selected);
 
   engine::Engine& engine_;

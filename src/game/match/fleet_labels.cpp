@@ -32,7 +32,8 @@ void SetText(engine::Node* node, const std::string& text) {
 void GameScreen::BuildFleetLabels() {
   const char* const huds[] = {"Hud/PlayerHud", "Hud/RivalHud"};
   for (size_t i = 0; i < fleetLabels_.size(); ++i)
-    if (engine::Node* hud = root_->Find(huds[i])) fleetLabels_[i] = FleetLabel(*hud, "FleetLeft", {446, 164}, {532, 36});
+    if (engine::Node* hud = root_->Find(huds[i]))
+      fleetLabels_[i] = FleetLabel(*hud, "FleetLeft", {446, 164}, {532, 36});
   // Beside the small board, over the turn's status.
   smallBoardTitle_ = FleetLabel(*root_, "SmallBoardTitle", {532, 946}, {344, 40});
 }

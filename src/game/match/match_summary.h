@@ -19,10 +19,10 @@ struct AttackRecord {
 };
 
 struct SideSummary {
-  int shots = 0;         // attacks fired, a power-up counting as one
-  int hits = 0;          // attacks that hit at least one ship square
-  int longestRun = 0;    // most hitting attacks in a row, a miss ending the run
-  int shipsSunk = 0;     // of the other side's fleet
+  int shots = 0;       // attacks fired, a power-up counting as one
+  int hits = 0;        // attacks that hit at least one ship square
+  int longestRun = 0;  // most hitting attacks in a row, a miss ending the run
+  int shipsSunk = 0;   // of the other side's fleet
   int powerUpsFired = 0;
   // Whole per cent, rounded; 0 without shots.
   int AccuracyPercent() const { return shots > 0 ? (hits * 100 + shots / 2) / shots : 0; }

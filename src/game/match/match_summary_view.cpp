@@ -71,13 +71,12 @@ MatchSummaryView::MatchSummaryView(Node& panel, float top) {
 void MatchSummaryView::Sync(const MatchSummary& summary, const std::string& playerAvatar,
                             const std::string& rivalAvatar,
                             const std::function<std::string(const std::string&)>& text) {
-  static const char* const kKeys[kRows] = {"summary_shots", "summary_hits",  "summary_accuracy",
+  static const char* const kKeys[kRows] = {"summary_shots",    "summary_hits", "summary_accuracy",
                                            "summary_best_run", "summary_sunk", "summary_powerups"};
   auto figures = [](const SideSummary& s) {
-    return std::array<std::string, kRows>{std::to_string(s.shots),         std::to_string(s.hits),
-                                           std::to_string(s.AccuracyPercent()) + "%",
-                                           std::to_string(s.longestRun),    std::to_string(s.shipsSunk),
-                                           std::to_string(s.powerUpsFired)};
+    return std::array<std::string, kRows>{
+        std::to_string(s.shots),      std::to_string(s.hits),      std::to_string(s.AccuracyPercent()) + "%",
+        std::to_string(s.longestRun), std::to_string(s.shipsSunk), std::to_string(s.powerUpsFired)};
   };
   const auto mine = figures(summary.player), theirs = figures(summary.rival);
   for (size_t i = 0; i < kRows; ++i) {

@@ -23,6 +23,9 @@ class GameScreenTest : public ::testing::Test {
   GameScreenTest() : world_(21), game_(world_.Engine()), screen_(world_.Engine(), game_, world_.Root()) {
     game_.SetScreen(&screen_);
     EXPECT_EQ(game_.StartUp(), "");
+    // Played by someone who has seen the first-match tips: the screenshots show the boards.
+    world_.Engine().preferences->SetInt("Tuto1", 1);
+    world_.Engine().preferences->SetInt("Tuto2", 1);
     gm_.SetGameMode(GameMode::PRACTICE);
     gm_.porcentajeUsoPowerUp_IA = 0;  // plain shots only, so the computer's turns are short
     gm_.EnterMatch();
@@ -82,6 +85,12 @@ TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
   EXPECT_EQ(gm_.Stats().shotsByPlayer, shots);
   world_.Advance(0.8);
   world_.Screenshot("match_win");
+  // The same window in Russian, two frames on (before the rating question may come up).
+  game_.SetLanguage(LanguageCode::RU);
+  world_.Step();
+  world_.Screenshot("match_win_ru");
+  game_.SetLanguage(LanguageCode::EN);
+  world_.Step();
   EXPECT_TRUE(world_.Get("GameScreen/WinWindow").ActiveInHierarchy());
 
   // The summary agrees with the match's own record: one miss, then twenty hits in a row.
@@ -152,6 +161,9 @@ TEST_F(GameScreenTest, ASunkShipStaysOnBothBoardsAsADarkSilhouette) {
   ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
   world_.Advance(0.3);
   world_.Screenshot("match_sunk_both");
+  game_.SetLanguage(LanguageCode::RU);
+  world_.Advance(0.1);
+  world_.Screenshot("match_sunk_both_ru");
   for (const auto& [enemy, ship] : {std::pair{true, &*single}, std::pair{false, firstSunk(gm_.CurrentMatch()->myShips_)}}) {
     engine::Node* hull = silhouette(enemy, *ship);
     ASSERT_TRUE(hull) << (enemy ? "rival" : "mine");

@@ -1,0 +1,213 @@
+#include "game/frontend/coach_marks.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/preferences.h"
+#include "game/frontend/layers.h"
+#include "game/frontend/ui_kit.h"
+#include "game/match/match_engine.h"
+
+namespace Marivo {
+
+using engine::Node;
+using engine::RectTransform;
+using engine::Vec2;
+
+namespace {
+
+constexpr CoachTip kPreMatchTips[] = {CoachTip::Drag, CoachTip::Rotate, CoachTip::Random, CoachTip::Ready};
+constexpr CoachTip kMatchTips[] = {CoachTip::Fire, CoachTip::Timer, CoachTip::HitAgain, CoachTip::PowerUps};
+// Over the match's result windows and curtains, under the front end's popups.
+constexpr int kSortingOrder = 70;
+
+}  // namespace
+
+bool CoachMarks::GuidanceDone(CoachTip tip) const { return preferences_.GetInt(Key(tip)) != 0; }
+
+void CoachMarks::Offer(CoachTip tip) {
+  if (WasShown(tip) || GuidanceDone(tip)) return;
+  if (std::find(queue_.begin(), queue_.end(), tip) != queue_.end()) return;
+  queue_.push_back(tip);
+}
+
+std::optional<CoachTip> CoachMarks::Current() const {
+  for (CoachTip tip : queue_)
+    if (!WasShown(tip) && !GuidanceDone(tip)) return tip;
+  return std::nullopt;
+}
+
+void CoachMarks::MarkShown(CoachTip tip) {
+  shown_ |= Bit(tip);
+  queue_.erase(std::remove(queue_.begin(), queue_.end(), tip), queue_.end());
+  const auto& group = InMatch(tip) ? kMatchTips : kPreMatchTips;
+  if (std::all_of(std::begin(group), std::end(group), [this](CoachTip t) { return WasShown(t); }) &&
+      !GuidanceDone(tip)) {
+    preferences_.SetInt(Key(tip), 1);
+    preferences_.Save();
+  }
+}
+
+void CoachMarks::Dismiss() {
+  if (auto tip = Current()) MarkShown(*tip);
+}
+
+void CoachMarks::Skip() {
+  const auto tip = Current();
+  if (!tip) return;
+  for (CoachTip t : InMatch(*tip) ? kMatchTips : kPreMatchTips) MarkShown(t);
+}
+
+void CoachMarks::ShowAgain() {
+  shown_ = 0;
+  queue_.clear();
+  preferences_.SetInt("Tuto1", 0);
+  preferences_.SetInt("Tuto2", 0);
+  preferences_.Save();
+}
+
+const char* CoachMarks::TextKey(CoachTip tip) {
+  switch (tip) {
+    case CoachTip::Drag:
+      return "tip_drag";
+    case CoachTip::Rotate:
+      return "tip_rotate";
+    case CoachTip::Random:
+      return "tip_random";
+    case CoachTip::Ready:
+      return "tip_ready";
+    case CoachTip::Fire:
+      return "tip_fire";
+    case CoachTip::Timer:
+      return "tip_timer";
+    case CoachTip::HitAgain:
+      return "tip_hit_again";
+    case CoachTip::PowerUps:
+      return "tip_powerups";
+  }
+  return "";
+}
+
+// ---- The view ---------------------------------------------------------------------------
+
+CoachMarkView::CoachMarkView(engine::Engine& engine, CoachMarks& marks, MatchEngine& match)
+    : engine_(engine), marks_(marks), match_(match) {
+  root_ = ui::Group(engine_.scene.Root(), "CoachMarks");
+  root_->overrideSorting = true;
+  root_->sortingOrder = kSortingOrder;
+  // A ring around what the tip explains; it never takes the pointer.
+  ring_ = ui::Image(*root_, "Ring", "reticle_frame", {0, 0}, {100, 100}, ui::kAccent);
+  bubble_ = ui::Image(*root_, "Bubble", "panel", {360, 640}, {576, 316});
+  text_ = ui::Text(*bubble_, "Text", "", {288, 100}, {528, 168}, 28, true, ui::kFoam, engine::HAlign::Center, true);
+  ui::Button(
+      *bubble_, "Ok", "button_primary", {148, 258}, {300, 88}, "tip_ok", [this] { marks_.Dismiss(); }, 30);
+  ui::Button(
+      *bubble_, "Skip", "button_secondary", {428, 258}, {300, 88}, "tip_skip", [this] { marks_.Skip(); }, 30);
+  root_->SetActive(false);
+  engine_.updates.Add(this, 40, [this](float) { Sync(); });
+}
+
+CoachMarkView::~CoachMarkView() {
+  engine_.updates.RemoveAll(this);
+  root_->Destroy();
+}
+
+void CoachMarkView::OfferWhatIsReached() {
+  Node& scene = engine_.scene.Root();
+  const Node* preMatch = scene.Find("PreMatch");
+  const Node* window = scene.Find("PreMatch/PowerUpWindow");
+  if (preMatch && preMatch->ActiveInHierarchy() && !(window && window->ActiveInHierarchy()))
+    for (CoachTip tip : kPreMatchTips) marks_.Offer(tip);
+  const MarivoMatch* match = match_.CurrentMatch();
+  if (!match || !match_.GameLayerShown() || match_.IsMatchFinished()) return;
+  if (match->status_ != MatchStatus::MY_TURN || !match->clickTime_ || match_.PowerUpAttack()) return;
+  marks_.Offer(CoachTip::Fire);
+  marks_.Offer(CoachTip::Timer);
+  const auto& attacks = match_.Stats().attacks;
+  if (!attacks.empty() && attacks.back().byPlayer && attacks.back().shipSquaresHit > 0)
+    marks_.Offer(CoachTip::HitAgain);
+  const auto& powerUps = match_.OpponentsElements().powerUpList;
+  if (std::any_of(powerUps.begin(), powerUps.end(), [](const PowerUpInGame& p) { return p.clickable; }))
+    marks_.Offer(CoachTip::PowerUps);
+}
+
+void CoachMarkView::Layout(const Box& box) {
+  bubble_->rect.position = box.centre;
+  bubble_->rect.size = box.size;
+  const float w = box.size.x, h = box.size.y;
+  text_->rect.position = {w / 2, (h - 88) / 2};
+  text_->rect.size = {w - 48, h - 136};
+  // The two buttons on the bubble's lower edge, the only parts that take the pointer.
+  bubble_->Find("Ok")->rect.position = {w / 2 - 160, h - 58};
+  bubble_->Find("Skip")->rect.position = {w / 2 + 160, h - 58};
+}
+
+bool CoachMarkView::Place(CoachTip tip) {
+  Node& scene = engine_.scene.Root();
+  auto front = [&](const char* path) {
+    const Node* n = scene.Find(path);
+    return n && n->ActiveInHierarchy();
+  };
+  const char* target = nullptr;
+  Box bubble;
+  if (!CoachMarks::InMatch(tip)) {
+    if (!front("PreMatch") || front("PreMatch/PowerUpWindow")) return false;
+    // Over the profile row, clear of the board, the buttons and the avatar's and skin's centres.
+    bubble = {{360, 246}, {672, 232}};
+    target = tip == CoachTip::Random ? "PreMatch/Random" : tip == CoachTip::Ready ? "PreMatch/Ready" : "PreMatch/Board";
+  } else {
+    if (!front("GameScreen") || !match_.GameLayerShown() || match_.ResultShown()) return false;
+    // Over the small board and the turn's status, clear of the big board's squares and
+    // above the leave button.
+    bubble = {{360, 1026}, {672, 236}};
+    target = tip == CoachTip::Timer      ? "GameScreen/Hud/PlayerHud/TimerBack"
+             : tip == CoachTip::PowerUps ? "GameScreen/Hud/PlayerHud/PowerUps"
+                                         : "GameScreen/Boards/RivalBoard";
+  }
+  if (bubble_->rect.position != bubble.centre) Layout(bubble);
+  const Node* t = scene.Find(target);
+  const bool ringed = t && t->ActiveInHierarchy();
+  if (ring_->ActiveSelf() != ringed) ring_->SetActive(ringed);
+  if (ringed) {
+    Vec2 centre = t->WorldCenter();
+    Vec2 size =
+        std::string(target).find("Board") != std::string::npos ? Vec2{652, 652} : t->ComputedSize() + Vec2{24, 24};
+    if (tip == CoachTip::PowerUps && t->ChildCount() > 0) {
+      // The power-ups' holder fills the HUD: ring the buttons drawn in it.
+      Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+      for (const auto& child : t->Children()) {
+        const Vec2 c = child->WorldCenter(), half = child->ComputedSize() * 0.5f;
+        low = {std::min(low.x, c.x - half.x), std::min(low.y, c.y - half.y)};
+        high = {std::max(high.x, c.x + half.x), std::max(high.y, c.y + half.y)};
+      }
+      centre = (low + high) * 0.5f;
+      size = high - low + Vec2{28, 28};
+    }
+    if (ring_->rect.position != centre) ring_->rect.position = centre;
+    if (ring_->rect.size != size) ring_->rect.size = size;
+  }
+  return true;
+}
+
+void CoachMarkView::Sync() {
+  OfferWhatIsReached();
+  std::optional<CoachTip> tip = marks_.Current();
+  // The fire tip goes once the player has fired: the tip was followed.
+  if (tip == CoachTip::Fire) {
+    const int shots = match_.Stats().shotsByPlayer;
+    if (firedBefore_ < 0) firedBefore_ = shots;
+    if (shots > firedBefore_) {
+      marks_.Dismiss();
+      tip = marks_.Current();
+    }
+  }
+  if (tip != CoachTip::Fire) firedBefore_ = -1;
+  const bool shown = tip && Place(*tip);
+  if (root_->ActiveSelf() != shown) root_->SetActive(shown);
+  if (!shown) return;
+  // Read each frame a tip shows, so a language picked meanwhile reaches it; written only on change.
+  const std::string text = match_.Text(CoachMarks::TextKey(*tip));
+  if (text_->GetLabel().text != text) text_->GetLabel().text = text;
+}
+
+}  // namespace Marivo

@@ -1,0 +1,89 @@
+#pragma once
+// First-match guidance: short tips, each shown once, on the pre-match screen (saved as
+// done under "Tuto1") and in the first match ("Tuto2"). The settings can show them again.
+//
+// A tip never blocks the screen: only its own two buttons ("Got it", "Skip tips") take
+// the pointer, so every other control works while it shows, the automatic player's too.
+//
+// Node paths: CoachMarks/Bubble/{Text,Ok,Skip}, CoachMarks/Ring (around the tip's target).
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace engine {
+struct Engine;
+class Node;
+class PreferencesStore;
+}  // namespace engine
+
+namespace Marivo {
+
+class MatchEngine;
+
+enum class CoachTip : uint8_t { Drag, Rotate, Random, Ready, Fire, Timer, HitAgain, PowerUps };
+
+class CoachMarks {
+ public:
+  explicit CoachMarks(engine::PreferencesStore& preferences) : preferences_(preferences) {}
+
+  // Asks for a tip; it shows (after those asked before it) unless it has been shown or
+  // its guidance is done.
+  void Offer(CoachTip tip);
+  std::optional<CoachTip> Current() const;
+  // "Got it": the tip counts as shown; the next one asked for follows.
+  void Dismiss();
+  // "Skip tips": every tip of the current tip's guidance counts as shown.
+  void Skip();
+  // The settings entry: both guidances from the start, at the next chance.
+  void ShowAgain();
+  bool WasShown(CoachTip tip) const { return (shown_ & Bit(tip)) != 0; }
+  bool GuidanceDone(CoachTip tip) const;
+
+  static const char* TextKey(CoachTip tip);
+  static bool InMatch(CoachTip tip) { return tip >= CoachTip::Fire; }
+
+ private:
+  static uint32_t Bit(CoachTip tip) { return 1u << static_cast<unsigned>(tip); }
+  static const char* Key(CoachTip tip) { return InMatch(tip) ? "Tuto2" : "Tuto1"; }
+  void MarkShown(CoachTip tip);
+
+  engine::PreferencesStore& preferences_;
+  uint32_t shown_ = 0;
+  std::deque<CoachTip> queue_;
+};
+
+// Draws the current tip beside what it explains and asks for tips as the player reaches
+// them: the pre-match screen, the first turn, the first hit, the first power-up ready.
+class CoachMarkView {
+ public:
+  CoachMarkView(engine::Engine& engine, CoachMarks& marks, MatchEngine& match);
+  ~CoachMarkView();
+  CoachMarkView(const CoachMarkView&) = delete;
+  CoachMarkView& operator=(const CoachMarkView&) = delete;
+
+ private:
+  void Sync();
+  void OfferWhatIsReached();
+  // Where the tip's bubble goes and what its ring surrounds; false when its screen is not
+  // in front now.
+  bool Place(CoachTip tip);
+  struct Box {
+    engine::Vec2 centre, size;
+  };
+  void Layout(const Box& box);
+
+  engine::Engine& engine_;
+  CoachMarks& marks_;
+  MatchEngine& match_;
+  engine::Node* root_ = nullptr;
+  engine::Node* bubble_ = nullptr;
+  engine::Node* text_ = nullptr;
+  engine::Node* ring_ = nullptr;
+  int firedBefore_ = -1;  // the player's shots when the fire tip appeared
+};
+
+}  // namespace Marivo

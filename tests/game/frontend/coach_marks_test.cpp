@@ -1,0 +1,204 @@
+// First-match tips: each shows once, "Tuto1" and "Tuto2" keep them done across launches,
+// the settings entry brings them back, and they never stand in the way of a control.
+
+#include "game/frontend/coach_marks.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/preferences.h"
+#include "front_end_fixture.h"
+
+namespace Marivo {
+namespace {
+
+using T = CoachTip;
+constexpr T kPreMatch[] = {T::Drag, T::Rotate, T::Random, T::Ready};
+constexpr T kMatch[] = {T::Fire, T::Timer, T::HitAgain, T::PowerUps};
+
+TEST(CoachMarksTest, EachTipShowsOnceInTheOrderReachedAndTheGuidanceIsSavedAsDone) {
+  engine::MemoryPreferences prefs;
+  CoachMarks marks(prefs);
+  for (int pass = 0; pass < 2; ++pass)
+    for (T tip : kPreMatch) marks.Offer(tip);
+  for (T tip : kPreMatch) {
+    ASSERT_EQ(marks.Current(), tip);
+    EXPECT_EQ(prefs.GetInt("Tuto1"), 0);  // done only once every tip of it was shown
+    marks.Dismiss();
+    marks.Offer(tip);  // asked again after it was shown: never again
+  }
+  EXPECT_EQ(marks.Current(), std::nullopt);
+  EXPECT_EQ(prefs.GetInt("Tuto1"), 1);
+  EXPECT_GE(prefs.Saves(), 1);
+  // The match's guidance is its own.
+  EXPECT_EQ(prefs.GetInt("Tuto2"), 0);
+  marks.Offer(T::Timer);
+  marks.Offer(T::Fire);
+  EXPECT_EQ(marks.Current(), T::Timer);
+}
+
+TEST(CoachMarksTest, DoneGuidanceShowsNothingAtTheNextLaunchUntilTheSettingsAskAgain) {
+  engine::MemoryPreferences prefs;
+  prefs.SetInt("Tuto1", 1);
+  prefs.SetInt("Tuto2", 1);
+  CoachMarks marks(prefs);
+  for (T tip : kPreMatch) marks.Offer(tip);
+  for (T tip : kMatch) marks.Offer(tip);
+  EXPECT_EQ(marks.Current(), std::nullopt);
+  marks.ShowAgain();
+  EXPECT_EQ(prefs.GetInt("Tuto1"), 0);
+  EXPECT_EQ(prefs.GetInt("Tuto2"), 0);
+  for (T tip : kMatch) {
+    marks.Offer(tip);
+    ASSERT_EQ(marks.Current(), tip);
+    marks.Dismiss();
+  }
+  EXPECT_EQ(prefs.GetInt("Tuto2"), 1);
+  // Tips shown before the settings asked come back too.
+  marks.ShowAgain();
+  marks.Offer(T::Fire);
+  EXPECT_EQ(marks.Current(), T::Fire);
+}
+
+TEST(CoachMarksTest, SkipEndsOnlyTheGuidanceOfTheTipOnShow) {
+  engine::MemoryPreferences prefs;
+  CoachMarks marks(prefs);
+  marks.Offer(T::Drag);
+  marks.Offer(T::Fire);
+  marks.Skip();
+  EXPECT_EQ(prefs.GetInt("Tuto1"), 1);
+  EXPECT_EQ(prefs.GetInt("Tuto2"), 0);
+  for (T tip : kPreMatch) EXPECT_TRUE(marks.WasShown(tip));
+  EXPECT_EQ(marks.Current(), T::Fire);
+  marks.Skip();
+  EXPECT_EQ(prefs.GetInt("Tuto2"), 1);
+  EXPECT_EQ(marks.Current(), std::nullopt);
+}
+
+class CoachMarkScreensTest : public frontend_testing::FrontEndTest {
+ protected:
+  engine::Node* Bubble() { return world_.Root().Find("CoachMarks/Bubble"); }
+  bool Showing() {
+    engine::Node* b = Bubble();
+    return b && b->ActiveInHierarchy();
+  }
+  std::string Shown() { return Showing() ? world_.Get("CoachMarks/Bubble/Text").label()->text : ""; }
+  std::string TextOf(T tip) { return Eco().Text(CoachMarks::TextKey(tip)); }
+  // Until the board takes the player's tap.
+  bool WaitForMyTurn() {
+    return world_.AdvanceUntil(
+        [&] {
+          const MarivoMatch* m = Match().CurrentMatch();
+          return m && m->status_ == MatchStatus::MY_TURN && m->clickTime_;
+        },
+        20);
+  }
+};
+
+TEST_F(CoachMarkScreensTest, AFirstPlayerIsWalkedThroughThePreMatchScreenAndTheFirstTurn) {
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  for (T tip : kPreMatch) {
+    ASSERT_EQ(Shown(), TextOf(tip));
+    world_.Press("CoachMarks/Bubble/Ok");
+    world_.Step();
+  }
+  EXPECT_FALSE(Showing());
+  EXPECT_EQ(Prefs().GetInt("Tuto1"), 1);
+
+  Game().PressLastPlayButton();
+  ASSERT_TRUE(WaitForMyTurn());
+  world_.Step();
+  ASSERT_EQ(Shown(), TextOf(T::Fire));
+  // The tip does not block the board: a tap on a square fires, and that ends the tip.
+  const int shots = Match().Stats().shotsByPlayer;
+  world_.Press("GameScreen/Boards/RivalBoard/Cells/Cell_0_0");
+  world_.Step();
+  EXPECT_EQ(Match().Stats().shotsByPlayer, shots + 1);
+  EXPECT_NE(Shown(), TextOf(T::Fire));
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return Showing(); }, 120));
+  EXPECT_EQ(Shown(), TextOf(T::Timer));
+  world_.Press("CoachMarks/Bubble/Skip");
+  world_.Step();
+  EXPECT_FALSE(Showing());
+  EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
+}
+
+TEST_F(CoachMarkScreensTest, AfterTuto1AndTuto2NothingShowsUntilTheSettingsEntry) {
+  Prefs().SetInt("Tuto1", 1);
+  Prefs().SetInt("Tuto2", 1);
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  EXPECT_FALSE(Showing());
+  world_.Press("PreMatch/Close");
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return Flow().activeLayer_ == Marivo_Layer::MainMenu; }, 5));
+  Settle();
+  Press("MainMenu/Buttons/Settings");
+  Press("Settings/Panel/Tips");
+  EXPECT_EQ(Prefs().GetInt("Tuto1"), 0);
+  EXPECT_EQ(Prefs().GetInt("Tuto2"), 0);
+  Press("Settings/Panel/Close");
+  Settle();
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  EXPECT_EQ(Shown(), TextOf(T::Drag));
+}
+
+TEST_F(CoachMarkScreensTest, AfterTuto2TheFirstTurnShowsNoTip) {
+  Prefs().SetInt("Tuto1", 1);
+  Prefs().SetInt("Tuto2", 1);
+  EnterPractice();
+  ASSERT_TRUE(WaitForMyTurn());
+  for (int frame = 0; frame < 60; ++frame) {
+    world_.Step();
+    ASSERT_FALSE(Showing());
+  }
+}
+
+// Every tip on its screen, in English and Russian (build/test-screens/coach_<tip>_<lang>.png),
+// and a lost match's result window.
+class CoachMarkShotsTest : public CoachMarkScreensTest, public ::testing::WithParamInterface<LanguageCode> {};
+
+TEST_P(CoachMarkShotsTest, EveryTipIsDrawnOnItsScreen) {
+  Game().SetLanguage(GetParam());
+  const std::string suffix = GetParam() == LanguageCode::EN ? "en" : "ru";
+  auto only = [&](T tip) {
+    Game().Coach().ShowAgain();
+    Game().Coach().Offer(tip);
+    world_.Advance(0.3);
+    ASSERT_EQ(Shown(), TextOf(tip));
+    static const char* const kNames[] = {"drag", "rotate", "random", "ready", "fire", "timer", "hit_again", "powerups"};
+    world_.Screenshot(std::string("coach_") + kNames[static_cast<int>(tip)] + "_" + suffix);
+  };
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  for (T tip : kPreMatch) only(tip);
+  Game().PressLastPlayButton();
+  ASSERT_TRUE(WaitForMyTurn());
+  for (T tip : kMatch) only(tip);
+  // Then only misses, until the computer has won: the lose window with its summary.
+  Game().Coach().Skip();
+  std::vector<RowCol> water;
+  for (const Square& sq : *Match().CurrentMatch()->rivalsGrid_)
+    if (sq.isEmpty_) water.push_back(sq.Coords());
+  while (!Match().LoseWindow().shown && !water.empty()) {
+    ASSERT_TRUE(world_.AdvanceUntil(
+        [&] {
+          const MarivoMatch* m = Match().CurrentMatch();
+          return Match().LoseWindow().shown || (m->status_ == MatchStatus::MY_TURN && m->clickTime_);
+        },
+        600));
+    if (Match().LoseWindow().shown) break;
+    const RowCol rc = water.back();
+    water.pop_back();
+    if (Match().CurrentMatch()->rivalsGrid_->At(rc).isRevealed) continue;
+    world_.Press("GameScreen/Boards/RivalBoard/Cells/Cell_" + std::to_string(rc.row_) + "_" + std::to_string(rc.col_));
+  }
+  ASSERT_TRUE(Match().LoseWindow().shown);
+  world_.Advance(0.8);
+  world_.Screenshot("match_lose_" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CoachMarkShotsTest, ::testing::Values(LanguageCode::EN, LanguageCode::RU));
+
+}  // namespace
+}  // namespace Marivo
