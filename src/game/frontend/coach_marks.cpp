@@ -156,7 +156,11 @@ bool CoachMarkView::Place(CoachTip tip) {
     bubble = {{360, 246}, {672, 232}};
     target = tip == CoachTip::Random ? "PreMatch/Random" : tip == CoachTip::Ready ? "PreMatch/Ready" : "PreMatch/Board";
   } else {
-    if (!front("GameScreen") || !match_.GameLayerShown() || match_.ResultShown()) return false;
+    // Only in the player's own turn: the rival's turn hides the HUD the tips point at.
+    const MarivoMatch* match = match_.CurrentMatch();
+    if (!front("GameScreen") || !match_.GameLayerShown() || match_.ResultShown() || !match ||
+        match->status_ != MatchStatus::MY_TURN)
+      return false;
     // Over the small board and the turn's status, clear of the big board's squares and
     // above the leave button.
     bubble = {{360, 1026}, {672, 236}};
@@ -192,9 +196,10 @@ bool CoachMarkView::Place(CoachTip tip) {
 void CoachMarkView::Sync() {
   OfferWhatIsReached();
   std::optional<CoachTip> tip = marks_.Current();
-  // The fire tip goes once the player has fired: the tip was followed.
+  // The fire tip goes once the player has fired by a tap: the tip was followed. A shot
+  // the timer fired leaves it up.
   if (tip == CoachTip::Fire) {
-    const int shots = match_.Stats().shotsByPlayer;
+    const int shots = match_.Stats().shotsByPlayer - match_.Stats().autoShotsByPlayer;
     if (firedBefore_ < 0) firedBefore_ = shots;
     if (shots > firedBefore_) {
       marks_.Dismiss();

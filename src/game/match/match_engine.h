@@ -213,6 +213,7 @@ class MatchEngine {
   struct MatchStats {
     int shotsByPlayer = 0;
     int shotsByRival = 0;
+    int autoShotsByPlayer = 0;  // fired by the turn timer for the player
     int turns = 0;
     int coinsPaid = 0;
     int powerUpsFiredByPlayer = 0;

@@ -120,6 +120,7 @@ void MatchEngine::AutoShoot() {
   if (!match_) return;
   const Marivo_AttackInfo attack = GetNextAttackInfo(false);
   if (attack.rowCols_.empty()) return;
+  ++matchStats_.autoShotsByPlayer;
   // Exactly as a click: the square is marked and taken out of play before it is fired at.
   if (Grid* grid = BoardOf(true)) {
     Square& square = grid->At(attack.rowCols_[0]);

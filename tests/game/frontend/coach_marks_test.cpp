@@ -109,9 +109,19 @@ TEST_F(CoachMarkScreensTest, AFirstPlayerIsWalkedThroughThePreMatchScreenAndTheF
   ASSERT_TRUE(WaitForMyTurn());
   world_.Step();
   ASSERT_EQ(Shown(), TextOf(T::Fire));
+  // A shot the timer fires leaves the tip for the next turn; it hides while the rival plays.
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return Match().Stats().autoShotsByPlayer > 0; }, 30));
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return !Showing(); }, 10));
+  ASSERT_TRUE(WaitForMyTurn());
+  world_.Step();
+  ASSERT_EQ(Shown(), TextOf(T::Fire));
   // The tip does not block the board: a tap on a square fires, and that ends the tip.
   const int shots = Match().Stats().shotsByPlayer;
-  world_.Press("GameScreen/Boards/RivalBoard/Cells/Cell_0_0");
+  RowCol open;
+  for (const Square& sq : *Match().CurrentMatch()->rivalsGrid_)
+    if (!sq.isRevealed) open = sq.Coords();
+  world_.Press("GameScreen/Boards/RivalBoard/Cells/Cell_" + std::to_string(open.row_) + "_" +
+               std::to_string(open.col_));
   world_.Step();
   EXPECT_EQ(Match().Stats().shotsByPlayer, shots + 1);
   EXPECT_NE(Shown(), TextOf(T::Fire));
