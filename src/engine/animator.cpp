@@ -176,4 +176,22 @@ void Animator::Update(float dt) {
   }
 }
 
+bool Animator::Resting() const {
+  if (!enabled || current_.empty()) return true;
+  for (const auto& t : transitions_) {
+    const bool fromHere = t.from == current_ || (t.from.empty() && t.to != current_);
+    if (fromHere && ConditionsHold(t)) return false;
+  }
+  if (speed <= 0) return true;
+  const Clip& clip = states_.at(current_);
+  // Curves apply once on entering a state, then while the clip plays or loops.
+  if (!clip.tracks.empty() && (fresh_ || time_ < clip.length || clip.loop)) return false;
+  // Events ahead in this pass of the clip or, looping, in the next.
+  for (const auto& e : clip.events) {
+    if (e.time > clip.length) continue;
+    if (clip.loop || (fresh_ ? e.time >= time_ : e.time > time_)) return false;
+  }
+  return true;
+}
+
 }  // namespace engine

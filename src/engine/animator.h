@@ -92,6 +92,10 @@ class Animator {
   // Advances by dt seconds: transitions, property curves and events.
   void Update(float dt);
 
+  // Nothing will change until a parameter or trigger does: the clip holds on its last
+  // frame, or is an idle loop without curves or events, and no transition is ready.
+  bool Resting() const;
+
   bool enabled = true;
   float speed = 1.0f;
 

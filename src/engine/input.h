@@ -24,6 +24,9 @@ class Input {
   void Pause(bool paused) { queue_.push_back({paused ? Kind::Pause : Kind::Resume, {}}); }
   void Focus(bool focused) { queue_.push_back({focused ? Kind::FocusGained : Kind::FocusLost, {}}); }
 
+  // Events wait for the next frame's dispatch.
+  bool HasPending() const { return !queue_.empty(); }
+
   // The back key went down during this frame.
   bool BackKeyDown() const { return backThisFrame_; }
 

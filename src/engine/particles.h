@@ -39,6 +39,8 @@ struct ParticleEmitter {
 
   void Burst(Random& random, int count);
   void Update(Random& random, float dt);
+  // Particles are in flight or the emitter throws new ones: every frame moves something.
+  bool Active() const { return !particles.empty() || (emitting && rate > 0); }
 };
 
 }  // namespace engine

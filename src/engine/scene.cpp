@@ -59,8 +59,8 @@ std::vector<DrawItem> Scene::DrawList() const {
     DrawItem item;
   };
   std::vector<Keyed> keyed;
-  auto visit = [&](const Node& n, const Affine& world, const Rect&, float alpha, bool clipped, const Rect& clip,
-                   int layer) { keyed.push_back({layer, {const_cast<Node*>(&n), world, alpha, clipped, clip}}); };
+  auto visit = [&](const Node& n, const Affine& world, const Rect& local, float alpha, bool clipped, const Rect& clip,
+                   int layer) { keyed.push_back({layer, {const_cast<Node*>(&n), world, alpha, clipped, clip, local}}); };
   WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, visit);
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.layer < b.layer; });
   std::vector<DrawItem> items;
@@ -161,6 +161,26 @@ void Scene::UpdateParticles(Random& random, float dt) {
     if (n.particles()) n.particles()->Update(random, dt);
   };
   ForEachActive(*root_, update);
+}
+
+namespace {
+
+void CollectActivity(const Node& node, SceneActivity& activity) {
+  if (!node.TickingParts() || !node.ActiveSelf() || node.IsDestroyed()) return;
+  if (!node.Behaviours().empty())
+    activity.behaviours = activity.behaviours || std::any_of(node.Behaviours().begin(), node.Behaviours().end(),
+                                                             [](const auto& b) { return b->enabled; });
+  if (node.animator() && !node.animator()->Resting()) activity.moving = true;
+  if (node.particles() && node.particles()->Active()) activity.moving = true;
+  for (const auto& child : node.Children()) CollectActivity(*child, activity);
+}
+
+}  // namespace
+
+SceneActivity Scene::Activity() const {
+  SceneActivity activity;
+  CollectActivity(*root_, activity);
+  return activity;
 }
 
 void Scene::FlushDestroyed() {

@@ -29,6 +29,15 @@ struct DrawItem {
   float alpha;
   bool clipped;
   Rect clip;
+  Rect local;  // the node's rectangle in its own space (origin at the pivot)
+};
+
+// What the active tree will do in the frames to come, for a loop that wants to sleep.
+struct SceneActivity {
+  // Some animator or particle emitter changes something in the next frame.
+  bool moving = false;
+  // Some active node runs a behaviour every frame.
+  bool behaviours = false;
 };
 
 class Scene {
@@ -54,6 +63,8 @@ class Scene {
 
   // Removes destroyed nodes; their timed sequences are stopped and input forgets them.
   void FlushDestroyed();
+
+  SceneActivity Activity() const;
 
   void SetScheduler(Scheduler* scheduler) { scheduler_ = scheduler; }
   void SetInput(Input* input) { input_ = input; }

@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/clock.h"
 
@@ -68,6 +69,20 @@ int Scheduler::RunningCount() const {
   return static_cast<int>(std::count_if(running_.begin(), running_.end(), [](const auto& r) { return !r->stopped; }));
 }
 
+double Scheduler::NextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& r : running_)
+    if (!r->stopped && r->waiting == Sequence::Kind::Seconds) due = std::min(due, r->resumeAt);
+  return due;
+}
+
+bool Scheduler::WaitsEveryFrame() const {
+  return std::any_of(running_.begin(), running_.end(), [](const auto& r) {
+    return !r->stopped && (r->waiting == Sequence::Kind::Frame || r->waiting == Sequence::Kind::Until ||
+                           r->waiting == Sequence::Kind::EndOfFrame);
+  });
+}
+
 bool Scheduler::Advance(Running& r) {
   auto& steps = r.sequence.steps_;
   while (r.next < steps.size()) {
@@ -75,6 +90,7 @@ bool Scheduler::Advance(Running& r) {
     auto& step = steps[r.next++];
     switch (step.kind) {
       case Sequence::Kind::Action:
+        ++stepsRun_;
         step.action();
         break;
       case Sequence::Kind::Seconds:
@@ -94,6 +110,7 @@ bool Scheduler::Advance(Running& r) {
           r.waiting = step.kind;
           return true;
         }
+        ++stepsRun_;
         break;
     }
   }
@@ -115,6 +132,7 @@ void Scheduler::Update() {
       case Sequence::Kind::Until: due = true; break;
       default: break;
     }
+    if (due && r.waiting != Sequence::Kind::Until) ++stepsRun_;
     if (due && !Advance(r)) r.stopped = true;
   }
   Sweep();
@@ -124,7 +142,9 @@ void Scheduler::EndOfFrame() {
   const size_t count = running_.size();
   for (size_t i = 0; i < count; ++i) {
     Running& r = *running_[i];
-    if (!r.stopped && r.waiting == Sequence::Kind::EndOfFrame && !Advance(r)) r.stopped = true;
+    if (r.stopped || r.waiting != Sequence::Kind::EndOfFrame) continue;
+    ++stepsRun_;
+    if (!Advance(r)) r.stopped = true;
   }
   Sweep();
 }

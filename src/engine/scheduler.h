@@ -51,6 +51,14 @@ class Scheduler {
   bool IsRunning(SequenceId id) const;
   int RunningCount() const;
 
+  // What the frame loop needs to know to sleep: the clock time at which the earliest
+  // wait of seconds ends (infinity when none waits on the clock), and whether some
+  // sequence waits for a frame or tests a condition every frame.
+  double NextDue() const;
+  bool WaitsEveryFrame() const;
+  // Steps run so far (actions, and waits that ended); grows whenever a sequence moves.
+  uint64_t StepsRun() const { return stepsRun_; }
+
   // The scheduler's phase of the frame: resumes sequences whose wait is over.
   void Update();
   // Late in the frame: resumes sequences waiting for the end of the frame.
@@ -75,6 +83,7 @@ class Scheduler {
   std::vector<std::unique_ptr<Running>> running_;
   SequenceId nextId_ = 1;
   uint64_t frame_ = 0;
+  uint64_t stepsRun_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,36 @@ TEST_F(AnimatorTest, HandlerThatChangesStateStopsTheOldClipsLaterEvents) {
   EXPECT_EQ(animator.CurrentState(), "B");
   animator.Update(0.8f);  // the new state starts with the next step; "Late" never comes
   EXPECT_EQ(fired, (std::vector<std::string>{"Jump", "BStart"}));
+}
+
+
+// What a sleeping frame loop reads: whether the animator will change anything by itself.
+TEST_F(AnimatorTest, RestsOnlyWhenNothingIsAheadUntilAParameterChanges) {
+  engine::Track slide{"", engine::Property::PositionX, {{0, 0}, {1, 100}}, {}};
+  animator.AddState("Idle", Clip{0.1f, true, {}, {}});  // an idle loop: nothing to draw, nothing to fire
+  animator.AddState("Slide", Clip{1.0f, false, {slide}, {}});
+  animator.AddState("Beeps", Clip{2.0f, false, {}, {{0.5f, "Beep"}}});
+  animator.AddState("Ticking", Clip{0.5f, true, {}, {{0.1f, "Tick"}}});
+  animator.AddTransition({"Idle", "Slide", {{Condition::Kind::Trigger, "Go"}}, false});
+  animator.Update(0.05f);
+  EXPECT_TRUE(animator.Resting());
+  animator.SetTrigger("Go");
+  EXPECT_FALSE(animator.Resting());  // a transition is ready
+  animator.Update(0.5f);
+  EXPECT_EQ(animator.CurrentState(), "Slide");
+  EXPECT_FALSE(animator.Resting());  // the curve plays
+  animator.Update(2.0f);
+  EXPECT_TRUE(animator.Resting());  // held on its last frame
+  animator.Play("Beeps");
+  animator.Update(0.2f);
+  EXPECT_FALSE(animator.Resting());  // an event is ahead
+  animator.Update(1.0f);
+  EXPECT_TRUE(animator.Resting());
+  animator.Play("Ticking");
+  animator.Update(0.3f);
+  EXPECT_FALSE(animator.Resting());  // the loop's event comes round again
+  animator.speed = 0;
+  EXPECT_TRUE(animator.Resting());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,44 @@ TEST_F(SchedulerTest, WaitLengthDecidedWhenTheWaitStarts) {
   scheduler.Start(&owner, std::move(s));
   Step(2.0);
   EXPECT_EQ(log, (std::vector<std::string>{"done"}));
+}
+
+
+TEST_F(SchedulerTest, TellsASleepingLoopWhenTheNextStepIsDue) {
+  EXPECT_EQ(scheduler.NextDue(), std::numeric_limits<double>::infinity());
+  scheduler.Invoke(&owner, 2.0, [&] { log.push_back("late"); });
+  engine::Sequence s;
+  s.Wait(0.5).Then([&] { log.push_back("soon"); }).WaitFrame().Then([&] { log.push_back("next frame"); });
+  scheduler.Start(&owner, std::move(s));
+  EXPECT_DOUBLE_EQ(scheduler.NextDue(), 0.5);
+  EXPECT_FALSE(scheduler.WaitsEveryFrame());
+  const uint64_t steps = scheduler.StepsRun();
+  Step(0.2);
+  EXPECT_EQ(scheduler.StepsRun(), steps);  // waiting is not moving
+  Step(0.3);
+  EXPECT_GT(scheduler.StepsRun(), steps);
+  EXPECT_TRUE(scheduler.WaitsEveryFrame());
+  Step(0.016);
+  EXPECT_FALSE(scheduler.WaitsEveryFrame());
+  EXPECT_DOUBLE_EQ(scheduler.NextDue(), 2.0);
+  scheduler.StopAll(&owner);
+  EXPECT_EQ(scheduler.NextDue(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(log, (std::vector<std::string>{"soon", "next frame"}));
+}
+
+TEST_F(SchedulerTest, ConditionWaitsAskForEveryFrameButMoveOnlyWhenTheyHold) {
+  bool open = false;
+  engine::Sequence s;
+  s.WaitUntil([&] { return open; }).Then([&] { log.push_back("open"); });
+  scheduler.Start(&owner, std::move(s));
+  EXPECT_TRUE(scheduler.WaitsEveryFrame());
+  const uint64_t steps = scheduler.StepsRun();
+  Step(0.016);
+  EXPECT_EQ(scheduler.StepsRun(), steps);
+  open = true;
+  Step(0.016);
+  EXPECT_GT(scheduler.StepsRun(), steps);
+  EXPECT_FALSE(scheduler.WaitsEveryFrame());
 }
 
 }  // namespace
