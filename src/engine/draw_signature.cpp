@@ -1,50 +1,12 @@
 #include "engine/draw_signature.h"
 
-#include <bit>
-#include <functional>
-#include <string>
-
 #include "engine/node.h"
 
 namespace engine {
 
 namespace {
 
-// FNV-1a over 64-bit words: fast, and a collision would only skip one redraw.
-class Hasher {
- public:
-  void Add(uint64_t v) { h_ = (h_ ^ v) * 0x100000001b3ull; }
-  void Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
-  void Add(bool v) { Add(static_cast<uint64_t>(v ? 1 : 2)); }
-  void Add(int v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
-  void Add(const std::string& s) { Add(static_cast<uint64_t>(std::hash<std::string>{}(s))); }
-  void Add(const Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
-  }
-  void Add(const Rect& r) {
-    Add(r.x);
-    Add(r.y);
-    Add(r.w);
-    Add(r.h);
-  }
-  void Add(const Affine& m) {
-    Add(m.a);
-    Add(m.b);
-    Add(m.c);
-    Add(m.d);
-    Add(m.tx);
-    Add(m.ty);
-  }
-  uint64_t Value() const { return h_; }
-
- private:
-  uint64_t h_ = 0xcbf29ce484222325ull;
-};
-
-void AddImage(Hasher& h, const Image& image) {
+void AddImage(Fingerprint& h, const Image& image) {
   h.Add(image.sprite);
   h.Add(image.color);
   h.Add(static_cast<int>(image.fillMethod));
@@ -55,7 +17,7 @@ void AddImage(Hasher& h, const Image& image) {
   h.Add(image.preserveAspect);
 }
 
-void AddLabel(Hasher& h, const Label& label) {
+void AddLabel(Fingerprint& h, const Label& label) {
   h.Add(label.text);
   h.Add(label.fontSize);
   h.Add(label.color);
@@ -67,7 +29,7 @@ void AddLabel(Hasher& h, const Label& label) {
   h.Add(label.richText);
 }
 
-void AddParticles(Hasher& h, const ParticleEmitter& emitter) {
+void AddParticles(Fingerprint& h, const ParticleEmitter& emitter) {
   h.Add(static_cast<uint64_t>(emitter.particles.size()));
   for (const Particle& p : emitter.particles) {
     h.Add(p.position.x);
@@ -89,7 +51,7 @@ bool DrawsHeld(const DrawItem& item, const Node* pressed) {
 
 uint64_t DrawSignature(const DrawItem& item, const Node* pressed) {
   const Node& node = *item.node;
-  Hasher h;
+  Fingerprint h;
   h.Add(item.world);
   h.Add(item.alpha);
   h.Add(item.clipped);
@@ -115,8 +77,14 @@ uint64_t DrawSignature(const DrawItem& item, const Node* pressed) {
   return h.Value();
 }
 
+uint64_t LabelSignature(const Label& label) {
+  Fingerprint h;
+  AddLabel(h, label);
+  return h.Value();
+}
+
 uint64_t PictureSignature(const std::vector<DrawItem>& items, const Node* pressed) {
-  Hasher h;
+  Fingerprint h;
   for (const DrawItem& item : items) h.Add(DrawSignature(item, pressed));
   return h.Value();
 }

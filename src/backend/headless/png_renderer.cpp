@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <vector>
+
 #include "backend/sdl/node_renderer.h"
 #include "engine/scene.h"
 
@@ -40,8 +42,33 @@ bool PngRenderer::Draw(const engine::Scene& scene, const engine::Node* pressed) 
   return true;
 }
 
-bool PngRenderer::Render(const engine::Scene& scene, const std::string& path) {
-  if (!Draw(scene)) return false;
+long PngRenderer::DrawChanges(const engine::Scene& scene, const engine::Node* pressed) {
+  if (!state_->nodes) return 0;
+  std::vector<SDL_Rect> changed;
+  state_->nodes->RenderChanges(scene.DrawList(), state_->viewport, pressed, changed);
+  SDL_RenderFlush(state_->renderer);
+  long pixels = 0;
+  for (const SDL_Rect& r : changed) pixels += static_cast<long>(r.w) * r.h;
+  return pixels;
+}
+
+long PngRenderer::DifferingPixels(const PngRenderer& other) const {
+  SDL_Surface* a = state_->surface;
+  SDL_Surface* b = other.state_->surface;
+  if (!a || !b || a->w != b->w || a->h != b->h) return -1;
+  long differing = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* rowA = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+    const auto* rowB = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+    for (int x = 0; x < a->w; ++x) differing += rowA[x] != rowB[x];
+  }
+  return differing;
+}
+
+bool PngRenderer::Render(const engine::Scene& scene, const std::string& path) { return Draw(scene) && Write(path); }
+
+bool PngRenderer::Write(const std::string& path) {
+  if (!state_->surface) return false;
   if (IMG_SavePNG(state_->surface, path.c_str()) != 0) {
     error_ = "cannot write " + path + ": " + IMG_GetError();
     return false;

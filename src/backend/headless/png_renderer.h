@@ -25,6 +25,13 @@ class PngRenderer {
   bool Render(const engine::Scene& scene, const std::string& path);
   // Draws without writing; for benchmarks and tests that only need the pixels.
   bool Draw(const engine::Scene& scene, const engine::Node* pressed = nullptr);
+  // Draws only where the picture changed since the last DrawChanges(), as the window does
+  // on a machine without a GPU; returns how many pixels were redrawn.
+  long DrawChanges(const engine::Scene& scene, const engine::Node* pressed = nullptr);
+  // Writes the last drawing; false, with Error() set, when it cannot.
+  bool Write(const std::string& path);
+  // Pixels that differ between this picture and another of the same size (-1: sizes differ).
+  long DifferingPixels(const PngRenderer& other) const;
   // RGBA of one pixel of the last drawing (tests look at it).
   unsigned PixelAt(int x, int y) const;
   // The labels of the last drawing whose text overflowed their rectangle.

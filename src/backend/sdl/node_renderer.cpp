@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/pixels.h"
+#include "engine/draw_signature.h"
 #include "engine/node.h"
 #include "engine/resources.h"
 
@@ -13,23 +15,11 @@ namespace sdl {
 namespace {
 
 constexpr size_t kMaxSprites = 768;
-constexpr size_t kMaxTexts = 2048;
-
-SDL_Color ToSdl(const engine::Color& c, float alpha) {
-  auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
-}
 
 int Quantise(float pixels) {
   const int n = static_cast<int>(std::ceil(std::max(1.0f, pixels) / 8.0f)) * 8;
   return std::clamp(n, 8, 2048);
 }
-
-engine::Affine PixelTransform(const Viewport& vp, const engine::Affine& world) {
-  return engine::Affine{vp.scale, 0, 0, vp.scale, vp.offsetX, vp.offsetY} * world;
-}
-
-SDL_FPoint P(engine::Vec2 v) { return {v.x, v.y}; }
 
 void Desaturate(SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -131,47 +121,20 @@ NodeRenderer::Texture* NodeRenderer::Sprite(const std::string& name, int w, int 
   return stored.texture ? &stored : nullptr;
 }
 
-TTF_Font* NodeRenderer::Font(int pixelSize, bool bold) {
-  pixelSize = std::clamp(pixelSize, 4, 400);
-  const auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(FontPath(bold).c_str(), pixelSize);
-  if (!font) Problem(std::string("font could not be opened: ") + TTF_GetError());
-  fonts_[key] = font;
-  return font;
-}
-
-NodeRenderer::Texture* NodeRenderer::Text(const std::string& text, int pixelSize, bool bold) {
-  const auto key = std::make_tuple(text, pixelSize, bold);
-  if (auto it = texts_.find(key); it != texts_.end()) return it->second.texture ? &it->second : nullptr;
-  Texture t;
-  if (TTF_Font* font = Font(pixelSize, bold)) {
-    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-      t.w = surface->w;
-      t.h = surface->h;
-      SDL_FreeSurface(surface);
-    }
-  }
-  if (texts_.size() >= kMaxTexts) {
-    auto old = texts_.find(textOrder_.front());
-    if (old != texts_.end()) {
-      SDL_DestroyTexture(old->second.texture);
-      texts_.erase(old);
-    }
-    textOrder_.pop_front();
-  }
-  textOrder_.push_back(key);
-  auto& stored = texts_[key] = t;
-  return stored.texture ? &stored : nullptr;
-}
-
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
                         SDL_Color color) {
   const SDL_Vertex vertices[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
                                   {c[3], color, {u0, v1}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, texture, vertices, 4, indices, 6);
+  // An upright picture is copied as a rectangle, and unless it is copied pixel for pixel,
+  // its scaling depends on where the clip cuts it: such an item is only ever redrawn whole.
+  if (!texture || (c[0].x != c[1].x && c[0].y != c[1].y)) return;  // filled, or turned: exact under any clip
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  const bool pixelForPixel = u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 && c[0].y == c[1].y &&
+                             static_cast<int>(c[2].x - c[0].x) == w && static_cast<int>(c[2].y - c[0].y) == h;
+  if (!pixelForPixel) clipExact_ = false;
 }
 
 void NodeRenderer::Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& r, float amount,
@@ -271,97 +234,6 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   }
 }
 
-void NodeRenderer::DrawLabel(const engine::DrawItem& item, const Viewport& vp) {
-  engine::Node& node = *item.node;
-  engine::Label& label = *node.label();
-  label.linkAreas.clear();
-  if (label.text.empty()) return;
-  const engine::Rect r = node.LocalRect();
-  const engine::Affine toPixels = PixelTransform(vp, item.world);
-  const float pxPerUnit = toPixels.ScaleFactors().y;
-  if (pxPerUnit <= 0) return;
-  const int pixelSize = std::max(4, static_cast<int>(std::lround(label.fontSize * pxPerUnit)));
-  const auto runs = label.richText ? engine::ParseRichText(label.text, label.color, label.bold)
-                                   : engine::PlainRuns(label.text, label.color, label.bold);
-  struct Token {
-    std::string text;
-    const engine::TextRun* run;
-    float width;  // canvas units
-  };
-  std::vector<std::vector<Token>> lines(1);
-  std::vector<float> widths(1, 0);
-  const float maxWidth = r.w;
-  for (const auto& run : runs) {
-    if (run.text == "\n") {
-      lines.emplace_back();
-      widths.push_back(0);
-      continue;
-    }
-    TTF_Font* font = Font(pixelSize, run.bold);
-    if (!font) return;
-    // Words keep their trailing blank, so wrapping can happen between them.
-    size_t start = 0;
-    while (start < run.text.size()) {
-      size_t end = run.text.find(' ', start);
-      end = end == std::string::npos ? run.text.size() : end + 1;
-      std::string word = run.text.substr(start, end - start);
-      start = end;
-      int w = 0, h = 0;
-      TTF_SizeUTF8(font, word.c_str(), &w, &h);
-      const float width = w / pxPerUnit;
-      if (label.wrap && widths.back() > 0 && widths.back() + width > maxWidth + 0.5f) {
-        lines.emplace_back();
-        widths.push_back(0);
-      }
-      lines.back().push_back({std::move(word), &run, width});
-      widths.back() += width;
-    }
-  }
-  TTF_Font* base = Font(pixelSize, label.bold);
-  if (!base) return;
-  const float lineHeight = TTF_FontLineSkip(base) / pxPerUnit * label.lineSpacing;
-  const float glyphHeight = TTF_FontHeight(base) / pxPerUnit;
-  const float total = lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight;
-  float widest = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    float w = widths[i];
-    if (!lines[i].empty() && lines[i].back().text.back() == ' ') {
-      int bw = 0, bh = 0;
-      TTF_SizeUTF8(Font(pixelSize, lines[i].back().run->bold), " ", &bw, &bh);
-      w -= bw / pxPerUnit;
-    }
-    widest = std::max(widest, w);
-  }
-  // A pixel of slack for rounding at the drawn size.
-  const float slack = 1.5f / pxPerUnit;
-  if (widest > r.w + slack || total > r.h + slack) overflows_.push_back(node.Path() + ": " + label.text);
-  float y = r.y;
-  if (label.vAlign == engine::VAlign::Middle) y = r.y + (r.h - total) / 2;
-  if (label.vAlign == engine::VAlign::Bottom) y = r.y + r.h - total;
-  for (size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
-    float lineWidth = widths[i];
-    if (!lines[i].empty() && lines[i].back().text.back() == ' ') {
-      int w = 0, h = 0;
-      TTF_SizeUTF8(Font(pixelSize, lines[i].back().run->bold), " ", &w, &h);
-      lineWidth -= w / pxPerUnit;  // a trailing blank does not count for alignment
-    }
-    float x = r.x;
-    if (label.hAlign == engine::HAlign::Center) x = r.x + (r.w - lineWidth) / 2;
-    if (label.hAlign == engine::HAlign::Right) x = r.x + r.w - lineWidth;
-    for (const Token& token : lines[i]) {
-      Texture* t = Text(token.text, pixelSize, token.run->bold);
-      if (t) {
-        const float w = t->w / pxPerUnit, h = t->h / pxPerUnit;
-        const SDL_FPoint corners[4] = {P(toPixels.Apply({x, y})), P(toPixels.Apply({x + w, y})),
-                                       P(toPixels.Apply({x + w, y + h})), P(toPixels.Apply({x, y + h}))};
-        Quad(t->texture, corners, 0, 0, 1, 1, ToSdl(token.run->color, item.alpha * label.color.a));
-      }
-      if (!token.run->link.empty()) label.linkAreas.push_back({{x, y, token.width, lineHeight}, token.run->link});
-      x += token.width;
-    }
-  }
-}
-
 void NodeRenderer::DrawHole(const engine::DrawItem& item, const Viewport& vp) {
   const engine::Node& node = *item.node;
   const engine::Hole& hole = *node.hole();
@@ -408,32 +280,127 @@ void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& v
   }
 }
 
+void NodeRenderer::BeginFrame(const Viewport& vp) {
+  canvas_ = {static_cast<int>(vp.offsetX), static_cast<int>(vp.offsetY),
+             static_cast<int>(std::lround(engine::Scene::kWidth * vp.scale)),
+             static_cast<int>(std::lround(engine::Scene::kHeight * vp.scale))};
+}
+
+void NodeRenderer::DrawItem(const engine::DrawItem& item, const Viewport& vp, const engine::Node* pressed,
+                            const SDL_Rect& area) {
+  SDL_Rect clip = area;
+  if (item.clipped) {
+    const SDL_Rect mask{static_cast<int>(std::floor(vp.offsetX + item.clip.x * vp.scale)),
+                        static_cast<int>(std::floor(vp.offsetY + item.clip.y * vp.scale)),
+                        static_cast<int>(std::ceil(item.clip.w * vp.scale)),
+                        static_cast<int>(std::ceil(item.clip.h * vp.scale))};
+    if (!SDL_IntersectRect(&area, &mask, &clip)) return;
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
+  clipExact_ = true;
+  if (item.node->image()) DrawImage(item, vp, engine::DrawsHeld(item, pressed));
+  if (item.node->hole()) DrawHole(item, vp);
+  if (item.node->label()) DrawLabel(item, vp);
+  if (item.node->particles()) DrawParticles(item, vp);
+}
+
 void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp, const engine::Node* pressed) {
+  Render(scene.DrawList(), vp, pressed);
+}
+
+void NodeRenderer::Render(const std::vector<engine::DrawItem>& items, const Viewport& vp, const engine::Node* pressed) {
+  BeginFrame(vp);
   overflows_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 4, 12, 28, 255);
+  SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect canvas{static_cast<int>(vp.offsetX), static_cast<int>(vp.offsetY),
-                        static_cast<int>(std::lround(engine::Scene::kWidth * vp.scale)),
-                        static_cast<int>(std::lround(engine::Scene::kHeight * vp.scale))};
-  for (const auto& item : scene.DrawList()) {
-    SDL_Rect clip = canvas;
-    if (item.clipped) {
-      const SDL_Rect mask{static_cast<int>(std::floor(vp.offsetX + item.clip.x * vp.scale)),
-                          static_cast<int>(std::floor(vp.offsetY + item.clip.y * vp.scale)),
-                          static_cast<int>(std::ceil(item.clip.w * vp.scale)),
-                          static_cast<int>(std::ceil(item.clip.h * vp.scale))};
-      SDL_IntersectRect(&canvas, &mask, &clip);
-      if (clip.w <= 0 || clip.h <= 0) continue;
-    }
-    SDL_RenderSetClipRect(renderer_, &clip);
-    const bool held = item.node == pressed && item.node->button() && item.node->button()->interactable;
-    if (item.node->image()) DrawImage(item, vp, held);
-    if (item.node->hole()) DrawHole(item, vp);
-    if (item.node->label()) DrawLabel(item, vp);
-    if (item.node->particles()) DrawParticles(item, vp);
+  for (const auto& item : items) {
+    DrawItem(item, vp, pressed, canvas_);
+    damage_.SetClipExact(item.node, clipExact_);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  KeepLayouts(items);
+}
+
+void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, const Viewport& vp,
+                                 const engine::Node* pressed, std::vector<SDL_Rect>& changed) {
+  const SDL_Rect previousCanvas = canvas_;
+  BeginFrame(vp);
+  overflows_.clear();  // of the labels drawn this time
+  if (!SDL_RectEquals(&previousCanvas, &canvas_)) damage_.Forget();
+  std::vector<uint64_t> signatures(items.size());
+  for (size_t i = 0; i < items.size(); ++i) signatures[i] = engine::DrawSignature(items[i], pressed);
+  std::vector<SDL_Rect> bounds;
+  const bool partial = damage_.Update(
+      items, signatures, [&](size_t i) { return Bounds(items[i], vp); }, canvas_, bounds, changed);
+  if (!partial) {
+    Render(items, vp, pressed);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    changed = {SDL_Rect{0, 0, w, h}};
+    return;
+  }
+  damage_.Grow(bounds, canvas_, changed);
+  for (const SDL_Rect& area : changed) {
+    // The same picture as a full drawing, inside this rectangle only.
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (SDL_HasIntersection(&bounds[i], &area)) {
+        DrawItem(items[i], vp, pressed, area);
+        damage_.SetClipExact(items[i].node, clipExact_);
+      }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  KeepLayouts(items);
+}
+
+SDL_Rect NodeRenderer::Bounds(const engine::DrawItem& item, const Viewport& vp) {
+  const engine::Node& node = *item.node;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  auto add = [&](engine::Vec2 p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  };
+  const engine::Affine toPixels = PixelTransform(vp, item.world);
+  auto addRect = [&](const engine::Affine& m, const engine::Rect& r) {
+    add(m.Apply({r.x, r.y}));
+    add(m.Apply({r.x + r.w, r.y}));
+    add(m.Apply({r.x + r.w, r.y + r.h}));
+    add(m.Apply({r.x, r.y + r.h}));
+  };
+  if (node.image() || node.hole()) addRect(toPixels, item.local);
+  if (node.label()) {
+    if (const LabelLayout* layout = Layout(item, vp))
+      for (const PlacedText& word : layout->words) addRect(toPixels, {word.x, word.y, word.w, word.h});
+  }
+  if (const engine::ParticleEmitter* emitter = node.particles()) {
+    const engine::Vec2 centre = item.world.Apply({item.local.x + item.local.w / 2, item.local.y + item.local.h / 2});
+    for (const auto& p : emitter->particles) {
+      // A spinning particle stays inside the circle through its corners.
+      const float reach = p.size * 0.59f;
+      addRect(PixelTransform(vp, engine::Affine::Translate(centre + p.position)), {-reach, -reach, 2 * reach, 2 * reach});
+    }
+  }
+  if (x1 < x0) return {0, 0, 0, 0};
+  // A pixel more on each side for rounding and the filtering of texture edges.
+  SDL_Rect r{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+             static_cast<int>(std::ceil(x1) - std::floor(x0)) + 4, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 4};
+  SDL_Rect limit = canvas_;
+  if (item.clipped) {
+    const SDL_Rect mask{static_cast<int>(std::floor(vp.offsetX + item.clip.x * vp.scale)),
+                        static_cast<int>(std::floor(vp.offsetY + item.clip.y * vp.scale)),
+                        static_cast<int>(std::ceil(item.clip.w * vp.scale)) + 1,
+                        static_cast<int>(std::ceil(item.clip.h * vp.scale)) + 1};
+    if (!SDL_IntersectRect(&canvas_, &mask, &limit)) return {0, 0, 0, 0};
+  }
+  SDL_Rect inside;
+  return SDL_IntersectRect(&r, &limit, &inside) ? inside : SDL_Rect{0, 0, 0, 0};
 }
 
 SpriteAlphaSampler::~SpriteAlphaSampler() {

@@ -11,7 +11,10 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
+#include "backend/sdl/damage.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -37,6 +40,15 @@ class NodeRenderer {
   // Clears to the letterbox colour and draws the scene; `pressed`, the node held down,
   // draws darker when it is an interactable button.
   void Render(const engine::Scene& scene, const Viewport& viewport, const engine::Node* pressed = nullptr);
+  void Render(const std::vector<engine::DrawItem>& items, const Viewport& viewport, const engine::Node* pressed);
+  // For a target that keeps its pixels between frames (a window's surface): redraws only
+  // where the picture changed since the last call, everything the first time, after the
+  // viewport changed or after ForgetPicture(). `changed` receives the pixel rectangles
+  // redrawn; the result is the picture Render() would draw.
+  void RenderChanges(const std::vector<engine::DrawItem>& items, const Viewport& viewport, const engine::Node* pressed,
+                     std::vector<SDL_Rect>& changed);
+  // The target's pixels were lost: the next RenderChanges() draws everything.
+  void ForgetPicture() { damage_.Forget(); }
 
   // Problems met while drawing (a missing sprite, a font that would not open), each once.
   const std::vector<std::string>& Problems() const { return problems_; }
@@ -50,9 +62,32 @@ class NodeRenderer {
     int w = 0, h = 0;
   };
   using SpriteKey = std::tuple<std::string, int, int, bool>;
+  // A label laid out in its node's space: one piece per word, with its link if it has one.
+  struct PlacedText {
+    std::string text;
+    bool bold = false;
+    engine::Color color;
+    float x = 0, y = 0, w = 0, h = 0;  // the word's texture
+    float advance = 0;                 // where the next word starts
+    std::string link;
+    float lineHeight = 0;
+  };
+  struct LabelLayout {
+    uint64_t key = 0;
+    int pixelSize = 0;
+    std::vector<PlacedText> words;
+    bool overflows = false;  // the text does not fit the label's rectangle
+    bool used = false;  // laid out or drawn since the last sweep
+  };
 
+  void BeginFrame(const Viewport& vp);
+  void DrawItem(const engine::DrawItem& item, const Viewport& vp, const engine::Node* pressed, const SDL_Rect& area);
   void DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed);
   void DrawLabel(const engine::DrawItem& item, const Viewport& vp);
+  const LabelLayout* Layout(const engine::DrawItem& item, const Viewport& vp);
+  void KeepLayouts(const std::vector<engine::DrawItem>& items);
+  // The pixels an item may touch, clipped to its mask and the canvas; empty when none.
+  SDL_Rect Bounds(const engine::DrawItem& item, const Viewport& vp);
   void DrawHole(const engine::DrawItem& item, const Viewport& vp);
   void DrawParticles(const engine::DrawItem& item, const Viewport& vp);
   void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
@@ -70,6 +105,10 @@ class NodeRenderer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, int, bool>, Texture> texts_;
   std::list<std::tuple<std::string, int, bool>> textOrder_;
+  std::unordered_map<const engine::Node*, LabelLayout> layouts_;
+  DamageTracker damage_;
+  bool clipExact_ = true;  // the item being drawn looks the same under any clip
+  SDL_Rect canvas_{};
   std::vector<std::string> problems_;
   std::vector<std::string> overflows_;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// Small conversions the node renderer's files share: engine colours and points to SDL's,
+// canvas to pixels.
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "backend/sdl/node_renderer.h"
+#include "engine/geometry.h"
+
+namespace sdl {
+
+// Around the canvas when the window's shape is not the canvas's.
+inline constexpr SDL_Color kLetterbox{4, 12, 28, 255};
+
+inline SDL_Color ToSdl(const engine::Color& c, float alpha) {
+  auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+inline engine::Affine PixelTransform(const Viewport& vp, const engine::Affine& world) {
+  return engine::Affine{vp.scale, 0, 0, vp.scale, vp.offsetX, vp.offsetY} * world;
+}
+
+inline SDL_FPoint P(engine::Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace sdl
