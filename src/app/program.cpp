@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/stress.h"
+#include "app/window_loop.h"
 #include "app/world.h"
 #include "backend/sdl/audio.h"
 #include "backend/sdl/node_renderer.h"
@@ -136,27 +137,11 @@ int RunWindow(const Options& options, const engine::Resources::Location& assets)
   engine.scene.SetAlphaSampler(&sampler);
   Marivo::DebugSystem log(DebugSettings(options), BuildDebugPanel(engine));
   Marivo::Log(assets.note);
-  if (!audioProblem.empty()) Marivo::Log("SOUND OFF: " + audioProblem);
+  Marivo::Log("renderer: " + window.RendererChoice());
+  if (!audioProblem.empty()) Marivo::Log("sound off: " + audioProblem);
   auto content = options.demo ? MakeDemo(engine, options) : MakeGame(engine, options);
   TellPlayer(engine, *content, prefs);
-  double last = engine.Now();
-  bool shot = false;
-  while (window.PumpEvents(engine.input)) {
-    const double now = engine.Now();
-    // A long stall (a dragged window, a debugger) must not fire a burst of catch-up time.
-    const float dt = static_cast<float>(std::min(0.1, now - last));
-    last = now;
-    engine.Frame(dt);
-    window.Present(engine.scene, engine.input.Pressed());
-    if (!options.screenshot.empty() && !shot && now >= options.at) {
-      headless::PngRenderer png(*engine.resources);
-      if (!png.Render(engine.scene, options.screenshot)) std::fprintf(stderr, "marivo: %s\n", png.Error().c_str());
-      shot = true;
-      break;
-    }
-    if (content->Finished()) break;
-  }
-  return content->ExitCode();
+  return RunWindowFrames(engine, window, *content, options);
 }
 
 }  // namespace

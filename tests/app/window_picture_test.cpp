@@ -16,6 +16,10 @@ class WindowPicture : public ::testing::Test {
     options_.headless = true;
     options_.autoplay = "practice";
     game_ = app::MakeGame(world_.Engine(), options_);
+    // The window without a GPU rasterises at exact sizes; so must the full drawing it is
+    // held to.
+    incremental_.SetExactSizes(true);
+    full_.SetExactSizes(true);
   }
   // Steps `seconds` drawing every frame's changes, and compares with a full drawing now and then.
   void PlayAndCompare(double seconds) {

@@ -52,6 +52,10 @@ long PngRenderer::DrawChanges(const engine::Scene& scene, const engine::Node* pr
   return pixels;
 }
 
+void PngRenderer::SetExactSizes(bool exact) {
+  if (state_->nodes) state_->nodes->SetExactSizes(exact);
+}
+
 long PngRenderer::DifferingPixels(const PngRenderer& other) const {
   SDL_Surface* a = state_->surface;
   SDL_Surface* b = other.state_->surface;

@@ -28,6 +28,9 @@ class PngRenderer {
   // Draws only where the picture changed since the last DrawChanges(), as the window does
   // on a machine without a GPU; returns how many pixels were redrawn.
   long DrawChanges(const engine::Scene& scene, const engine::Node* pressed = nullptr);
+  // Rasterises pictures at exactly their drawn size, as that window does (screenshots keep
+  // sizes rounded up to 8 pixels).
+  void SetExactSizes(bool exact);
   // Writes the last drawing; false, with Error() set, when it cannot.
   bool Write(const std::string& path);
   // Pixels that differ between this picture and another of the same size (-1: sizes differ).

@@ -4,9 +4,25 @@
 
 #include <algorithm>
 
+#if MARIVO_HAS_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include "engine/resources.h"
 
 namespace sdl {
+
+namespace {
+
+#if MARIVO_HAS_ALSA
+// ALSA prints every failed probe (eight lines on a machine without a sound card) unless
+// given a handler; SDL's error already says what the player needs to know.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+
+}  // namespace
 
 class MixerAudio::Source final : public engine::AudioSource {
  public:
@@ -16,35 +32,51 @@ class MixerAudio::Source final : public engine::AudioSource {
   void Play() override {
     Stop();
     auto* clip = static_cast<const MixClip*>(clip_.get());
-    if (!clip || !clip->chunk) return;
+    if (!clip) return;
+    if (clip->music) {
+      // The one music stream: a newer track takes it over.
+      if (Mix_PlayMusic(clip->music, loop ? -1 : 1) != 0) return;
+      owner_.musicOwner_ = this;
+      Mix_VolumeMusic(ToMix(volume_));
+      return;
+    }
+    if (!clip->chunk) return;
     channel_ = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
     if (channel_ < 0) return;  // every channel busy: this sound is dropped
     owner_.channelOwners_[channel_] = this;
     Mix_Volume(channel_, ToMix(volume_));
   }
   void Stop() override {
+    if (OwnsMusic()) {
+      Mix_HaltMusic();
+      owner_.musicOwner_ = nullptr;
+    }
     if (Owns()) Mix_HaltChannel(channel_);
     channel_ = -1;
   }
-  bool IsPlaying() const override { return Owns() && Mix_Playing(channel_); }
+  bool IsPlaying() const override { return (OwnsMusic() && Mix_PlayingMusic()) || (Owns() && Mix_Playing(channel_)); }
   void SetVolume(float volume) override {
     volume_ = volume;
+    if (OwnsMusic()) Mix_VolumeMusic(ToMix(volume));
     if (Owns()) Mix_Volume(channel_, ToMix(volume));
   }
 
  private:
-  static int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
   // A channel is ours only until another source starts on it.
   bool Owns() const {
     if (channel_ < 0) return false;
     auto it = owner_.channelOwners_.find(channel_);
     return it != owner_.channelOwners_.end() && it->second == this;
   }
+  bool OwnsMusic() const { return owner_.musicOwner_ == this; }
   MixerAudio& owner_;
   int channel_ = -1;
 };
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(const engine::Resources& resources, std::string& error) {
+#if MARIVO_HAS_ALSA
+  snd_lib_error_set_handler(QuietAlsa);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound device: ") + SDL_GetError();
     return nullptr;
@@ -64,8 +96,11 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(const engine::Resources& resources,
 
 MixerAudio::~MixerAudio() {
   Mix_HaltChannel(-1);
-  for (auto& [name, clip] : clips_)
+  Mix_HaltMusic();
+  for (auto& [name, clip] : clips_) {
     if (clip->chunk) Mix_FreeChunk(clip->chunk);
+    if (clip->music) Mix_FreeMusic(clip->music);
+  }
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -76,9 +111,17 @@ std::shared_ptr<const engine::AudioClip> MixerAudio::Clip(const std::string& nam
   if (!path) return nullptr;
   auto clip = std::make_shared<MixClip>();
   clip->name = name;
-  clip->chunk = Mix_LoadWAV(path->c_str());
-  if (!clip->chunk) return nullptr;
-  clip->length = static_cast<double>(clip->chunk->alen) / (frequency_ * channels_ * bytesPerSample_);
+  // A WAV's header gives its length without decoding it.
+  const double length = engine::WavLength(path->string());
+  if (length >= kStreamSeconds) {
+    clip->music = Mix_LoadMUS(path->c_str());
+    if (!clip->music) return nullptr;
+    clip->length = length;
+  } else {
+    clip->chunk = Mix_LoadWAV(path->c_str());
+    if (!clip->chunk) return nullptr;
+    clip->length = static_cast<double>(clip->chunk->alen) / (frequency_ * channels_ * bytesPerSample_);
+  }
   clips_[name] = clip;
   return clip;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Sound through SDL_mixer on the system's sound device.
+// Sound through SDL_mixer on the system's sound device. Short clips are decoded once into
+// memory; long ones (music) stream from their file, one at a time, as SDL_mixer's music.
 
 #include <SDL_mixer.h>
 
@@ -18,7 +19,8 @@ namespace sdl {
 class MixerAudio final : public engine::AudioSystem {
  public:
   // Opens the sound device. When there is none, Open() returns null and `error` says why;
-  // the caller then uses the simulated system.
+  // the caller then uses the simulated system. Nothing reaches stderr on the way: the
+  // sound library's own complaints are kept out of it.
   static std::unique_ptr<MixerAudio> Open(const engine::Resources& resources, std::string& error);
   ~MixerAudio() override;
 
@@ -26,15 +28,20 @@ class MixerAudio final : public engine::AudioSystem {
   std::unique_ptr<engine::AudioSource> CreateSource() override;
   void Update(double) override {}
 
+  // Clips at least this long stream instead of being decoded whole.
+  static constexpr double kStreamSeconds = 10.0;
+
  private:
   class Source;
   struct MixClip : engine::AudioClip {
     Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
   };
   explicit MixerAudio(const engine::Resources& resources) : resources_(resources) {}
   const engine::Resources& resources_;
   std::map<std::string, std::shared_ptr<MixClip>> clips_;
   std::map<int, const Source*> channelOwners_;
+  const Source* musicOwner_ = nullptr;  // the source whose clip plays as the music stream
   int frequency_ = 44100;
   int channels_ = 2;
   int bytesPerSample_ = 2;

@@ -178,7 +178,15 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   SDL_Texture* greyTexture = nullptr;
   if (!image.sprite.empty()) {
     const engine::Vec2 s = toPixels.ScaleFactors();
-    const int w = Quantise(r.w * s.x), h = Quantise(r.h * s.y);
+    int w = Quantise(r.w * s.x), h = Quantise(r.h * s.y);
+    if (exactSizes_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
+      // The size the upright copy lands on, so that it is copied pixel for pixel.
+      const engine::Vec2 p0 = toPixels.Apply({r.x, r.y}), p1 = toPixels.Apply({r.x + r.w, r.y + r.h});
+      if (p1.x - p0.x >= 1 && p1.y - p0.y >= 1) {
+        w = std::min(2048, static_cast<int>(p1.x - p0.x));
+        h = std::min(2048, static_cast<int>(p1.y - p0.y));
+      }
+    }
     Texture* t = Sprite(image.sprite, w, h, false);
     if (!t) return;  // a missing sprite draws nothing rather than a wrong box
     if (image.preserveAspect && t->w > 0 && t->h > 0) {

@@ -47,6 +47,10 @@ class NodeRenderer {
   // redrawn; the result is the picture Render() would draw.
   void RenderChanges(const std::vector<engine::DrawItem>& items, const Viewport& viewport, const engine::Node* pressed,
                      std::vector<SDL_Rect>& changed);
+  // Pictures rasterised at exactly the pixels they cover, rather than at sizes rounded up
+  // to 8 pixels: crisper, and copied pixel for pixel, so a redraw of part of the screen
+  // never has to widen over them. Costs a rasterisation per size while a size animates.
+  void SetExactSizes(bool exact) { exactSizes_ = exact; }
   // The target's pixels were lost: the next RenderChanges() draws everything.
   void ForgetPicture() { damage_.Forget(); }
 
@@ -107,7 +111,8 @@ class NodeRenderer {
   std::list<std::tuple<std::string, int, bool>> textOrder_;
   std::unordered_map<const engine::Node*, LabelLayout> layouts_;
   DamageTracker damage_;
-  bool clipExact_ = true;  // the item being drawn looks the same under any clip
+  bool clipExact_ = true;
+  bool exactSizes_ = false;  // the item being drawn looks the same under any clip
   SDL_Rect canvas_{};
   std::vector<std::string> problems_;
   std::vector<std::string> overflows_;

@@ -1,41 +1,129 @@
 #include "backend/sdl/window.h"
 
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "engine/frame_pacer.h"
 #include "engine/input.h"
 #include "engine/scene.h"
 
 namespace sdl {
 
-Window::Window(const std::string& title, const engine::Resources& resources) {
+namespace {
+
+// The event that wakes a waiting loop; registered once.
+std::atomic<Uint32> wakeEvent{0};
+
+// A GPU the window system can use shows as a DRM render node.
+bool HasRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe): slower and far bigger than
+// SDL's own software renderer for our pictures.
+bool RasterisesOnTheCpu() {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (!name) return false;
+  const std::string renderer = name;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+Window::Window(const std::string& title, const engine::Resources& resources) : resources_(resources) {
+  // Without a Wayland display, asking for one only prints the client library's complaint.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && (!wayland || !*wayland) && x11 && *x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("cannot start video: ") + SDL_GetError();
     return;
   }
+  Uint32 expected = 0;
+  wakeEvent.compare_exchange_strong(expected, SDL_RegisterEvents(1));
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // A portrait window that fits a typical desktop screen.
   int height = 900;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) height = std::min(1280, mode.h * 85 / 100);
   const int width = height * 9 / 16;
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool wantSoftware = asked ? std::string(asked) == "software" : !HasRenderNode();
+  if (!wantSoftware && OpenAccelerated(title, width, height)) return;
+  if (!OpenSoftware(title, width, height)) return;
+  choice_ = asked ? "software renderer, as SDL_RENDER_DRIVER asks"
+                  : (wantSoftware ? "software renderer: no GPU" : "software renderer: OpenGL draws on the CPU here");
+}
+
+bool Window::OpenAccelerated(const std::string& title, int width, int height) {
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const bool asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (renderer_ && (asked || !RasterisesOnTheCpu())) {
+    SDL_SetWindowMinimumSize(window_, 270, 480);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer_, &info);
+    choice_ = std::string(info.name) + " renderer";
+    nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
+    return true;
+  }
+  // Never shown, so no window flashes: the software renderer takes over.
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  return false;
+}
+
+bool Window::OpenSoftware(const std::string& title, int width, int height) {
+  // The window's own pixels, not an OpenGL texture standing in for them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
-    return;
+    return false;
   }
   SDL_SetWindowMinimumSize(window_, 270, 480);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error_ = std::string("cannot create a renderer: ") + SDL_GetError();
-    return;
+    return false;
   }
-  nodes_ = std::make_unique<NodeRenderer>(renderer_, resources);
+  software_ = true;
+  nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
+  nodes_->SetExactSizes(true);
+  return true;
 }
 
 Window::~Window() {
   nodes_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+void Window::Wake() {
+  SDL_Event e{};
+  e.type = wakeEvent.load();
+  if (e.type != 0) SDL_PushEvent(&e);
+}
+
+double Window::RefreshInterval() const {
+  SDL_DisplayMode mode;
+  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return 1.0 / mode.refresh_rate;
+  return 1.0 / 60;
 }
 
 engine::Vec2 Window::ToCanvas(int windowX, int windowY) const {
@@ -47,53 +135,95 @@ engine::Vec2 Window::ToCanvas(int windowX, int windowY) const {
   return {(windowX * sx - viewport_.offsetX) / viewport_.scale, (windowY * sy - viewport_.offsetY) / viewport_.scale};
 }
 
-bool Window::PumpEvents(engine::Input& input) {
+bool Window::WaitEvents(engine::Input& input, engine::FramePacer& pacer, double timeout) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: return false;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) input.PointerDown(ToCanvas(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp(ToCanvas(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        // Touch screens reach us as the mouse too (SDL's touch-to-mouse emulation).
-        if (e.motion.state & SDL_BUTTON_LMASK) input.PointerMove(ToCanvas(e.motion.x, e.motion.y));
-        break;
-      case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
-        break;
-      case SDL_APP_WILLENTERBACKGROUND: input.Pause(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: input.Pause(false); break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: input.Focus(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: input.Focus(false); break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            minimised_ = true;
-            input.Pause(true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-            if (minimised_) input.Pause(false);
-            minimised_ = false;
-            break;
-          default: break;
-        }
-        break;
-      default: break;
-    }
+  bool got = false;
+  if (timeout > 0) {
+    // Whole milliseconds, rounded up: waking early would only mean waiting again.
+    const int ms = std::isfinite(timeout) ? static_cast<int>(std::min(std::ceil(timeout * 1000), 1e6)) : -1;
+    got = ms < 0 ? SDL_WaitEvent(&e) == 1 : SDL_WaitEventTimeout(&e, ms) == 1;
+  }
+  for (bool more = got || SDL_PollEvent(&e); more; more = SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) return false;
+    Handle(e, input, pacer);
   }
   return true;
 }
 
-void Window::Present(const engine::Scene& scene, const engine::Node* pressed) {
+void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer& pacer) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) input.PointerDown(ToCanvas(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp(ToCanvas(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      // Touch screens reach us as the mouse too (SDL's touch-to-mouse emulation).
+      if (e.motion.state & SDL_BUTTON_LMASK) input.PointerMove(ToCanvas(e.motion.x, e.motion.y));
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: input.Pause(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: input.Pause(false); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: input.Focus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: input.Focus(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          input.Pause(true);
+          pacer.SetVisible(false);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN: pacer.SetVisible(false); break;
+        case SDL_WINDOWEVENT_RESTORED:
+          if (minimised_) input.Pause(false);
+          minimised_ = false;
+          [[fallthrough]];
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The window system kept none of our pixels: send the picture again.
+          if (!minimised_) pacer.SetVisible(true);
+          pushAll_ = true;
+          pacer.Invalidate();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          nodes_->ForgetPicture();
+          pushAll_ = true;
+          pacer.Invalidate();
+          break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
+void Window::Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed) {
   int pw = 0, ph = 0;
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   viewport_ = Viewport::Fit(pw, ph);
-  nodes_->Render(scene, viewport_, pressed);
-  SDL_RenderPresent(renderer_);
+  if (!software_) {
+    nodes_->Render(items, viewport_, pressed);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  std::vector<SDL_Rect> changed;
+  nodes_->RenderChanges(items, viewport_, pressed, changed);
+  SDL_RenderFlush(renderer_);
+  if (pushAll_) {
+    SDL_UpdateWindowSurface(window_);
+    pushAll_ = false;
+  } else if (!changed.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+  }
+}
+
+void Window::Show() {
+  SDL_ShowWindow(window_);
+  shown_ = true;
 }
 
 }  // namespace sdl

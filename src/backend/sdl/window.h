@@ -2,25 +2,31 @@
 // The game's window: a resizable, HiDPI-aware window showing the portrait canvas scaled
 // and letterboxed; mouse and touch become the pointer, Escape and the Android back key
 // the back key, focus and minimise the app's focus and pause.
+//
+// It is made once, hidden, with the renderer it keeps: OpenGL where the machine has a
+// GPU, SDL's software renderer where it has none (there it costs less CPU and memory
+// than OpenGL on a software rasteriser, and redraws only what changed). It is shown when
+// its first picture is ready.
 
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/sdl/node_renderer.h"
 
 namespace engine {
+class FramePacer;
 class Input;
 class Resources;
-class Scene;
 }  // namespace engine
 
 namespace sdl {
 
 class Window {
  public:
-  // Opens the window; on failure Error() says why and IsOpen() is false.
+  // Opens the window, hidden; on failure Error() says why and IsOpen() is false.
   Window(const std::string& title, const engine::Resources& resources);
   ~Window();
   Window(const Window&) = delete;
@@ -28,21 +34,42 @@ class Window {
 
   bool IsOpen() const { return renderer_ != nullptr; }
   const std::string& Error() const { return error_; }
+  // Which renderer draws, and why: one line for the log.
+  const std::string& RendererChoice() const { return choice_; }
 
-  // Moves pending window events into the input queue; false once the window is closed.
-  bool PumpEvents(engine::Input& input);
-  void Present(const engine::Scene& scene, const engine::Node* pressed = nullptr);
+  // Waits up to `timeout` seconds for events (none: returns at once; infinity: until one
+  // comes), moves them into the input queue and tells the pacer when the window is
+  // hidden, seen again or its picture lost. False once the window is closed.
+  bool WaitEvents(engine::Input& input, engine::FramePacer& pacer, double timeout);
+  // Puts a picture on screen: the software renderer redraws only what changed.
+  void Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed);
+  // Maps the window; the loop calls it once the first picture is drawn.
+  void Show();
+  bool Shown() const { return shown_; }
+  // Seconds between the display's refreshes (1/60 when it does not say).
+  double RefreshInterval() const;
+  // Makes a WaitEvents() in progress return; safe from any thread.
+  static void Wake();
+
   const NodeRenderer* Renderer() const { return nodes_.get(); }
 
  private:
+  bool OpenAccelerated(const std::string& title, int width, int height);
+  bool OpenSoftware(const std::string& title, int width, int height);
+  void Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer& pacer);
   engine::Vec2 ToCanvas(int windowX, int windowY) const;
 
+  const engine::Resources& resources_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;
   std::unique_ptr<NodeRenderer> nodes_;
   Viewport viewport_;
   std::string error_;
+  std::string choice_;
   bool minimised_ = false;
+  bool shown_ = false;
+  bool pushAll_ = true;  // the window's pixels were lost: the next drawing sends the whole picture
 };
 
 }  // namespace sdl
