@@ -26,6 +26,7 @@ int RunWindowFrames(engine::Engine& engine, sdl::Window& window, Content& conten
     if (pacer.DrawDue()) {
       window.Draw(pacer.Items(), engine.input.Pressed());
       pacer.Drawn();
+      if (window.WantsRedraw()) pacer.Invalidate();
       if (!window.Shown()) window.Show();  // with its first picture, never empty
     }
     if (timed && now >= options.at) {
@@ -37,6 +38,7 @@ int RunWindowFrames(engine::Engine& engine, sdl::Window& window, Content& conten
     }
     if (!options.atGiven && content.Finished()) break;
     double next = pacer.NextFrameAt();
+    if (pacer.DrawDue()) next = std::min(next, now + window.RefreshInterval());
     if (timed) next = std::min(next, options.at);
     wait = std::max(0.0, next - engine.Now());
   }

@@ -28,6 +28,9 @@ class WindowPicture : public ::testing::Test {
       world_.Step();
       incremental_.DrawChanges(world_.Engine().scene, world_.Engine().input.Pressed());
       if (frame % 20 != 0 && frame != frames) continue;
+      // Moving pictures are drawn at rounded sizes; the pass after puts them at their
+      // exact ones, as the window's loop does when they rest.
+      incremental_.DrawChanges(world_.Engine().scene, world_.Engine().input.Pressed());
       ASSERT_TRUE(full_.Draw(world_.Engine().scene, world_.Engine().input.Pressed()));
       ASSERT_EQ(incremental_.DifferingPixels(full_), 0) << "at " << world_.Now() << " s";
     }

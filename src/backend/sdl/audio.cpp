@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #if MARIVO_HAS_ALSA
 #include <alsa/asoundlib.h>
@@ -19,6 +23,29 @@ namespace {
 // given a handler; SDL's error already says what the player needs to know.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
+
+// Whether asking SDL for a sound device can succeed: a sound server's socket, an ALSA card
+// or an ALSA configuration that may route elsewhere. Asking when there is none costs a
+// tenth of a second of probing at start.
+bool SoundMayExist() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const std::filesystem::path dir(runtime);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+      return true;
+  }
+  if (std::filesystem::exists("/etc/asound.conf", ec)) return true;
+  if (const char* home = std::getenv("HOME"); home && std::filesystem::exists(std::filesystem::path(home) / ".asoundrc", ec))
+    return true;
+  std::ifstream cards("/proc/asound/cards");
+  std::string line;
+  while (std::getline(cards, line)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) return true;
+  }
+  return false;
+}
 
 int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
 
@@ -74,6 +101,10 @@ class MixerAudio::Source final : public engine::AudioSource {
 };
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(const engine::Resources& resources, std::string& error) {
+  if (!SoundMayExist()) {
+    error = "no sound card";
+    return nullptr;
+  }
 #if MARIVO_HAS_ALSA
   snd_lib_error_set_handler(QuietAlsa);
 #endif

@@ -19,8 +19,9 @@ namespace sdl {
 class MixerAudio final : public engine::AudioSystem {
  public:
   // Opens the sound device. When there is none, Open() returns null and `error` says why;
-  // the caller then uses the simulated system. Nothing reaches stderr on the way: the
-  // sound library's own complaints are kept out of it.
+  // the caller then uses the simulated system. With no sound card, server or ALSA
+  // configuration in sight it does not ask SDL at all; when it asks, ALSA's own
+  // complaints are kept off stderr.
   static std::unique_ptr<MixerAudio> Open(const engine::Resources& resources, std::string& error);
   ~MixerAudio() override;
 

@@ -64,6 +64,7 @@ bool DamageTracker::Update(const std::vector<engine::DrawItem>& items, const std
   std::unordered_map<const engine::Node*, Seen> now;
   now.reserve(items.size());
   bounds.resize(items.size());
+  changed_.assign(items.size(), 1);
   size_t latestOld = 0;
   bool anyOld = false;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -71,6 +72,7 @@ bool DamageTracker::Update(const std::vector<engine::DrawItem>& items, const std
     auto old = last_.find(node);
     if (old != last_.end() && old->second.signature == signatures[i]) {
       bounds[i] = old->second.bounds;
+      changed_[i] = 0;
       // Drawn the same, but now before an item it used to be drawn after: where they
       // overlap, the order of the pixels changed.
       if (anyOld && old->second.index < latestOld) dirty.push_back(bounds[i]);

@@ -35,6 +35,13 @@ class DamageTracker {
   // Grows the damaged rectangles until none cuts through an item that must be drawn
   // whole; `bounds` are this frame's, as Update() gave them.
   void Grow(const std::vector<SDL_Rect>& bounds, const SDL_Rect& canvas, std::vector<SDL_Rect>& damaged) const;
+  // The item at `index` of the last Update() changed (or is new) in that frame.
+  bool Changed(size_t index) const { return index < changed_.size() && changed_[index]; }
+  // The bounds the node had in the last Update(); empty when it was not drawn.
+  SDL_Rect BoundsOf(const engine::Node* node) const {
+    auto it = last_.find(node);
+    return it == last_.end() ? SDL_Rect{0, 0, 0, 0} : it->second.bounds;
+  }
   void Forget() {
     last_.clear();
     forgotten_ = true;
@@ -48,6 +55,7 @@ class DamageTracker {
     bool clipExact = false;
   };
   std::vector<const engine::Node*> order_;  // this frame's nodes, by item
+  std::vector<char> changed_;
   std::unordered_map<const engine::Node*, Seen> last_;
   bool forgotten_ = true;
 };

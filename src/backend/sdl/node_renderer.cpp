@@ -14,7 +14,6 @@ namespace sdl {
 
 namespace {
 
-constexpr size_t kMaxSprites = 768;
 
 int Quantise(float pixels) {
   const int n = static_cast<int>(std::ceil(std::max(1.0f, pixels) / 8.0f)) * 8;
@@ -81,8 +80,6 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const engine::Resources& reso
 }
 
 NodeRenderer::~NodeRenderer() {
-  for (auto& [key, t] : sprites_) SDL_DestroyTexture(t.texture);
-  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
 
@@ -90,9 +87,9 @@ void NodeRenderer::Problem(const std::string& text) {
   if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
 }
 
-NodeRenderer::Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool grey) {
+const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool grey) {
   const SpriteKey key{name, w, h, grey};
-  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
+  if (const Texture* found = sprites_.Find(key)) return found->texture ? found : nullptr;
   Texture t;
   if (auto path = resources_.SpritePath(name)) {
     if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h)) {
@@ -108,17 +105,8 @@ NodeRenderer::Texture* NodeRenderer::Sprite(const std::string& name, int w, int 
   } else {
     Problem("sprite '" + name + "' is not in the assets");
   }
-  if (sprites_.size() >= kMaxSprites) {
-    auto old = sprites_.find(spriteOrder_.front());
-    if (old != sprites_.end()) {
-      SDL_DestroyTexture(old->second.texture);
-      sprites_.erase(old);
-    }
-    spriteOrder_.pop_front();
-  }
-  spriteOrder_.push_back(key);
-  auto& stored = sprites_[key] = t;
-  return stored.texture ? &stored : nullptr;
+  const Texture* stored = sprites_.Insert(key, t);
+  return stored->texture ? stored : nullptr;
 }
 
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
@@ -179,7 +167,10 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   if (!image.sprite.empty()) {
     const engine::Vec2 s = toPixels.ScaleFactors();
     int w = Quantise(r.w * s.x), h = Quantise(r.h * s.y);
-    if (exactSizes_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
+    if (exactSizes_ && roughSize_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
+      // Its size is moving: the nearest 8-pixel size until it rests, then the exact one.
+      rough_.push_back(item.node);
+    } else if (exactSizes_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
       // The size the upright copy lands on, so that it is copied pixel for pixel.
       const engine::Vec2 p0 = toPixels.Apply({r.x, r.y}), p1 = toPixels.Apply({r.x + r.w, r.y + r.h});
       if (p1.x - p0.x >= 1 && p1.y - p0.y >= 1) {
@@ -187,7 +178,7 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
         h = std::min(2048, static_cast<int>(p1.y - p0.y));
       }
     }
-    Texture* t = Sprite(image.sprite, w, h, false);
+    const Texture* t = Sprite(image.sprite, w, h, false);
     if (!t) return;  // a missing sprite draws nothing rather than a wrong box
     if (image.preserveAspect && t->w > 0 && t->h > 0) {
       // SVGs rasterise with their own aspect: fit that inside the rectangle, centred.
@@ -197,7 +188,7 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
     }
     texture = t->texture;
     if (image.greyOut > 0) {
-      if (Texture* g = Sprite(image.sprite, w, h, true)) greyTexture = g->texture;
+      if (const Texture* g = Sprite(image.sprite, w, h, true)) greyTexture = g->texture;
     }
   }
   auto draw = [&](SDL_Texture* tex, SDL_Color c) {
@@ -282,7 +273,7 @@ void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& v
                                    P(px.Apply({-h, h * 0.6f}))};
     SDL_Texture* texture = nullptr;
     if (!p.sprite.empty()) {
-      if (Texture* t = Sprite(p.sprite, Quantise(p.size * vp.scale), Quantise(p.size * vp.scale), false)) texture = t->texture;
+      if (const Texture* t = Sprite(p.sprite, Quantise(p.size * vp.scale), Quantise(p.size * vp.scale), false)) texture = t->texture;
     }
     Quad(texture, corners, 0, 0, 1, 1, ToSdl(p.color, item.alpha * fade));
   }
@@ -348,6 +339,11 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
     changed = {SDL_Rect{0, 0, w, h}};
     return;
   }
+  // Pictures drawn at a rounded size while they moved get their exact size once they rest.
+  std::vector<const engine::Node*> rough;
+  rough.swap(rough_);
+  for (const engine::Node* node : rough) changed.push_back(damage_.BoundsOf(node));
+  if (!rough.empty()) changed = MergeDamage(std::move(changed), canvas_);
   damage_.Grow(bounds, canvas_, changed);
   for (const SDL_Rect& area : changed) {
     // The same picture as a full drawing, inside this rectangle only.
@@ -358,10 +354,12 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (size_t i = 0; i < items.size(); ++i)
       if (SDL_HasIntersection(&bounds[i], &area)) {
+        roughSize_ = damage_.Changed(i);
         DrawItem(items[i], vp, pressed, area);
         damage_.SetClipExact(items[i].node, clipExact_);
       }
   }
+  roughSize_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   KeepLayouts(items);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/sdl/damage.h"
+#include "backend/sdl/texture_cache.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -52,7 +53,13 @@ class NodeRenderer {
   // never has to widen over them. Costs a rasterisation per size while a size animates.
   void SetExactSizes(bool exact) { exactSizes_ = exact; }
   // The target's pixels were lost: the next RenderChanges() draws everything.
-  void ForgetPicture() { damage_.Forget(); }
+  void ForgetPicture() {
+    damage_.Forget();
+    rough_.clear();
+  }
+  // Some picture was drawn at a rounded size because it moved: one more RenderChanges()
+  // once it rests puts it at its exact size.
+  bool Refining() const { return !rough_.empty(); }
 
   // Problems met while drawing (a missing sprite, a font that would not open), each once.
   const std::vector<std::string>& Problems() const { return problems_; }
@@ -61,10 +68,6 @@ class NodeRenderer {
   const std::vector<std::string>& LabelOverflows() const { return overflows_; }
 
  private:
-  struct Texture {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-  };
   using SpriteKey = std::tuple<std::string, int, int, bool>;
   // A label laid out in its node's space: one piece per word, with its link if it has one.
   struct PlacedText {
@@ -97,22 +100,23 @@ class NodeRenderer {
   void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
   void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
               bool clockwise, SDL_Color color);
-  Texture* Sprite(const std::string& name, int w, int h, bool grey);
+  const Texture* Sprite(const std::string& name, int w, int h, bool grey);
   TTF_Font* Font(int pixelSize, bool bold);
-  Texture* Text(const std::string& text, int pixelSize, bool bold);
+  const Texture* Text(const std::string& text, int pixelSize, bool bold);
   void Problem(const std::string& text);
 
   SDL_Renderer* renderer_;
   const engine::Resources& resources_;
-  std::map<SpriteKey, Texture> sprites_;
-  std::list<SpriteKey> spriteOrder_;  // least recently made first
+  // Sprites and words held within a memory budget; at rest the screen's pictures fit.
+  TextureCache<SpriteKey> sprites_{24u << 20};
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, bool>, Texture> texts_;
-  std::list<std::tuple<std::string, int, bool>> textOrder_;
+  TextureCache<std::tuple<std::string, int, bool>> texts_{6u << 20};
   std::unordered_map<const engine::Node*, LabelLayout> layouts_;
   DamageTracker damage_;
   bool clipExact_ = true;
-  bool exactSizes_ = false;  // the item being drawn looks the same under any clip
+  bool exactSizes_ = false;
+  bool roughSize_ = false;  // the item being drawn changed this frame
+  std::vector<const engine::Node*> rough_;  // drawn at a rounded size this frame  // the item being drawn looks the same under any clip
   SDL_Rect canvas_{};
   std::vector<std::string> problems_;
   std::vector<std::string> overflows_;

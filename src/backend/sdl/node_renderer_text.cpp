@@ -11,12 +11,6 @@
 
 namespace sdl {
 
-namespace {
-
-constexpr size_t kMaxTexts = 2048;
-
-}  // namespace
-
 TTF_Font* NodeRenderer::Font(int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 4, 400);
   const auto key = std::make_pair(pixelSize, bold);
@@ -27,9 +21,9 @@ TTF_Font* NodeRenderer::Font(int pixelSize, bool bold) {
   return font;
 }
 
-NodeRenderer::Texture* NodeRenderer::Text(const std::string& text, int pixelSize, bool bold) {
+const Texture* NodeRenderer::Text(const std::string& text, int pixelSize, bool bold) {
   const auto key = std::make_tuple(text, pixelSize, bold);
-  if (auto it = texts_.find(key); it != texts_.end()) return it->second.texture ? &it->second : nullptr;
+  if (const Texture* found = texts_.Find(key)) return found->texture ? found : nullptr;
   Texture t;
   if (TTF_Font* font = Font(pixelSize, bold)) {
     if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
@@ -39,17 +33,8 @@ NodeRenderer::Texture* NodeRenderer::Text(const std::string& text, int pixelSize
       SDL_FreeSurface(surface);
     }
   }
-  if (texts_.size() >= kMaxTexts) {
-    auto old = texts_.find(textOrder_.front());
-    if (old != texts_.end()) {
-      SDL_DestroyTexture(old->second.texture);
-      texts_.erase(old);
-    }
-    textOrder_.pop_front();
-  }
-  textOrder_.push_back(key);
-  auto& stored = texts_[key] = t;
-  return stored.texture ? &stored : nullptr;
+  const Texture* stored = texts_.Insert(key, t);
+  return stored->texture ? stored : nullptr;
 }
 
 const NodeRenderer::LabelLayout* NodeRenderer::Layout(const engine::DrawItem& item, const Viewport& vp) {
@@ -138,7 +123,7 @@ const NodeRenderer::LabelLayout* NodeRenderer::Layout(const engine::DrawItem& it
     if (label.hAlign == engine::HAlign::Right) x = r.x + r.w - lineWidth;
     for (Token& token : lines[i]) {
       PlacedText word;
-      if (Texture* t = Text(token.text, pixelSize, token.run->bold)) {
+      if (const Texture* t = Text(token.text, pixelSize, token.run->bold)) {
         word.w = t->w / pxPerUnit;
         word.h = t->h / pxPerUnit;
       }
@@ -166,7 +151,7 @@ void NodeRenderer::DrawLabel(const engine::DrawItem& item, const Viewport& vp) {
   const engine::Affine toPixels = PixelTransform(vp, item.world);
   for (const PlacedText& word : layout->words) {
     if (word.w > 0) {
-      if (Texture* t = Text(word.text, layout->pixelSize, word.bold)) {
+      if (const Texture* t = Text(word.text, layout->pixelSize, word.bold)) {
         const float x = word.x, y = word.y, w = word.w, h = word.h;
         const SDL_FPoint corners[4] = {P(toPixels.Apply({x, y})), P(toPixels.Apply({x + w, y})),
                                        P(toPixels.Apply({x + w, y + h})), P(toPixels.Apply({x, y + h}))};

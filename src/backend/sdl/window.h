@@ -43,6 +43,8 @@ class Window {
   bool WaitEvents(engine::Input& input, engine::FramePacer& pacer, double timeout);
   // Puts a picture on screen: the software renderer redraws only what changed.
   void Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed);
+  // The last picture wants one more drawing, though the scene did not change.
+  bool WantsRedraw() const { return software_ && nodes_->Refining(); }
   // Maps the window; the loop calls it once the first picture is drawn.
   void Show();
   bool Shown() const { return shown_; }
