@@ -52,7 +52,7 @@ const NodeRenderer::LabelLayout* NodeRenderer::Layout(const engine::DrawItem& it
   LabelLayout& layout = layouts_[item.node];
   layout.used = true;
   if (layout.key == key.Value() && layout.pixelSize == pixelSize) return layout.words.empty() ? nullptr : &layout;
-  layout = LabelLayout{key.Value(), pixelSize, {}, true};
+  layout = LabelLayout{key.Value(), pixelSize, {}, false, true};
 
   const auto runs = label.richText ? engine::ParseRichText(label.text, label.color, label.bold)
                                    : engine::PlainRuns(label.text, label.color, label.bold);
