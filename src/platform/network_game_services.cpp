@@ -97,8 +97,7 @@ struct NetworkGameServices::Link {
   using PlainWs = websocket::stream<beast::tcp_stream>;
   using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
-  Link(NetworkGameServices& owner, engine::MainThreadQueue& mainThread)
-      : owner_(owner), mainThread_(mainThread), config_(owner.config_), work_(net::make_work_guard(ioc_)) {
+  explicit Link(NetworkGameServices& owner) : owner_(owner), config_(owner.config_), work_(net::make_work_guard(ioc_)) {
     thread_ = std::thread([this] { ioc_.run(); });
   }
 
@@ -117,11 +116,7 @@ struct NetworkGameServices::Link {
     thread_.join();
   }
 
-  void ToMain(std::function<void(NetworkGameServices&)> work) {
-    mainThread_.Post([owner = &owner_, alive = alive_, work = std::move(work)] {
-      if (*alive) work(*owner);
-    });
-  }
+  void ToMain(std::function<void(NetworkGameServices&)> work) { owner_.PostToMain(std::move(work)); }
 
   // Main thread: starts a connection and sign-in.
   void Connect() {
@@ -302,9 +297,7 @@ struct NetworkGameServices::Link {
   }
 
   NetworkGameServices& owner_;
-  engine::MainThreadQueue& mainThread_;
   const NetworkGameServicesConfig& config_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   net::io_context ioc_;
   net::executor_work_guard<net::io_context::executor_type> work_;
   std::optional<ssl::context> tlsContext_;
@@ -329,18 +322,24 @@ NetworkGameServices::NetworkGameServices(NetworkGameServicesConfig config, engin
 }
 
 NetworkGameServices::~NetworkGameServices() {
-  if (link_) *link_->alive_ = false;
+  *alive_ = false;
   link_.reset();
 }
 
+void NetworkGameServices::PostToMain(std::function<void(NetworkGameServices&)> work) {
+  mainThread_.Post([this, alive = alive_, work = std::move(work)] {
+    if (*alive) work(*this);
+  });
+}
+
 void NetworkGameServices::InitializeServices() {
-  if (!link_) link_ = std::make_unique<Link>(*this, mainThread_);
+  if (!link_) link_ = std::make_unique<Link>(*this);
 }
 
 void NetworkGameServices::Initialize() {
   InitializeServices();
   if (signedIn_) {
-    link_->ToMain([](NetworkGameServices& owner) { owner.RaiseLogin(true); });
+    PostToMain([](NetworkGameServices& owner) { owner.RaiseLogin(true); });
     return;
   }
   if (connecting_) return;
@@ -401,7 +400,7 @@ void NetworkGameServices::ShowLeaderboard() {
 void NetworkGameServices::CreateQuickMatch(const QuickMatchRequest& request, Listener listener) {
   room_.Begin(std::move(listener));
   if (!signedIn_) {
-    link_ ? link_->ToMain([](NetworkGameServices& o) { o.room_.Connected(false, "", {}); }) : void();
+    PostToMain([](NetworkGameServices& o) { o.room_.Connected(false, "", {}); });
     return;
   }
   SendJson(Dump({{"type", "quick_match"},
@@ -414,10 +413,9 @@ void NetworkGameServices::CreateQuickMatch(const QuickMatchRequest& request, Lis
 void NetworkGameServices::LeaveRoom() {
   if (!signedIn_) {
     // No server to ask: the request (if any) fails and the room is left all the same.
-    mainThread_.Post([this, alive = link_ ? link_->alive_ : std::make_shared<bool>(true)] {
-      if (!*alive) return;
-      if (room_.RequestPending()) room_.Connected(false, "", {});
-      room_.Left();
+    PostToMain([](NetworkGameServices& o) {
+      if (o.room_.RequestPending()) o.room_.Connected(false, "", {});
+      o.room_.Left();
     });
     return;
   }
@@ -439,7 +437,7 @@ void NetworkGameServices::SendMessage(bool, const std::string& participantId, co
 void NetworkGameServices::AcceptInvitation(const Invitation&, bool, Listener listener) {
   // Our server does not invite; the room cannot be joined.
   room_.Begin(std::move(listener));
-  if (link_) link_->ToMain([](NetworkGameServices& o) { o.room_.Connected(false, "", {}); });
+  PostToMain([](NetworkGameServices& o) { o.room_.Connected(false, "", {}); });
 }
 
 void NetworkGameServices::HandleServerMessage(const std::string& text) {

@@ -67,9 +67,13 @@ class NetworkGameServices final : public GameServicesClient {
   void OnLinkLost(const std::string& reason);
   void HandleServerMessage(const std::string& text);
   void SendJson(const std::string& text);
+  // Runs `work` on the main thread, unless this client is gone by then.
+  void PostToMain(std::function<void(NetworkGameServices&)> work);
 
   NetworkGameServicesConfig config_;
   engine::MainThreadQueue& mainThread_;
+  // Cleared at destruction; work already queued for the main thread checks it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<Link> link_;
   bool connecting_ = false;
   bool signedIn_ = false;

@@ -108,6 +108,19 @@ TEST(NetworkGameServices, NoServerMeansLoginFailedAndRoomsFail) {
   client.LeaveRoom();
   ASSERT_TRUE(RunUntil(queue, [&] { return listener->events.size() == 2; }));
   EXPECT_EQ(listener->events, (std::vector<std::string>{"failed", "left"}));
+
+  // The same answers before the services were ever initialised, and none once the
+  // client is gone.
+  auto early = std::make_shared<Failed>();
+  {
+    NetworkGameServices never(config, queue);
+    never.CreateQuickMatch({}, early);
+    never.LeaveRoom();
+    ASSERT_TRUE(RunUntil(queue, [&] { return early->events.size() == 2; }));
+    never.LeaveRoom();
+  }
+  queue.Drain();
+  EXPECT_EQ(early->events, (std::vector<std::string>{"failed", "left"}));
 }
 
 TEST(NetworkGameServices, TlsChecksTheServersCertificate) {
