@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/credentials.h"
 #include "platform/game_services_protocol.h"
 
 namespace platform {
@@ -67,7 +68,7 @@ void LoopbackServices::Withdraw(LoopbackGameServices& client, bool vanished) {
 
 LoopbackGameServices::LoopbackGameServices(LoopbackServices& services, engine::MainThreadQueue& mainThread,
                                            std::string displayName)
-    : services_(services), mainThread_(mainThread), name_(protocol::CleanDisplayName(displayName)) {
+    : services_(services), mainThread_(mainThread), name_(DisplayName(displayName)) {
   account_ = "loopback" + std::to_string(services_.nextId_++);
 }
 

@@ -318,7 +318,8 @@ struct NetworkGameServices::Link {
 
 NetworkGameServices::NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread)
     : config_(std::move(config)), mainThread_(mainThread) {
-  config_.displayName = protocol::CleanDisplayName(config_.displayName);
+  // The setting, cleaned; the system user name when the setting is empty.
+  config_.displayName = DisplayName(config_.displayName);
 }
 
 NetworkGameServices::~NetworkGameServices() {

@@ -20,7 +20,7 @@ struct NetworkGameServicesConfig {
   // ws://host:port/ (loopback play) or wss://host:port/.
   std::string url = "ws://127.0.0.1:7480/";
   std::filesystem::path credentialsPath = CredentialsFile::DefaultPath();
-  // Already cleaned (DisplayName() in credentials.h gives the default).
+  // The display-name setting; cleaned, and the system user name when empty.
   std::string displayName;
   // PEM file of the authorities trusted for wss://; empty trusts the system's.
   std::string caFile;

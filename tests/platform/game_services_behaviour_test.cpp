@@ -10,6 +10,8 @@
 
 #include "engine/main_thread_queue.h"
 #include "engine/node.h"
+#include "platform/credentials.h"
+#include "platform/game_services_protocol.h"
 #include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
 #include "platform/network_game_services.h"
@@ -166,6 +168,11 @@ TEST_P(GameServicesBehaviour, SignInRaisesTheLoginEventWithTheCleanedName) {
   EXPECT_TRUE(client->IsInitialized());
   EXPECT_EQ(client->LocalUserName(), "Captain Nemo");
   client->UnsubscribeLogin(token);
+}
+
+TEST_P(GameServicesBehaviour, WithoutANameSettingTheSystemUserNameIsShown) {
+  auto client = SignedIn("");
+  EXPECT_EQ(client->LocalUserName(), services_protocol::CleanDisplayName(SystemUserName()));
 }
 
 TEST_P(GameServicesBehaviour, QuickMatchPairsOneVariantInTheSameOrderOnBothSides) {
