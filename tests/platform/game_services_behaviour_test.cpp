@@ -43,6 +43,13 @@ struct Recorder final : RealTimeMultiplayerListener {
   bool Saw(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 };
 
+// The local participant's id; "" outside a room, so a failed match fails the checks
+// instead of crashing the test program.
+std::string SelfId(const GameServicesClient& client) {
+  const auto self = client.GetSelf();
+  return self ? self->participantId : "";
+}
+
 class World {
  public:
   virtual ~World() = default;
@@ -183,11 +190,11 @@ TEST_P(GameServicesBehaviour, QuickMatchPairsOneVariantInTheSameOrderOnBothSides
   const auto listA = pair.a->GetConnectedParticipants(), listB = pair.b->GetConnectedParticipants();
   ASSERT_EQ(listA.size(), 2u);
   EXPECT_EQ(listA, listB);
-  EXPECT_EQ(listA[0].participantId, pair.a->GetSelf()->participantId);
-  EXPECT_EQ(listA[1].participantId, pair.b->GetSelf()->participantId);
+  EXPECT_EQ(listA[0].participantId, SelfId(*pair.a));
+  EXPECT_EQ(listA[1].participantId, SelfId(*pair.b));
   EXPECT_EQ(listA[0].displayName, "Ana");
   EXPECT_EQ(listA[1].status, ParticipantStatus::Joined);
-  EXPECT_EQ(pair.b->GetParticipant(listA[0].participantId)->displayName, "Ana");
+  EXPECT_EQ(pair.b->GetParticipant(listA[0].participantId).value_or(Participant{}).displayName, "Ana");
   EXPECT_FALSE(pair.b->GetParticipant("nobody"));
   EXPECT_EQ(pair.ra->events, std::vector<std::string>{"connected"}) << "exactly one answer";
 
@@ -201,7 +208,7 @@ TEST_P(GameServicesBehaviour, QuickMatchPairsOneVariantInTheSameOrderOnBothSides
 TEST_P(GameServicesBehaviour, MessagesArriveInOrderOnceAndOnlyAtTheAddressee) {
   Pair pair = Matched();
   Pair bystanders = Matched();
-  const std::string to = pair.b->GetSelf()->participantId;
+  const std::string to = SelfId(*pair.b);
   for (uint8_t i = 0; i < 50; ++i) pair.a->SendMessage(true, to, {i, static_cast<uint8_t>(i * 3)});
   pair.a->SendMessage(true, to, std::vector<uint8_t>(1400, 7));
   pair.a->SendMessage(true, to, std::vector<uint8_t>(1401, 8));
@@ -210,7 +217,7 @@ TEST_P(GameServicesBehaviour, MessagesArriveInOrderOnceAndOnlyAtTheAddressee) {
   world_->RunFor(100ms);
   ASSERT_EQ(pair.rb->messages.size(), 52u) << "the 1401-byte message is not sent";
   for (uint8_t i = 0; i < 50; ++i) {
-    EXPECT_EQ(pair.rb->messages[i].first, pair.a->GetSelf()->participantId);
+    EXPECT_EQ(pair.rb->messages[i].first, SelfId(*pair.a));
     EXPECT_EQ(pair.rb->messages[i].second, (std::vector<uint8_t>{i, static_cast<uint8_t>(i * 3)}));
   }
   EXPECT_EQ(pair.rb->messages[50].second.size(), 1400u);
@@ -221,7 +228,7 @@ TEST_P(GameServicesBehaviour, MessagesArriveInOrderOnceAndOnlyAtTheAddressee) {
 
 TEST_P(GameServicesBehaviour, LeavingTellsTheRivalAndIsAlwaysAnswered) {
   Pair pair = Matched();
-  const std::string leaver = pair.b->GetSelf()->participantId;
+  const std::string leaver = SelfId(*pair.b);
   pair.b->LeaveRoom();
   ASSERT_TRUE(world_->RunUntil([&] { return pair.rb->Saw("left") && pair.ra->Saw("participant_left " + leaver); }));
   EXPECT_EQ(pair.a->GetConnectedParticipants().size(), 1u);
@@ -236,27 +243,38 @@ TEST_P(GameServicesBehaviour, LeavingTellsTheRivalAndIsAlwaysAnswered) {
 
 TEST_P(GameServicesBehaviour, ARivalWhoGoesAwayIsADisconnect) {
   Pair pair = Matched();
-  const std::string gone = pair.b->GetSelf()->participantId;
+  const std::string gone = SelfId(*pair.b);
   pair.b.reset();
   ASSERT_TRUE(world_->RunUntil([&] { return pair.ra->Saw("peers_disconnected " + gone); }));
   EXPECT_EQ(pair.a->GetConnectedParticipants().size(), 1u);
 }
 
+// The text of a label under `root`, or "(missing)".
+std::string TextAt(const engine::Node& root, const std::string& path) {
+  const engine::Node* node = root.Find(path);
+  return node && node->label() ? node->label()->text : "(missing)";
+}
+
 TEST_P(GameServicesBehaviour, TheLeaderboardKeepsTheBestAndShowsTopAndRank) {
   auto ana = SignedIn("Ana");
   auto ben = SignedIn("Ben");
+  // Reports have no answer; a load on the same connection comes after them.
+  const auto load = [&](GameServicesClient& client) {
+    std::optional<int64_t> loaded;
+    std::string board;
+    client.LoadLocalUserScore("Scoreboard", [&](const std::string& name, int64_t score) {
+      board = name;
+      loaded = score;
+    });
+    EXPECT_TRUE(world_->RunUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(board, "Scoreboard");
+    return loaded.value_or(-1);
+  };
   ben->ReportScore(50, "Scoreboard");
+  EXPECT_EQ(load(*ben), 50);
   ana->ReportScore(30, "Scoreboard");
   ana->ReportScore(10, "Scoreboard");
-  std::optional<int64_t> loaded;
-  std::string board;
-  ana->LoadLocalUserScore("Scoreboard", [&](const std::string& name, int64_t score) {
-    board = name;
-    loaded = score;
-  });
-  ASSERT_TRUE(world_->RunUntil([&] { return loaded.has_value(); }));
-  EXPECT_EQ(*loaded, 30);
-  EXPECT_EQ(board, "Scoreboard");
+  EXPECT_EQ(load(*ana), 30) << "a lower report never lowers the best";
 
   engine::Node root("Canvas");
   LeaderboardOverlay overlay(root);
@@ -265,9 +283,9 @@ TEST_P(GameServicesBehaviour, TheLeaderboardKeepsTheBestAndShowsTopAndRank) {
   ASSERT_TRUE(world_->RunUntil([&] { return overlay.IsShown(); }));
   const engine::Node* content = overlay.Root()->Find("Panel/Content");
   ASSERT_TRUE(content);
-  EXPECT_EQ(content->Find("Row_0/Name")->label()->text, "Ben");
-  EXPECT_EQ(content->Find("Row_1/Score")->label()->text, "30");
-  EXPECT_EQ(content->Find("Self/Rank")->label()->text, "#2");
+  EXPECT_EQ(TextAt(*content, "Row_0/Name"), "Ben");
+  EXPECT_EQ(TextAt(*content, "Row_1/Score"), "30");
+  EXPECT_EQ(TextAt(*content, "Self/Rank"), "#2");
   EXPECT_FALSE(content->Find("Row_2"));
   overlay.Root()->Find("Backdrop")->button()->onClick();
   EXPECT_FALSE(overlay.IsShown());
