@@ -12,6 +12,7 @@
 #include "game/frontend/front_end.h"
 #include "game/frontend/store_popups.h"
 #include "game/match/match_engine.h"
+#include "platform/ads_sdk.h"
 #include "game/placement/pre_match_screen.h"
 #include "game/powerups/power_up_store.h"
 
@@ -102,7 +103,10 @@ void GameManager::StartServices() {
     adListeners_.push_back(std::make_shared<AdEvent<const std::string&, AdmobAdsManager::AdLogContext>::Subscription>(
         AdmobAdsManager::OnLogSent.Add([](const std::string& line, AdmobAdsManager::AdLogContext) { Log(line); })));
     ads_->Start();
-    engine_.updates.Add(this, 10, [this](float) { ads_->Update(); });
+    engine_.updates.Add(this, 10, [this](float) {
+      ads_->Update();
+      FitGameScreenAboveBanner();
+    });
     std::weak_ptr<bool> alive = alive_;
     engine_.input.onPause.push_back([this, alive](bool paused) {
       if (auto a = alive.lock(); a && *a && ads_) ads_->OnApplicationPause(paused);
@@ -116,6 +120,22 @@ void GameManager::StartServices() {
   // The consent question waits until the launch screen has gone.
   launch_->m_InitApp.push_back([this] { consent_->Start(Language()); });
   launch_->Start();
+}
+
+// The banner takes a band along the bottom of the canvas: while it shows, the game screen
+// shrinks (about its top edge) to the height above it, so nothing of the match lies under
+// the advertisement.
+void GameManager::FitGameScreenAboveBanner() {
+  const bool shown = ads_->ShouldShowBanner() && ads_->m_isBannerLoaded;
+  const float band = shown ? static_cast<float>(ads_->GetBannerSize().height) * engine::Scene::kWidth /
+                                 static_cast<float>(clients_.ads->ScreenWidthDp())
+                           : 0.0f;
+  engine::Node* layer = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
+  if (!layer || band == bannerBand_) return;
+  bannerBand_ = band;
+  const float scale = (engine::Scene::kHeight - band) / engine::Scene::kHeight;
+  layer->rect.pivot = {0.5f, 0};
+  layer->rect.scale = {scale, scale};
 }
 
 void GameManager::SetScreen(MatchScreen* screen) {

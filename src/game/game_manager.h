@@ -186,6 +186,8 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
 
   // Start-up of analytics, the ad manager, the launch screen and the consent window.
   void StartServices();
+  void FitGameScreenAboveBanner();
+  float bannerBand_ = 0;  // canvas pixels the game screen leaves to the banner
 };
 
 }  // namespace Marivo

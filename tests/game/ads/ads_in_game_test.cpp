@@ -1,0 +1,158 @@
+// Advertising in the whole game, on the simulated ad network: the coin shop's video pays
+// when watched, an interstitial covers the way out of an offline match, the banner sits
+// under the match, and the consent window over the menu. Screenshots for docs/screens.
+
+#include <gtest/gtest.h>
+
+#include "game/ads/admob_ads_manager.h"
+#include "game/ads/app_open_ad_loading.h"
+#include "game/analytics/consent_window.h"
+#include "game/analytics/firebase_manager.h"
+#include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
+#include "game/frontend/warning_dialog.h"
+#include "game/game_manager.h"
+#include "game/match/game_screen.h"
+#include "game/match/match_engine.h"
+#include "platform/simulated_ads_sdk.h"
+#include "support/world.h"
+
+namespace Marivo {
+namespace {
+
+platform::SimulatedAdsConfig Network() {
+  platform::SimulatedAdsConfig c;
+  c.fillRate = 1;
+  c.loadLatencyMin = c.loadLatencyMax = 0.5;
+  c.seed = 3;
+  return c;
+}
+
+std::unique_ptr<engine::PreferencesStore> ReturningPlayer() {
+  auto prefs = std::make_unique<engine::MemoryPreferences>();
+  prefs->SetInt("Launched", 1);
+  prefs->SetString("Language", "EN");
+  return prefs;
+}
+
+class AdsInGameTest : public ::testing::Test {
+ protected:
+  explicit AdsInGameTest(const std::string& country = "US") : world_(11, ReturningPlayer()) {
+    static_cast<engine::FixedSystemInfo&>(*world_.Engine().system).countryCode = country;
+    game_ = std::make_unique<GameManager>(world_.Engine());
+    screen_ = std::make_unique<GameScreen>(world_.Engine(), *game_, world_.Root());
+    game_->SetScreen(screen_.get());
+    game_->SetClients({&sdk_, nullptr});
+    EXPECT_EQ(game_->StartUp(), "");
+    // The launch screen's two seconds, then the main menu.
+    world_.Advance(AppOpenAdLoading::kWaitSeconds + 0.2);
+  }
+  ~AdsInGameTest() override {
+    game_->SetScreen(nullptr);
+    screen_.reset();
+    game_.reset();
+  }
+  AdmobAdsManager& Ads() { return *game_->Ads(); }
+  bool AdOnScreen() const { return sdk_.FullScreenOverlay() != nullptr; }
+  std::vector<std::string> Events() const {
+    std::vector<std::string> names;
+    for (const auto& e : FirebaseManager::Instance->eventList) names.push_back(e.eventName_ + "/" + e.eventValue_);
+    return names;
+  }
+  void EnterPractice() {
+    world_.Press("FrontEnd/MainMenu/Buttons/Practice");
+    world_.Advance(0.5);
+    game_->PressLastPlayButton();
+    ASSERT_TRUE(world_.AdvanceUntil(
+        [&] {
+          const MarivoMatch* match = game_->MatchEngine().CurrentMatch();
+          return match && (match->status_ == MatchStatus::MY_TURN || match->status_ == MatchStatus::OTHERS_TURN);
+        },
+        10));
+  }
+
+  testing_support::World world_;
+  platform::SimulatedAdsSdk sdk_{world_.Engine(), Network()};
+  std::unique_ptr<GameManager> game_;
+  std::unique_ptr<GameScreen> screen_;
+};
+
+TEST_F(AdsInGameTest, TheCoinShopsVideoPaysOnlyWhenWatchedToTheEnd) {
+  ASSERT_FALSE(game_->LaunchScreen()->IsShowing());
+  ASSERT_TRUE(Ads().IsRewardedAdLoaded());
+  const int32_t before = game_->Economy().CoinAmount();
+  game_->OpenShop();
+  world_.Advance(0.5);
+  world_.Press("FrontEnd/CoinShop/Panel/RewardedButton");
+  world_.Step();
+  ASSERT_TRUE(AdOnScreen());
+  // Closed early: nothing is paid.
+  world_.Advance(3);
+  world_.Press("AdOverlay/Close");
+  world_.Advance(0.2);
+  EXPECT_FALSE(AdOnScreen());
+  EXPECT_EQ(game_->Economy().CoinAmount(), before);
+
+  // The next video is there at once, and this one is watched to the end.
+  world_.Advance(1);
+  ASSERT_TRUE(Ads().IsRewardedAdLoaded());
+  world_.Press("FrontEnd/CoinShop/Panel/RewardedButton");
+  world_.Advance(4);
+  EXPECT_FALSE(world_.Screenshot("ad_rewarded").empty());
+  world_.Advance(4.5);
+  world_.Press("AdOverlay/Close");
+  world_.Advance(0.2);
+  EXPECT_EQ(game_->Economy().CoinAmount(), before + game_->Economy().coinsForRewarded);
+  const auto events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "REWARDED_TIENDA/OK"), 1);
+}
+
+TEST_F(AdsInGameTest, TheBannerShowsUnderTheMatchAndAnInterstitialCoversTheWayOut) {
+  EnterPractice();
+  world_.Advance(1);
+  ASSERT_NE(sdk_.BannerStrip(), nullptr);
+  EXPECT_TRUE(Ads().ShouldShowBanner());
+  EXPECT_FALSE(world_.Screenshot("ad_banner_game").empty());
+
+  // Nothing of the match lies under the banner: its leave button stays reachable.
+  const engine::Node& leave = world_.Get("GameScreen/Leave");
+  const float bannerTop = engine::Scene::kHeight - sdk_.BannerStrip()->ComputedSize().y;
+  EXPECT_LT(leave.WorldCenter().y + 50 * world_.Get("GameScreen").rect.scale.y, bannerTop);
+
+  // Leaving the unfinished match: "yes" shows the interstitial over the fade to the menu.
+  ASSERT_TRUE(Ads().IsInterstitialAdLoaded());
+  world_.Press("GameScreen/Leave");
+  ASSERT_TRUE(game_->PopupOpened());
+  const auto buttons = game_->FrontEnd().Dialog().Buttons();
+  ASSERT_EQ(buttons.size(), 2u);
+  world_.ClickAt(buttons[1]->WorldCenter());
+  world_.Step();
+  ASSERT_TRUE(AdOnScreen());
+  world_.Advance(1.5);
+  EXPECT_FALSE(world_.Screenshot("ad_interstitial").empty());
+  EXPECT_EQ(game_->ActiveLayer(), Marivo_Layer::MainMenu);
+  EXPECT_EQ(sdk_.BannerStrip(), nullptr);  // the menu hides the banner
+  world_.Advance(4);
+  world_.Press("AdOverlay/Close");
+  world_.Advance(0.2);
+  EXPECT_FALSE(AdOnScreen());
+  // The ad sent the app away and back: that return shows no app-open ad.
+  EXPECT_FALSE(Ads().IsAppOpenAdShowing());
+  EXPECT_FALSE(Ads().m_appPausedInternally);
+}
+
+class ConsentInGameTest : public AdsInGameTest {
+ protected:
+  ConsentInGameTest() : AdsInGameTest("ES") {}
+};
+
+TEST_F(ConsentInGameTest, APlayerInSpainIsAskedOverTheMenuOnceTheLaunchScreenHasGone) {
+  ASSERT_TRUE(game_->Consent()->IsShowing());
+  EXPECT_FALSE(world_.Screenshot("consent_menu").empty());
+  world_.Press("GDPR/Window/Accept");
+  EXPECT_FALSE(game_->Consent()->IsShowing());
+  EXPECT_EQ(world_.Engine().preferences->GetInt("GDPR_SHOWN"), 1);
+}
+
+}  // namespace
+}  // namespace Marivo
