@@ -42,11 +42,13 @@ class Game final : public Content {
  public:
   Game(engine::Engine& engine, const Options& options)
       : engine_(engine),
-        adNetwork_(engine, AdNetworkConfig(options)),
         autoplay_(options.autoplay),
         headless_(options.headless),
         irregularFrames_(options.frameTimes == "irregular"),
-        seed_(options.seed.value_or(0)) {
+        seed_(options.seed.value_or(0)),
+        internalTest_(options.internalTest),
+        testShoot_(options.testShoot),
+        adNetwork_(engine, AdNetworkConfig(options)) {
     if (const auto file = AnalyticsFile(options); !file.empty())
       analyticsClient_ = std::make_unique<platform::LocalAnalyticsClient>(file);
     if (!AssetsUsable(*engine.resources)) {
@@ -100,6 +102,8 @@ class Game final : public Content {
     screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
     gm_->SetScreen(screen_.get());
     gm_->SetClients({&adNetwork_, analyticsClient_.get()});
+    gm_->MatchEngine().INTERNAL_TEST = internalTest_;
+    gm_->MatchEngine().TEST_SHOOT_ACTIVATED = testShoot_;
     if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
       // A broken data file stops the game with the message that names it.
       std::fprintf(stderr, "marivo: %s\n", fatal.c_str());
@@ -129,6 +133,8 @@ class Game final : public Content {
   bool headless_;
   bool irregularFrames_;
   uint64_t seed_;
+  bool internalTest_;
+  bool testShoot_;
   // The outside services outlive the controller that talks to them.
   platform::SimulatedAdsSdk adNetwork_;
   std::unique_ptr<platform::LocalAnalyticsClient> analyticsClient_;

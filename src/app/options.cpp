@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/diagnostics/internal_test.h"
+
 namespace app {
 
 namespace {
@@ -42,6 +44,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   cli.add_flag("--check-boards", o.checkBoards,
                "check after every frame that each board's marks match the attacks resolved on it");
   cli.add_flag("--demo", o.demo, "show the engine's demo scene");
+  if (Marivo::kInternalTestAllowed) {
+    cli.add_flag("--internal-test", o.internalTest, "development builds: turn the internal test switches on");
+    cli.add_flag("--test-shoot", o.testShoot, "with --internal-test: the computer fires the test script");
+  }
   cli.add_option("--ad-fill", o.adFillRate, "share of ad requests the simulated ad network fills (0 to 1)")
       ->check(CLI::Range(0.0, 1.0));
   try {

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+#ifndef MARIVO_INTERNAL_TEST_DEFAULT
+#define MARIVO_INTERNAL_TEST_DEFAULT 0
+#endif
+
 namespace app {
 
 struct Options {
@@ -25,7 +29,7 @@ struct Options {
   // The simulated ad network: the share of ad requests that fill (0 to 1).
   double adFillRate = 0.85;
   // Development builds only: the internal test switches (see docs/ads.md).
-  bool internalTest = false;
+  bool internalTest = MARIVO_INTERNAL_TEST_DEFAULT != 0;
   bool testShoot = false;
 };
 

@@ -8,6 +8,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/diagnostics/internal_test.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/store_popups.h"
@@ -33,6 +34,7 @@ GameManager::~GameManager() {
   adListeners_.clear();
   launch_.reset();
   consent_.reset();
+  if (infoMessage_) infoMessage_->Destroy();
   ads_.reset();
   engine_.scheduler.StopAll(this);
   if (match_) match_->SetScreenChanges(nullptr);
@@ -59,6 +61,7 @@ std::string GameManager::StartUp() {
   if (audioManager_->IsInstance()) economy_->SetSoundSwitch(audioManager_.get());
   if (std::string fatal = economy_->CreateTextsContainer(); !fatal.empty()) return fatal;
   if (match_->userName.empty()) match_->userName = economy_->Text("default_username");
+  ApplyInternalTestSwitches();
   if (economy_->IsFirstLaunch()) economy_->ResetPreferences();
   economy_->LoadDataFromPreferences();
   match_->StartUp(AudioManager::Instance);
@@ -87,6 +90,30 @@ void GameManager::StartPreMatch() {
   // The pictures follow a choice made in the stores opened from the pre-match screen.
   frontEnd_->Stores().PopUp_Avatars.onSelectionChanged = [this] { preMatch_->UpdateAvatarImage(); };
   frontEnd_->Stores().PopUp_Ships.onSelectionChanged = [this] { preMatch_->UpdateShipImage(); };
+}
+
+void GameManager::ApplyInternalTestSwitches() {
+  Marivo::MatchEngine& m = *match_;
+  if (!kInternalTestAllowed) m.INTERNAL_TEST = false;
+  if (!m.INTERNAL_TEST) {
+    // No test behaviour remains, whatever the scene set.
+    m.TEST_SHOOT_ACTIVATED = false;
+    return;
+  }
+  economy_->initialDefaultCoins = 1000000;
+  if (m.TEST_SHOOT_ACTIVATED) m.turnTime = 0.1f;
+  // The online match variant of test builds (511) waits for matchmaking to exist.
+  engine::Node* info = engine_.scene.Root().CreateChild("InfoMessage");
+  info->rect = engine::RectTransform::At({0.5f, 0}, {0, 212}, {560, 48});
+  info->overrideSorting = true;
+  info->sortingOrder = 950;
+  auto& label = info->GetLabel();
+  label.text = "INTERNAL TEST BUILD";
+  label.fontSize = 24;
+  label.bold = true;
+  label.color = engine::Color::Hex("#FFC53D");
+  info->Add<Internaltest>(*engine_.clock);
+  infoMessage_ = info;
 }
 
 #ifndef MARIVO_PRIVACY_POLICY_URL

@@ -31,7 +31,8 @@
 
 namespace engine {
 struct Engine;
-}
+class Node;
+}  // namespace engine
 namespace platform {
 class AdsSdk;
 class AnalyticsClient;
@@ -187,6 +188,8 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   // Start-up of analytics, the ad manager, the launch screen and the consent window.
   void StartServices();
   void FitGameScreenAboveBanner();
+  void ApplyInternalTestSwitches();
+  engine::Node* infoMessage_ = nullptr;  // the test build's mark, when it is one
   float bannerBand_ = 0;  // canvas pixels the game screen leaves to the banner
 };
 

@@ -29,6 +29,14 @@ std::vector<Marivo_AttackType> MatchEngine::GetRandomPowerUps(int slots) {
 
 Marivo_AttackInfo MatchEngine::GetNextAttackInfo(bool opponentIA) {
   if (!match_) return {};
+  if (opponentIA && ScriptedAttacksRemain()) {
+    if (TEST_ATTACK_INDEX == 4) TEST_SHOW_DEBUG = true;
+    const TEST_ATTACK& scripted = TEST_ATTACKS[static_cast<size_t>(TEST_ATTACK_INDEX++)];
+    Marivo_AttackInfo attack;
+    attack.type_ = scripted.type;
+    attack.rowCols_ = scripted.coords;
+    return attack;
+  }
   IATargetingInput input;
   input.playersGrid = BoardOf(false);
   input.rivalsGrid = BoardOf(true);

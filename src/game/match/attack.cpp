@@ -55,7 +55,8 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   const Marivo_AttackType type = attackInfo.type_;
   if (type != Marivo_AttackType::BASIC) ++(toEnemy ? matchStats_.powerUpsFiredByPlayer : matchStats_.powerUpsFiredByRival);
 
-  if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_) {
+  // While a test script runs, the rival's special attacks never cool down.
+  if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_ && !ScriptedAttacksRemain()) {
     const auto& slots = *match_->rivalPowerUps_;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i] != type) continue;

@@ -1,13 +1,17 @@
 #include "game/match/in_game_animations.h"
 
 #include "game/audio/sounds.h"
+#include "game/diagnostics/debug_system.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
 
 void InGameAnimationsFunctions::SetYourTurn() { gm_.SetYourTurn(); }
 void InGameAnimationsFunctions::SetOpponentsTurn() { gm_.SetOpponentsTurn(); }
-void InGameAnimationsFunctions::AfterShake(const char* /*from*/) { gm_.AfterShake(); }
+void InGameAnimationsFunctions::AfterShake(const char* from) {
+  if (gm_.TestDebug()) Log(std::string("AFTER SHAKE FRRM: [") + from + "]");
+  gm_.AfterShake();
+}
 
 void InGameAnimationsFunctions::ShowPlayersHUD() {
   gm_.opponentsElements.Show();

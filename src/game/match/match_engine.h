@@ -19,6 +19,7 @@
 #include "engine/geometry.h"
 #include "game/board/grid.h"
 #include "game/board/records.h"
+#include "game/diagnostics/internal_test.h"
 #include "game/match/match_summary.h"
 #include "game/economy/match_economy.h"
 #include "game/frontend/screen_changes.h"
@@ -69,7 +70,19 @@ class MatchEngine {
   float maxTimeToFindOnlineMatch = 15;
   float maxTimerWidth = 252.15f;
   std::string userName;
+  // The internal test switches (diagnostics/internal_test.h), read at start-up and at each
+  // match's start; without INTERNAL_TEST none of them has any effect.
+  bool INTERNAL_TEST = false;
+  bool TEST_SHOOT_ACTIVATED = false;
+  std::vector<TEST_ATTACK> TEST_ATTACKS = DefaultTestAttacks();
   int TEST_ATTACK_INDEX = 4;
+  bool TEST_SHOW_DEBUG = false;
+  bool TestShooting() const { return INTERNAL_TEST && TEST_SHOOT_ACTIVATED; }
+  bool ScriptedAttacksRemain() const {
+    return TestShooting() && TEST_ATTACK_INDEX < static_cast<int>(TEST_ATTACKS.size());
+  }
+  // The extra turn-flow lines of a scripted test match.
+  bool TestDebug() const { return TestShooting() && TEST_SHOW_DEBUG; }
   int coinsForWinning = 500;
   engine::Color missBGcolor{0.024f, 0.067f, 0.133f, 0.45f};
   engine::Color missXcolor{0.918f, 0.961f, 1.0f, 1};

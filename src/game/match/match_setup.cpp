@@ -105,6 +105,10 @@ void MatchEngine::ShowGameLayer() {
 }
 
 void MatchEngine::InitGameItself() {
+  if (TestShooting()) {
+    TEST_ATTACK_INDEX = 4;
+    TEST_SHOW_DEBUG = false;
+  }
   playersElements.Hide();
   opponentsElements.Hide();
   if (sounds_) sounds_->PlayMusic("music_game", 0.6f);

@@ -8,12 +8,14 @@
 
 namespace Marivo {
 
-void MatchEngine::ChangeTurnWithDelay(double delay, const std::string& /*comingFrom*/) {
+void MatchEngine::ChangeTurnWithDelay(double delay, const std::string& comingFrom) {
+  if (TestDebug()) Log("INVOKE DELAYED TURN CHANGE FROM " + comingFrom);
   engine_.scheduler.Invoke(MatchOwner(), delay, [this] { DelayedTurnchange(); });
 }
 
 void MatchEngine::DelayedTurnchange() {
   Log("DELAYED TURN CHANGE");
+  if (TestDebug() && match_) Log(std::string("DELAYED TURN CHANGE, MATCH STATE:") + MatchStatusName(match_->status_));
   if (match_ && match_->status_ != MatchStatus::TRANSITION) ChangeTurnTransition();
 }
 
