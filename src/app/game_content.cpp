@@ -49,8 +49,10 @@ class Game final : public Content {
         internalTest_(options.internalTest),
         testShoot_(options.testShoot),
         adNetwork_(engine, AdNetworkConfig(options)) {
+    // Headless time runs far ahead of the wall clock: the readiness check answers at once.
     if (const auto file = AnalyticsFile(options); !file.empty())
-      analyticsClient_ = std::make_unique<platform::LocalAnalyticsClient>(file);
+      analyticsClient_ = std::make_unique<platform::LocalAnalyticsClient>(
+          file, platform::LocalAnalyticsClient::kDefaultSizeLimit, options.headless ? 0.0 : 0.4);
     if (!AssetsUsable(*engine.resources)) {
       failed_ = true;
       return;
