@@ -104,8 +104,7 @@ class Game final : public Content {
     screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
     gm_->SetScreen(screen_.get());
     gm_->SetClients({&adNetwork_, analyticsClient_.get()});
-    gm_->MatchEngine().INTERNAL_TEST = internalTest_;
-    gm_->MatchEngine().TEST_SHOOT_ACTIVATED = testShoot_;
+    gm_->SetInternalTestSwitches(internalTest_, testShoot_);
     if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
       // A broken data file stops the game with the message that names it.
       std::fprintf(stderr, "marivo: %s\n", fatal.c_str());

@@ -92,6 +92,11 @@ void GameManager::StartPreMatch() {
   frontEnd_->Stores().PopUp_Ships.onSelectionChanged = [this] { preMatch_->UpdateShipImage(); };
 }
 
+void GameManager::SetInternalTestSwitches(bool internalTest, bool testShoot) {
+  match_->INTERNAL_TEST = internalTest;
+  match_->TEST_SHOOT_ACTIVATED = testShoot;
+}
+
 void GameManager::ApplyInternalTestSwitches() {
   Marivo::MatchEngine& m = *match_;
   if (!kInternalTestAllowed) m.INTERNAL_TEST = false;

@@ -85,6 +85,9 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
     platform::AnalyticsClient* analytics = nullptr;
   };
   void SetClients(Clients clients) { clients_ = clients; }
+  // The internal test switches as the scene sets them (INTERNAL_TEST, TEST_SHOOT_ACTIVATED);
+  // read at start-up, and of no effect in a release build.
+  void SetInternalTestSwitches(bool internalTest, bool testShoot);
   // Null until start-up made them (and without an advertising SDK, for the ad manager).
   AdmobAdsManager* Ads() const { return ads_.get(); }
   GDPR* Consent() const { return consent_.get(); }
