@@ -10,6 +10,7 @@
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
+#include "game/online/online_play.h"
 #include "game/placement/pre_match_screen.h"
 #include "game/powerups/power_up_store.h"
 
@@ -22,8 +23,13 @@ constexpr float kPowerUpChance = 0.35f;
 
 }  // namespace
 
-Autoplay::Autoplay(engine::Engine& engine, Marivo::GameManager& gm, Marivo::GameScreen& screen, double thinkSeconds)
-    : engine_(engine), gm_(gm), screen_(screen), thinkSeconds_(thinkSeconds) {
+// How long online play may take to sign in before the automatic player gives up.
+constexpr double kSignInLimit = 60;
+
+Autoplay::Autoplay(engine::Engine& engine, Marivo::GameManager& gm, Marivo::GameScreen& screen, double thinkSeconds,
+                   Mode mode)
+    : engine_(engine), gm_(gm), screen_(screen), thinkSeconds_(thinkSeconds), mode_(mode) {
+  if (mode_ == Mode::Online) mainMenuChoice_ = "FrontEnd/MainMenu/Buttons/Online";
   // Runs after the controller's tick, so it sees the state the frame starts from.
   engine_.updates.Add(this, 10, [this](float) { Update(); });
 }
@@ -37,9 +43,59 @@ void Autoplay::VaryThinking(uint64_t seed, double maxSeconds) {
 }
 
 bool Autoplay::Finished() const {
+  if (mode_ == Mode::Online) return !matchSummary_.empty() && leaderboard_.has_value();
   // A moment after the window opens, so that it has settled when the run stops.
   const Marivo::MatchEngine& m = gm_.MatchEngine();
   return m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0;
+}
+
+void Autoplay::AskLeaderboard() {
+  if (leaderboardAsked_) return;
+  leaderboardAsked_ = true;
+  platform::GameServicesClient* client = gm_.Online().Services().Client();
+  if (!client) {
+    leaderboard_ = -1;
+    return;
+  }
+  // Asked on the connection that reported the new total, so the answer comes after it.
+  client->LoadLocalUserScore(Marivo::GameServicesManager::kLeaderboard,
+                             [this](const std::string&, int64_t score) { leaderboard_ = score; });
+}
+
+void Autoplay::WatchOnline() {
+  Marivo::MatchEngine& m = gm_.MatchEngine();
+  Marivo::OnlinePlay& online = gm_.Online();
+  if (!online.ServicesInitialized() && engine_.Now() > kSignInLimit && !seenMatch_ && !gaveUp_) {
+    std::fprintf(stderr, "marivo: not signed in to the game services after %.0f s\n", kSignInLimit);
+    gaveUp_ = true;
+    return;
+  }
+  if (const Marivo::MarivoMatch* match = m.CurrentMatch();
+      match && gm_.ActiveLayer() == Marivo::Marivo_Layer::Game && match->isOnline_ && !seenMatch_) {
+    seenMatch_ = true;
+    rivalName_ = match->rivalDisplayName_;
+    emulated_ = match->isFakeOnline_;
+    scoreBefore_ = m.UserScore();
+  }
+  if (opponentLeftPressed_ && gm_.ActiveLayer() == Marivo::Marivo_Layer::MainMenu) {
+    // The button's points went out before the room was left and the menu came back.
+    AskLeaderboard();
+    return;
+  }
+  if (!seenMatch_ || !matchSummary_.empty()) return;
+  if (online.opponentLeftShown && !opponentLeftPressed_ && gm_.PopupOpened()) {
+    // The opponent-left dialog: the match is won; its button takes the points.
+    matchSummary_ = MatchSummary();
+    std::vector<engine::Node*> buttons = gm_.FrontEnd().Dialog().Buttons();
+    if (!buttons.empty() && Press(buttons.front())) opponentLeftPressed_ = true;
+    return;
+  }
+  // Taken the moment the window opens: the rival's device may leave the room right after,
+  // and its going drops the match.
+  if (m.ResultShown() && m.CurrentMatch()) {
+    matchSummary_ = MatchSummary();
+    AskLeaderboard();
+  }
 }
 
 bool Autoplay::Press(engine::Node* node) {
@@ -52,6 +108,7 @@ bool Autoplay::Press(engine::Node* node) {
 }
 
 void Autoplay::Update() {
+  if (mode_ == Mode::Online) WatchOnline();
   // A press queued last frame is dispatched at the start of this one; wait for it, and
   // for any fade to finish.
   const bool fading = gm_.HasFrontEnd() && gm_.FrontEnd().Flow().FadeRunning();
@@ -76,7 +133,8 @@ void Autoplay::Update() {
 
 bool Autoplay::Ready() const {
   switch (gm_.ActiveLayer()) {
-    case Marivo::Marivo_Layer::MainMenu: return true;
+    case Marivo::Marivo_Layer::MainMenu:
+      return mode_ == Mode::Practice || (!seenMatch_ && gm_.Online().ServicesInitialized());
     case Marivo::Marivo_Layer::PreMatch: {
       Marivo::GameManager& gm = gm_;
       const Marivo::PowerUpStore& store = gm.PowerUpStore();
@@ -148,7 +206,44 @@ bool Autoplay::InMatch() {
   return Press(screen_.CellNode(true, target.row_, target.col_));
 }
 
+namespace {
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
 std::string Autoplay::Summary() const {
+  if (mode_ != Mode::Online) return MatchSummary();
+  const auto& stats = gm_.MatchEngine().Stats();
+  char extra[256];
+  std::snprintf(extra, sizeof extra,
+                ",\"emulated\":%s,\"opponentLeft\":%s,\"scoreBefore\":%lld,\"leaderboard\":%lld,"
+                "\"attacks\":{\"player\":\"%016llx\",\"rival\":\"%016llx\"}}",
+                emulated_ ? "true" : "false", opponentLeftPressed_ ? "true" : "false",
+                static_cast<long long>(scoreBefore_), static_cast<long long>(leaderboard_.value_or(-1)),
+                static_cast<unsigned long long>(stats.playerAttacksDigest),
+                static_cast<unsigned long long>(stats.rivalAttacksDigest));
+  std::string line = matchSummary_;
+  if (!line.empty()) line.pop_back();  // the closing brace
+  return line + ",\"rival\":" + JsonString(rivalName_) + extra;
+}
+
+std::string Autoplay::MatchSummary() const {
   const Marivo::MatchEngine& m = gm_.MatchEngine();
   const Marivo::MarivoMatch* match = m.CurrentMatch();
   const auto& stats = m.Stats();
@@ -169,7 +264,8 @@ std::string Autoplay::Summary() const {
                 "{\"result\":\"%s\",\"shots\":{\"player\":%d,\"computer\":%d},\"turns\":%d,\"coins\":%d,"
                 "\"seconds\":%.2f,\"fleetsValid\":%s,\"loserShipsSunk\":%d,"
                 "\"powerUps\":{\"player\":{\"bought\":[%s],\"fired\":%d},\"computer\":{\"fired\":%d}}}",
-                m.YouWon() ? "win" : "lose", stats.shotsByPlayer, stats.shotsByRival, stats.turns, stats.coinsPaid,
+                m.YouWon() || gm_.Online().opponentLeftShown ? "win" : "lose", stats.shotsByPlayer, stats.shotsByRival, stats.turns,
+                gm_.Online().opponentLeftShown ? m.coinsForWinning : stats.coinsPaid,
                 engine_.Now() - stats.startTime, fleetsValid ? "true" : "false", loserSunk, bought.c_str(),
                 stats.powerUpsFiredByPlayer, stats.powerUpsFiredByRival);
   return line;

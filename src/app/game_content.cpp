@@ -16,6 +16,10 @@
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/game_mode.h"
+#include "game/match/match_engine.h"
+#include "game/online/online_play.h"
+#include "platform/leaderboard_overlay.h"
+#include "platform/network_game_services.h"
 
 namespace app {
 
@@ -36,6 +40,19 @@ platform::SimulatedAdsConfig AdNetworkConfig(const Options& options) {
   return config;
 }
 
+// The local server a window plays on unless told otherwise (scripts/play starts it).
+constexpr const char* kDefaultServer = "ws://127.0.0.1:7480/";
+
+// The game-services client of a run: a window always has one; a headless run only when
+// it is given a server, so tests and screenshots never sign in anywhere by accident.
+std::unique_ptr<platform::GameServicesClient> MakeGameServices(engine::Engine& engine, const Options& options) {
+  if (options.headless && options.server.empty()) return nullptr;
+  platform::NetworkGameServicesConfig config;
+  config.url = options.server.empty() ? kDefaultServer : options.server;
+  config.displayName = platform::DisplayName(options.name);
+  return std::make_unique<platform::NetworkGameServices>(config, engine.mainThread);
+}
+
 // The game: the splash with its jingle, the loading screen, then the controller with its
 // game screen, which opens the main menu.
 class Game final : public Content {
@@ -48,7 +65,9 @@ class Game final : public Content {
         seed_(options.seed.value_or(0)),
         internalTest_(options.internalTest),
         testShoot_(options.testShoot),
-        adNetwork_(engine, AdNetworkConfig(options)) {
+        variant_(options.variant),
+        adNetwork_(engine, AdNetworkConfig(options)),
+        services_(MakeGameServices(engine, options)) {
     // Headless time runs far ahead of the wall clock: the readiness check answers at once.
     if (const auto file = AnalyticsFile(options); !file.empty())
       analyticsClient_ = std::make_unique<platform::LocalAnalyticsClient>(
@@ -70,12 +89,16 @@ class Game final : public Content {
     if (gm_) gm_->SetScreen(nullptr);
     screen_.reset();
     gm_.reset();
+    if (services_) services_->SetLeaderboardView(nullptr);
   }
 
   bool Finished() const override {
-    return failed_ || (walk_ && walk_->Finished()) || (gm_ && gm_->QuitRequested());
+    return failed_ || (walk_ && walk_->Finished()) || (gm_ && gm_->QuitRequested()) || onlineReported_ ||
+           (autoplay_player_ && autoplay_player_->GaveUp());
   }
-  int ExitCode() const override { return failed_ || (walk_ && !walk_->Consistent()) ? 1 : 0; }
+  int ExitCode() const override {
+    return failed_ || (walk_ && !walk_->Consistent()) || (autoplay_player_ && autoplay_player_->GaveUp()) ? 1 : 0;
+  }
   std::string TextOf(const std::string& key, const std::string& fallback) override {
     return failed_ || !gm_ ? fallback : gm_->Economy().Text(key);
   }
@@ -103,7 +126,12 @@ class Game final : public Content {
     gm_ = std::make_unique<Marivo::GameManager>(engine_);
     screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
     gm_->SetScreen(screen_.get());
-    gm_->SetClients({&adNetwork_, analyticsClient_.get()});
+    if (services_) {
+      leaderboard_ = std::make_unique<platform::LeaderboardOverlay>(engine_.scene.Root());
+      services_->SetLeaderboardView(leaderboard_.get());
+      services_->log = [](const std::string& line) { Marivo::Log(line); };
+    }
+    gm_->SetClients({&adNetwork_, analyticsClient_.get(), services_.get()});
     gm_->SetInternalTestSwitches(internalTest_, testShoot_);
     if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
       // A broken data file stops the game with the message that names it.
@@ -111,7 +139,11 @@ class Game final : public Content {
       failed_ = true;
       return;
     }
-    if (autoplay_ == "practice") {
+    gm_->Online().onlineMatchVariant = variant_;
+    if (autoplay_ == "online") {
+      // One match against whoever the search finds; the summary when it is over.
+      autoplay_player_ = std::make_unique<Autoplay>(engine_, *gm_, *screen_, headless_ ? 0.4 : 0.7, Autoplay::Mode::Online);
+    } else if (autoplay_ == "practice") {
       autoplay_player_ = std::make_unique<Autoplay>(engine_, *gm_, *screen_, headless_ ? 0.4 : 0.7);
       if (irregularFrames_) autoplay_player_->VaryThinking(seed_, 1.5);
       walk_ = std::make_unique<MenuWalk>(engine_, *gm_, *autoplay_player_, seed_);
@@ -124,6 +156,11 @@ class Game final : public Content {
     // The jingle plays to its end under the loading screen and the menu.
     if (splash_ && loading_) splash_->Root()->SetActive(false);
     if (splash_ && gm_ && !splash_->AS()->IsPlaying()) splash_.reset();
+    if (autoplay_ == "online" && autoplay_player_ && !onlineReported_ && autoplay_player_->Finished()) {
+      std::printf("%s\n", autoplay_player_->Summary().c_str());
+      std::fflush(stdout);
+      onlineReported_ = true;
+    }
     if (!walk_) return;
     for (; reported_ < walk_->Summaries().size(); ++reported_) std::printf("%s\n", walk_->Summaries()[reported_].c_str());
     std::fflush(stdout);
@@ -136,8 +173,11 @@ class Game final : public Content {
   uint64_t seed_;
   bool internalTest_;
   bool testShoot_;
+  uint32_t variant_;
   // The outside services outlive the controller that talks to them.
   platform::SimulatedAdsSdk adNetwork_;
+  std::unique_ptr<platform::GameServicesClient> services_;
+  std::unique_ptr<platform::LeaderboardOverlay> leaderboard_;
   std::unique_ptr<platform::LocalAnalyticsClient> analyticsClient_;
   std::unique_ptr<Marivo::SplashAnimFunctions> splash_;
   std::unique_ptr<Marivo::LoadingScene> loading_;
@@ -146,6 +186,7 @@ class Game final : public Content {
   std::unique_ptr<Autoplay> autoplay_player_;
   std::unique_ptr<MenuWalk> walk_;
   size_t reported_ = 0;
+  bool onlineReported_ = false;
   bool failed_ = false;
 };
 

@@ -33,8 +33,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   std::string atText;
   auto* atOption = cli.add_option("--at", atText, "seconds of time before the screenshot (simulated when headless)");
   cli.add_flag("--log", o.log, "write the debug log to stderr");
-  cli.add_option("--autoplay", o.autoplay, "play the local side automatically: practice")
-      ->check(CLI::IsMember({"practice"}));
+  cli.add_option("--autoplay", o.autoplay, "play the local side automatically: practice or online")
+      ->check(CLI::IsMember({"practice", "online"}));
+  cli.add_option("--server", o.server, "game-services server, ws://HOST:PORT/ or wss://HOST:PORT/ (default: MARIVO_SERVER)")
+      ->check(NotEmpty);
+  cli.add_option("--variant", o.variant, "quick-match variant of online play: only players of one variant meet")
+      ->check(CLI::Range(0, 511));
+  cli.add_option("--speed", o.speed, "headless online play: simulated seconds per real second (0.1 to 50)")
+      ->check(CLI::Range(0.1, 50.0));
+  cli.add_option("--name", o.name, "display name for online play (default: the system's user name)");
   cli.add_option("--preferences", o.preferences, "preferences file (default: the user's data directory)")
       ->check(NotEmpty);
   cli.add_option("--assets", o.assets, "the game's assets folder (default: found beside the program)")->check(NotEmpty);
@@ -83,6 +90,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
               ", not '" + atText + "'";
       return std::nullopt;
     }
+  }
+  if (o.server.empty()) {
+    if (const char* setting = std::getenv("MARIVO_SERVER"); setting != nullptr) o.server = setting;
+  }
+  if (o.autoplay == "online" && o.headless && o.server.empty()) {
+    error = "marivo: --autoplay online needs a server: --server ws://HOST:PORT/ or MARIVO_SERVER";
+    return std::nullopt;
   }
   if (o.frameTimes != "steady" && !o.headless) {
     error = "marivo: --frame-times works only with --headless (a window runs on real time)";

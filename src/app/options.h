@@ -18,7 +18,15 @@ struct Options {
   double at = 0;                 // seconds of (simulated, when headless) time
   bool atGiven = false;
   bool log = false;         // debug lines to stderr
-  std::string autoplay;     // "practice": the local player is played automatically
+  std::string autoplay;     // "practice" or "online": the local player is played automatically
+  // The game-services server (ws:// or wss://); empty: the MARIVO_SERVER setting, else the
+  // local one a window uses by default (a headless run signs in only when one is given).
+  std::string server;
+  uint32_t variant = 0;  // the quick-match variant of online play (0-511)
+  // Headless runs that talk to a server keep simulated time at most this many times ahead
+  // of real time, so that both sides of a match see time pass alike.
+  double speed = 1;
+  std::string name;  // the display name to sign in with; empty: the system's user name
   std::string preferences;  // preferences file; default: the user's data directory
   std::string assets;       // assets folder; default: found beside the program
   // Headless frame times: "steady" (1/60 s) or "irregular" (long and short steps and

@@ -78,6 +78,20 @@ void TellPlayer(engine::Engine& engine, Content& content, const OpenedPreference
              prefs.keptCopy);
 }
 
+// Frames whose simulated time runs at most `speed` times as fast as real time: a headless
+// run that talks to a server, whose peers and limits live in real time.
+FrameSource Paced(FrameSource frames, double speed) {
+  const auto start = std::chrono::steady_clock::now();
+  auto simulated = std::make_shared<double>(0);
+  return [frames = std::move(frames), speed, start, simulated]() {
+    const FrameStep step = frames ? frames() : FrameStep{};
+    *simulated += step.clock;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(*simulated / speed)));
+    return step;
+  };
+}
+
 int RunHeadless(const Options& options, const engine::Resources::Location& assets) {
   auto prefs = OpenPreferences(options, true);
   if (!prefs.store) return Refuse(prefs.error, prefs.exitCode);
@@ -86,7 +100,9 @@ int RunHeadless(const Options& options, const engine::Resources::Location& asset
   Marivo::Log(assets.note);
   auto content = options.demo ? MakeDemo(*engine, options) : MakeGame(*engine, options);
   TellPlayer(*engine, *content, prefs);
-  HeadlessRunner runner(*engine, FrameTimesOf(options));
+  FrameSource frames = FrameTimesOf(options);
+  if (!options.server.empty()) frames = Paced(std::move(frames), options.speed);
+  HeadlessRunner runner(*engine, std::move(frames));
   auto boards = options.checkBoards ? MakeBoardCheck(*engine) : nullptr;
   // Without a screenshot or an automatic match, a headless run lasts --at seconds (5 by default).
   const double end = options.atGiven ? options.at : (options.screenshot.empty() && options.autoplay.empty() ? 5.0 : 0.0);

@@ -13,9 +13,10 @@
 #include "game/frontend/front_end.h"
 #include "game/frontend/store_popups.h"
 #include "game/match/match_engine.h"
-#include "platform/ads_sdk.h"
+#include "game/online/online_play.h"
 #include "game/placement/pre_match_screen.h"
 #include "game/powerups/power_up_store.h"
+#include "platform/ads_sdk.h"
 
 namespace Marivo {
 
@@ -38,6 +39,7 @@ GameManager::~GameManager() {
   ads_.reset();
   engine_.scheduler.StopAll(this);
   if (match_) match_->SetScreenChanges(nullptr);
+  online_.reset();
   preMatchScreen_.reset();
   preMatch_.reset();
   powerUpStore_.reset();
@@ -74,6 +76,7 @@ std::string GameManager::StartUp() {
   coachView_ = std::make_unique<CoachMarkView>(engine_, *coachMarks_, *match_);
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
+  online_ = std::make_unique<Marivo::OnlinePlay>(engine_, *match_, *economy_, *frontEnd_, clients_.gameServices);
   InitMainMenu();
   StartServices();
   return {};
@@ -179,6 +182,9 @@ void GameManager::SetGameMode(GameMode mode) { match_->SetGameMode(mode); }
 void GameManager::EnterMatch() { match_->EnterMatch(); }
 void GameManager::PlayPractice() { match_->PlayPractice(); }
 void GameManager::PlayFakeOnline() { match_->PlayFakeOnline(); }
+void GameManager::PlayOnline() {
+  if (online_) online_->PlayOnline();
+}
 void GameManager::ShowGameLayer() {
   if (powerUpStore_) powerUpStore_->Hide();
   match_->ShowGameLayer();

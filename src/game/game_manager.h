@@ -14,9 +14,11 @@
 //   powerups/   PowerUpStore  the power-up window: the loadout of the coming match
 //   analytics/  FirebaseManager  analytics events;  GDPR  the consent window
 //   ads/        AdmobAdsManager  the ad manager;  AppOpenAdLoading  the launch screen
+//   online/     OnlinePlay    the game services, matchmaking and the room, the match's
+//                             messages, leaving and the app's pause and focus
 //
 // Subsystems still to come take their place in the same list (docs/architecture.md):
-// online/ (matchmaking and the room).
+// (none now).
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,7 @@ class Node;
 namespace platform {
 class AdsSdk;
 class AnalyticsClient;
+class GameServicesClient;
 }  // namespace platform
 
 namespace Marivo {
@@ -49,6 +52,7 @@ class GDPR;
 class FrontEnd;
 class MatchEngine;
 class MatchScreen;
+class OnlinePlay;
 class PowerUpStore;
 class PreMatchScreen;
 enum class GameMode : int32_t;
@@ -77,12 +81,16 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   PreMatchPanel& PreMatch() { return *preMatch_; }
   Marivo::PowerUpStore& PowerUpStore() { return *powerUpStore_; }
   PreMatchScreen& PreMatchView() { return *preMatchScreen_; }
+  // Made at start-up, after the front end.
+  Marivo::OnlinePlay& Online() { return *online_; }
 
   // The outside services the game talks to, set before StartUp. Either may be missing (a
   // test, a game without advertising): analytics then keeps its events queued.
   struct Clients {
     platform::AdsSdk* ads = nullptr;
     platform::AnalyticsClient* analytics = nullptr;
+    // Sign-in, the leaderboard and rooms; without it online play stays signed out.
+    platform::GameServicesClient* gameServices = nullptr;
   };
   void SetClients(Clients clients) { clients_ = clients; }
   // The internal test switches as the scene sets them (INTERNAL_TEST, TEST_SHOOT_ACTIVATED);
@@ -105,6 +113,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void EnterMatch();
   void PlayPractice();
   void PlayFakeOnline();
+  void PlayOnline();
   void ShowGameLayer() override;
   void DeleteGrids();
   void PressPlayAgain();
@@ -186,6 +195,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // Listeners on the ad manager's events, dropped with the controller.
   std::vector<std::shared_ptr<void>> adListeners_;
+  std::unique_ptr<Marivo::OnlinePlay> online_;  // made at start-up
   bool quitRequested_ = false;
 
   // Start-up of analytics, the ad manager, the launch screen and the consent window.

@@ -48,7 +48,7 @@ TEST(Options, BadArgumentsAreRefusedWithAClearMessage) {
       {{"marivo", "--seed", "-1"}, "--seed needs a whole number"},
       {{"marivo", "--seed", "12abc"}, "--seed needs a whole number"},
       {{"marivo", "--at", "soon"}, "--at"},
-      {{"marivo", "--autoplay", "online"}, "--autoplay"},
+      {{"marivo", "--autoplay", "chess"}, "--autoplay"},
       {{"marivo", "--bogus"}, "bogus"},
   };
   for (const auto& c : cases) {

@@ -37,7 +37,10 @@ TEST(Options, NonsenseIsRefusedWithTheOptionNamed) {
       {{"--frame-times", "irregular"}, "--frame-times works only with --headless"},
       {{"--headless", "--frame-times", "wobbly"}, "--frame-times"},
       {{"--seed", "-3"}, "--seed needs a whole number"},
-      {{"--autoplay", "online"}, "--autoplay"},
+      {{"--autoplay", "chess"}, "--autoplay"},
+      {{"--headless", "--autoplay", "online"}, "--autoplay online needs a server"},
+      {{"--variant", "512"}, "--variant"},
+      {{"--speed", "0"}, "--speed"},
   };
   for (const Case& c : cases) {
     const Parsed p = Parse(c.words);

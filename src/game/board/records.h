@@ -56,6 +56,9 @@ struct Ship {
 enum class MatchStatus : int32_t { WAITING_FOR_MATCH_INFO = 0, TRANSITION = 1, MY_TURN = 2, OTHERS_TURN = 3 };
 
 enum class Marivo_AttackType : int32_t { BASIC = 0, TRIPLE = 1, ATOMIC = 2, BURST = 3 };
+// "BASIC", "TRIPLE", "ATOMIC", "BURST"; a value outside the enumeration prints as its number.
+std::string AttackTypeName(Marivo_AttackType type);
+
 
 // One attack: its type and the chosen squares (one for BASIC, one per missile for TRIPLE,
 // the centre alone for ATOMIC and BURST). Carried inside the online attack message.

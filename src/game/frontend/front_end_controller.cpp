@@ -10,6 +10,7 @@
 #include "game/economy/economy.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
+#include "game/online/online_play.h"
 #include "game/powerups/power_up_store.h"
 
 namespace Marivo {
@@ -46,6 +47,7 @@ void GameManager::OpenEndWindow(bool won) {
 
 void GameManager::ResetForMainMenu() {
   match_->ResetForMainMenu();
+  if (online_) online_->ResetForMainMenu();
   if (powerUpStore_) powerUpStore_->Hide();
   if (PopUpManager::Instance)
     while (PopUpManager::Instance->AreActivePopUps()) PopUpManager::Instance->ClosePopUp();
@@ -71,7 +73,13 @@ void GameManager::OpenShipStorePopUp() {
   if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::SHIPS, 0);
 }
 
-void GameManager::StartFindingMatch() { match_->PrepareForFindingMatch(); }
+void GameManager::StartFindingMatch() {
+  if (online_) {
+    online_->StartFindingMatch();
+  } else {
+    match_->PrepareForFindingMatch();
+  }
+}
 
 void GameManager::DeleteWinLoseMusic() { match_->DeleteWinLoseMusic(); }
 
@@ -92,20 +100,24 @@ void GameManager::PressLastPlayButton() {
   switch (match_->Mode()) {
     case GameMode::PRACTICE: PlayPractice(); break;
     case GameMode::FAKE_ONLINE: PlayFakeOnline(); break;
-    case GameMode::ONLINE: PressButtonPlayOnline(); break;
+    case GameMode::ONLINE: PlayOnline(); break;
   }
 }
 
 void GameManager::PressButtonPlayOnline() {
-  match_->PlaySound("click");
-  // Online play needs the game services, which this build does not reach yet: say so
-  // plainly instead of a search that can never find anyone.
-  if (!frontEnd_) return;
-  frontEnd_->Dialog().OpenWithKey(
-      "online_unavailable", {{"ok", [this] { frontEnd_->Dialog().Close(); }, true}}, false);
+  if (!online_ || ActiveLayer() != Marivo_Layer::MainMenu) return;
+  if (online_->ServicesInitialized()) {
+    OpenPreMatch(GameMode::ONLINE);
+  } else {
+    // Signed out: sign in first; the player presses again once it has worked.
+    online_->Services().LogIn();
+  }
 }
 
-void GameManager::PressLeaderboard() { PressButtonPlayOnline(); }
+void GameManager::PressLeaderboard() {
+  if (!online_ || ActiveLayer() != Marivo_Layer::MainMenu) return;
+  online_->PressShowScoreboard();
+}
 void GameManager::ShowTipsAgain() {
   if (coachMarks_) coachMarks_->ShowAgain();
 }
@@ -136,11 +148,10 @@ void GameManager::OpenWarningExitMatchPopoup() {
   dialog.OpenQuestion(
       "warning_exit",
       [this, &dialog] {
-        // Cancelling the room is the online subsystem's; the change of screen that follows
-        // hides the dialog.
-        Log("CANCEL ONLINE MATCH");
+        // Leaving the room brings the menu back; the change of screen that follows hides
+        // the dialog.
         for (engine::Node* button : dialog.Buttons()) ScreenFlow::SetButtonInteraction(button, false);
-        FadeToChangeLayer(match_->PlayAgainPressed() ? Marivo_Action::Open_PreMatch : Marivo_Action::Open_MainMenu, false);
+        if (online_) online_->ConfirmExitOnlineMatch();
       },
       false, true);
 }
@@ -163,13 +174,13 @@ void GameManager::PressExitOnlineMatch() {
   const MarivoMatch* match = match_->CurrentMatch();
   if (match == nullptr) {
     // The rival has gone: leaving the room brings the menu back.
-    FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+    if (online_) online_->LeaveRoom();
     return;
   }
   const bool finished = match_->IsMatchFinished();
   if (match->isOnline_) {
     if (finished) {
-      FadeToChangeLayer(match_->PlayAgainPressed() ? Marivo_Action::Open_PreMatch : Marivo_Action::Open_MainMenu, false);
+      if (online_) online_->CancelOnlineMatch();
     } else {
       OpenWarningExitMatchPopoup();
     }
@@ -183,10 +194,7 @@ void GameManager::PressExitOnlineMatch() {
 }
 
 void GameManager::PressCancelMatchmaking() {
-  if (ActiveLayer() != Marivo_Layer::FindingMatch) return;
-  match_->PlaySound("click");
-  ScreenFlow::SetButtonInteraction(frontEnd_->Flow().cancelMatchmakingButton, false);
-  FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+  if (online_) online_->PressCancelMatchmaking();
 }
 
 }  // namespace Marivo

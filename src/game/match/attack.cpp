@@ -29,8 +29,10 @@ void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColo
 }  // namespace
 
 void MatchEngine::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
-  // Sending to a real online rival comes with the online issue; the local resolution is
-  // the same in every mode.
+  if (!match_) return;
+  // The rival hears of the attack before it is resolved here; both devices then resolve
+  // it on their own copies of the fleets.
+  if (match_->isOnline_ && !match_->isFakeOnline_ && online_) online_->SendAttack(attackInfo);
   Attack(true, attackInfo);
 }
 
@@ -52,6 +54,13 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   shipIndexesToExplode.clear();
   surroundingSquaresToDisable.clear();
   ++(toEnemy ? matchStats_.shotsByPlayer : matchStats_.shotsByRival);
+  uint64_t& digest = toEnemy ? matchStats_.playerAttacksDigest : matchStats_.rivalAttacksDigest;
+  auto mix = [&digest](int value) { digest = (digest ^ static_cast<uint64_t>(value & 0xff)) * 1099511628211ull; };
+  mix(static_cast<int>(attackInfo.type_));
+  for (const RowCol& rc : attackInfo.rowCols_) {
+    mix(rc.row_);
+    mix(rc.col_);
+  }
   const Marivo_AttackType type = attackInfo.type_;
   if (type != Marivo_AttackType::BASIC) ++(toEnemy ? matchStats_.powerUpsFiredByPlayer : matchStats_.powerUpsFiredByRival);
 

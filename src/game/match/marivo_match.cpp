@@ -29,10 +29,9 @@ MarivoMatch::MarivoMatch(MatchEngine& gm, bool youStart, std::string rivalDispla
       rivalDisplayName_(std::move(rivalDisplayname)),
       rivalParticipantID_(std::move(rivalParticipantID)),
       myPowerUps_(gm.Economy().PlayerLoadout()),
-      myShips_(gm.Economy().PlayerFleet()) {
+      myShips_(gm.Economy().PlayerFleet()),
+      onlineInfoValidator_(!isOnline || isFakeOnline) {
   if (ComputerPlays()) opponent_IA_seeds.emplace();
-  onlineInfoValidator_.complete = ComputerPlays();
-  onlineInfoValidator_.infoReceived = ComputerPlays();
 
   if (ComputerPlays()) {
     engine::Random& random = *gm.Engine().random;
@@ -62,13 +61,13 @@ std::vector<int32_t> MarivoMatch::GetMyShipsInfo() const { return FleetCodes(myS
 void MarivoMatch::MatchInfoReceived(int avatarIndex, int shipIndex, std::vector<Marivo_AttackType> powerUps,
                                     std::vector<Ship> shipsInfo) {
   Log("MATCH INFO RECEIVED");
-  if (onlineInfoValidator_.infoReceived) return;
+  if (onlineInfoValidator_.matchInfoReceived) return;
   rivalAvatarIndex_ = avatarIndex;
   rivalShipIndex_ = shipIndex;
   rivalPowerUpsUses_.assign(powerUps.size(), PowerUpStatus::ENABLED);
   rivalPowerUps_ = std::move(powerUps);
   rivalShips_ = std::move(shipsInfo);
-  onlineInfoValidator_.infoReceived = true;
+  onlineInfoValidator_.matchInfoReceived = true;
 }
 
 }  // namespace Marivo

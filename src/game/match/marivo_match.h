@@ -10,6 +10,7 @@
 #include "game/ai/marivo_ia.h"
 #include "game/board/grid.h"
 #include "game/board/records.h"
+#include "game/online/online_info_validator.h"
 #include "game/powerups/power_up_status.h"
 
 namespace Marivo {
@@ -17,14 +18,6 @@ namespace Marivo {
 class MatchEngine;
 
 const char* MatchStatusName(MatchStatus status);
-
-// INTERIM: the match-information handshake's state, as far as a match against the
-// computer needs it (complete from the start); the online handshake fills in the rest.
-struct OnlineInfoValidator {
-  bool infoReceived = false;
-  bool complete = false;
-  bool IsComplete() const { return complete; }
-};
 
 class MarivoMatch {
  public:

@@ -29,10 +29,9 @@ void MatchEngine::EndMatch(bool won) {
   window.avatarImage = economy_.AvatarSprite(economy_.PlayerAvatarIndex());
   if (won) window.shipImage = economy_.ShipSkinSprite(economy_.PlayerShipIndex());
 
-  if (match_->isOnline_) {
-    // The leaderboard total grows here; submitting it is the game services' (online issue).
+  if (match_->isOnline_ && online_ && online_->ServicesInitialized()) {
     userScore += won ? pointsEarnedForWinning : pointsEarnedForLosing;
-    Log("SUBMIT SCORE " + std::to_string(userScore));
+    online_->SubmitScore(userScore);
   }
 }
 

@@ -10,6 +10,7 @@
 // The state is private; the match's own parts that need it (the animation receiver) are
 // friends, everything else reads it through the accessors at the end of the public part.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "game/match/hud_elements.h"
 #include "game/match/in_game_animations.h"
 #include "game/match/marivo_match.h"
+#include "game/match/match_online.h"
 #include "game/match/match_screen.h"
 #include "game/powerups/missile_panel.h"
 #include "game/powerups/power_up_black_curtain.h"
@@ -60,6 +62,8 @@ class MatchEngine {
   // on whatever screen it is on.
   void SetScreenChanges(ScreenChanges* changes) { screenChanges_ = changes; }
   Marivo_Layer ActiveLayer() const;
+  // Online play; without it a match has no room and no leaderboard.
+  void SetOnline(MatchOnline* online) { online_ = online; }
 
   // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
   float turnTime = 10;
@@ -101,6 +105,13 @@ class MatchEngine {
   GameMode Mode() const { return gameMode_; }
   // Matchmaking gave up: an online match goes on against the computer.
   void SetFindingTimeOver(bool over) { findingTimeOver = over; }
+  bool FindingTimeOver() const { return findingTimeOver; }
+  // The rival left after the end of the match: leaving needs no dialog.
+  void SetAlreadyOut(bool out) { alreadyOut = out; }
+  bool AlreadyOut() const { return alreadyOut; }
+  void ClearPlayAgain() { playAgainPressed = false; }
+  // The leaderboard total as the game services last told it, and as it grows.
+  void SetUserScore(int64_t score) { userScore = score; }
   // The rival's next attack (the computer's choice or a received message), resolved on
   // the local board by the match tick.
   void QueueRivalAttack(Marivo_AttackInfo attack) { nextAttackinfo = std::move(attack); }
@@ -234,6 +245,10 @@ class MatchEngine {
     double startTime = 0;
     double endTime = -1;  // when the last ship sank; -1 while the match goes on
     std::vector<AttackRecord> attacks;  // every attack in the order fired
+    // A digest of each side's attacks in order (type and squares): two devices of one
+    // online match must see the same sequence each way.
+    uint64_t playerAttacksDigest = 14695981039346656037ull;
+    uint64_t rivalAttacksDigest = 14695981039346656037ull;
   };
   MarivoMatch* CurrentMatch() { return match_.get(); }
   const MarivoMatch* CurrentMatch() const { return match_.get(); }
@@ -254,6 +269,7 @@ class MatchEngine {
   // The result window's figures, from the record of attacks.
   MatchSummary Summary() const;
   const std::optional<Marivo_AttackInfo>& NextAttackInfo() const { return nextAttackinfo; }
+  bool OpponentsAttackStarted() const { return OpponentsAttackProcessStarted; }
   AfterShake_Action AfterShakeAction() const { return afterShakeAction_; }
   const std::vector<int32_t>& ShipIndexesToExplode() const { return shipIndexesToExplode; }
   const std::vector<RowCol>& SurroundingSquaresToDisable() const { return surroundingSquaresToDisable; }
@@ -281,6 +297,7 @@ class MatchEngine {
   Sounds* sounds_ = nullptr;  // set at start-up: every sound of the match plays through it
   MatchScreen* screen_ = nullptr;
   ScreenChanges* screenChanges_ = nullptr;
+  MatchOnline* online_ = nullptr;
 
   // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;

@@ -42,9 +42,17 @@ void MatchEngine::EnterMatch() {
     case GameMode::FAKE_ONLINE:
     case GameMode::ONLINE: {
       if (gameMode_ == GameMode::ONLINE && !findingTimeOver) {
-        // A real opponent comes with the online issue; without a room there is no rival.
-        engine_.system->ShowAlert("Error", "The connected participants list is less than 2.");
-        return;
+        const auto rival = online_ ? online_->RivalFromRoom() : std::nullopt;
+        if (!rival) {
+          engine_.system->ShowAlert("Error", "The connected participants list is less than 2.");
+          return;
+        }
+        DropMatch();
+        match_ = std::make_unique<MarivoMatch>(*this, rival->youStart, rival->displayName, rival->participantId,
+                                               true, false);
+        Log("OPEN MATCH: TRUE ONLINE");
+        analyticsValue = "REAL_ONLINE";
+        break;
       }
       const bool youStart = random.Range(0, 2) == 0;
       const auto& names = economy_.ComputerNames();
@@ -142,8 +150,15 @@ void MatchEngine::PressPlayAgain() {
   DeleteWinLoseMusic();
   playAgainPressed = true;
   Log("playAgainPressed = true");
-  if (!match_) return;            // leaving the room is the online issue's
-  if (match_->isOnline_) return;  // cancelling the online match is the online issue's
+  if (!match_) {
+    // The rival has gone: leaving the room brings the pre-match screen back.
+    if (online_) online_->LeaveRoom();
+    return;
+  }
+  if (match_->isOnline_) {
+    if (online_) online_->CancelOnlineMatch();
+    return;
+  }
   DropMatch();
   for (HudElements* hud : {&playersElements, &opponentsElements}) {
     hud->SetName("");
@@ -205,14 +220,17 @@ void MatchEngine::DropMatch() {
 void MatchEngine::MatchTick(float /*dt*/) {
   if (ActiveLayer() != Marivo_Layer::Game || !match_) return;
   MarivoMatch& match = *match_;
-  if (match.onlineInfoValidator_.infoReceived && !rivalInfoFilledUp) {
+  if (match.onlineInfoValidator_.matchInfoReceived && !rivalInfoFilledUp) {
     Log("Setting opponents avatar " + std::to_string(match.rivalAvatarIndex_));
     playersElements.SetAvatar(economy_.AvatarSprite(match.rivalAvatarIndex_));
     rivalInfoFilledUp = true;
   }
   switch (match.status_) {
     case MatchStatus::WAITING_FOR_MATCH_INFO:
-      if (!match.onlineInfoValidator_.IsComplete()) return;  // the online handshake ticks here
+      if (!match.onlineInfoValidator_.IsValidated()) {
+        if (online_) online_->HandshakeTick(match);
+        return;
+      }
       playersElements.InitHUD(*this, &match.myShips_, false);
       opponentsElements.InitHUD(*this, &match.rivalShips_, true);
       if (screenChanges_) screenChanges_->SetActionAndFade(Marivo_Action::Close_FindingMatch);

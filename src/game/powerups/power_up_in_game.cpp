@@ -2,16 +2,6 @@
 
 namespace Marivo {
 
-const char* AttackTypeName(Marivo_AttackType type) {
-  switch (type) {
-    case Marivo_AttackType::BASIC: return "BASIC";
-    case Marivo_AttackType::TRIPLE: return "TRIPLE";
-    case Marivo_AttackType::ATOMIC: return "ATOMIC";
-    case Marivo_AttackType::BURST: return "BURST";
-  }
-  return "UNKNOWN";
-}
-
 void PowerUpInGame::Initialize(bool isRival, int index, Marivo_AttackType attackType, const Marivo_PowerUpInfo* info) {
   isRival_ = isRival;
   index_ = index;

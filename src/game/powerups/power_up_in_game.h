@@ -46,6 +46,4 @@ class PowerUpInGame {
   int idleRestarts_ = 0;
 };
 
-const char* AttackTypeName(Marivo_AttackType type);
-
 }  // namespace Marivo

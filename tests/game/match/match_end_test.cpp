@@ -89,7 +89,23 @@ TEST_F(MatchEndTest, WinningPaysCoinsForWinningAndSetsTheFirstWinOnce) {
   }
 }
 
+// Online play as the end of a match sees it: signed in or not, and the totals submitted.
+class SignedInOnline final : public MatchOnline {
+ public:
+  std::optional<RoomRival> RivalFromRoom() override { return std::nullopt; }
+  void SendAttack(const Marivo_AttackInfo&) override {}
+  void HandshakeTick(MarivoMatch&) override {}
+  bool ServicesInitialized() const override { return signedIn; }
+  void SubmitScore(int64_t score) override { submitted.push_back(score); }
+  void CancelOnlineMatch() override {}
+  void LeaveRoom() override {}
+  bool signedIn = true;
+  std::vector<int64_t> submitted;
+};
+
 TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
+  SignedInOnline online;
+  gm.SetOnline(&online);
   StartPracticeMatch(GameMode::ONLINE);
   gm.InGameAnimations().SetYourTurn();
   SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
@@ -102,6 +118,18 @@ TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
   gm.QueueRivalAttack(Marivo_AttackInfo(T::BASIC, {{6, 6}}));
   Frame();
   EXPECT_EQ(gm.UserScore(), 15);
+  EXPECT_EQ(online.submitted, (std::vector<int64_t>{10, 15}));
+  // Signed out, a won match submits nothing and the known total stays.
+  online.signedIn = false;
+  gm.DropMatch();
+  StartPracticeMatch(GameMode::ONLINE);
+  gm.InGameAnimations().SetYourTurn();
+  SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  gm.ClickOnSquare(6, 6, false);
+  EXPECT_TRUE(gm.IsMatchFinished());
+  EXPECT_EQ(gm.UserScore(), 15);
+  EXPECT_EQ(online.submitted.size(), 2u);
+  gm.SetOnline(nullptr);
 }
 
 TEST_F(MatchEndTest, TheDoubleCoinsRewardPaysTheWindowsAmountOnceMore) {

@@ -20,8 +20,8 @@ namespace Marivo {
 enum class Marivo_MessageType : int32_t { AttackInfo = 0, MatchInfo = 1, GotMatchInfo = 2, ACK = 3 };
 
 // Names as the debug texts print them; a value outside the enumeration prints as its number.
+// (AttackTypeName is beside the attack types, in board/records.h.)
 std::string MessageTypeName(Marivo_MessageType type);
-std::string AttackTypeName(Marivo_AttackType type);
 
 // The bytes of one stream, or none (a null data_).
 using OptionalBytes = std::optional<std::vector<uint8_t>>;

@@ -1,0 +1,37 @@
+#pragma once
+// What the match asks of online play: the rival of a real room, sending the player's
+// attacks, the handshake tick, the leaderboard and leaving the room. Online play
+// implements it; without it (tests of the rules alone) a match has no room.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/board/records.h"
+
+namespace Marivo {
+
+class MarivoMatch;
+
+class MatchOnline {
+ public:
+  struct RoomRival {
+    bool youStart = false;
+    std::string displayName;
+    std::string participantId;
+  };
+  virtual ~MatchOnline() = default;
+  // The rival of the room just connected; none when the room has fewer than two players.
+  virtual std::optional<RoomRival> RivalFromRoom() = 0;
+  // The player's attack, to the rival of a real online match.
+  virtual void SendAttack(const Marivo_AttackInfo& attack) = 0;
+  // The handshake tick of a real online match still waiting for match information.
+  virtual void HandshakeTick(MarivoMatch& match) = 0;
+  virtual bool ServicesInitialized() const = 0;
+  virtual void SubmitScore(int64_t score) = 0;
+  // Play again or leave after an online match: the room goes first.
+  virtual void CancelOnlineMatch() = 0;
+  virtual void LeaveRoom() = 0;
+};
+
+}  // namespace Marivo

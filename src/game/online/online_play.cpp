@@ -1,0 +1,418 @@
+#include "game/online/online_play.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/diagnostics/debug_system.h"
+#include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
+#include "game/match/match_engine.h"
+#include "game/online/marivo_multiplayer_listener.h"
+#include "game/online/received_attack_check.h"
+#include "game/text/texts.h"
+
+namespace Marivo {
+
+const char* RoomStatusName(Marivo_RoomStatus status) {
+  switch (status) {
+    case Marivo_RoomStatus::NO_ROOM:
+      return "NO_ROOM";
+    case Marivo_RoomStatus::CREATING:
+      return "CREATING";
+    case Marivo_RoomStatus::LEAVING:
+      return "LEAVING";
+    case Marivo_RoomStatus::IN_ROOM:
+      return "IN_ROOM";
+  }
+  return "?";
+}
+
+namespace {
+
+// The fleet the local injection of match information sends, in fleet order.
+constexpr int32_t kInjectedFleet[] = {2466, 3331, 4344, 2201, 1295, 4215, 2178, 3192, 3199, 1170};
+
+bool IsRealOnline(const MarivoMatch* match) { return match && match->isOnline_ && !match->isFakeOnline_; }
+
+}  // namespace
+
+OnlinePlay::OnlinePlay(engine::Engine& engine, MatchEngine& match, Economy& economy, FrontEnd& frontEnd,
+                       platform::GameServicesClient* client)
+    : engine_(engine), match_(match), economy_(economy), frontEnd_(frontEnd) {
+  services_ = std::make_unique<GameServicesManager>(*this, client);
+  match_.SetOnline(this);
+  // Before the match tick, so a waiting attack starts in the frame its slot frees.
+  engine_.updates.Add(this, -1, [this](float) { FeedReceivedAttacks(); });
+  // After the match tick, as the controller's frame runs them.
+  engine_.updates.Add(this, 1, [this](float) {
+    if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::FindingMatch && !match_.CurrentMatch() &&
+        !match_.FindingTimeOver())
+      UpdateFindingMatchCounter();
+  });
+  std::weak_ptr<bool> alive = alive_;
+  engine_.input.onPause.push_back([this, alive](bool paused) {
+    if (!alive.expired()) OnApplicationPause(paused);
+  });
+  engine_.input.onFocus.push_back([this, alive](bool focused) {
+    if (!alive.expired()) OnApplicationFocus(focused);
+  });
+}
+
+OnlinePlay::~OnlinePlay() {
+  alive_.reset();
+  engine_.updates.RemoveAll(this);
+  match_.SetOnline(nullptr);
+  services_.reset();
+}
+
+double OnlinePlay::Now() const { return engine_.Now(); }
+
+// ---- The menus and the search -------------------------------------------------------------
+
+void OnlinePlay::PressShowScoreboard() {
+  match_.PlaySound("click");
+  services_->ShowScoreboard();
+}
+
+void OnlinePlay::PlayOnline() {
+  if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::PreMatch) return;
+  match_.PlaySound("click");
+  Log(std::string("MATCH IS ") + (match_.CurrentMatch() ? "NOT" : "") + " NULL");
+  Log("FindMatch() 3");
+  services_->FindMatch(false);
+}
+
+void OnlinePlay::StartFindingMatch() {
+  startTimeFindMatch = Now();
+  match_.PrepareForFindingMatch();
+}
+
+void OnlinePlay::UpdateFindingMatchCounter() {
+  if (Now() - startTimeFindMatch >= match_.maxTimeToFindOnlineMatch) FindingMatchTimeOver();
+}
+
+void OnlinePlay::FindingMatchTimeOver() {
+  Log("FINDING MATCH TIME OVER FINDINTIMEOVER = TRUE");
+  match_.SetFindingTimeOver(true);
+  ScreenFlow::SetButtonInteraction(frontEnd_.Flow().cancelMatchmakingButton, false);
+  services_->CancelOnlineMatch();
+}
+
+void OnlinePlay::PressCancelMatchmaking() {
+  if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::FindingMatch) return;
+  if (services_->listener_ && services_->listener_->matchmakingCancelledByUser) return;
+  ScreenFlow::SetButtonInteraction(frontEnd_.Flow().cancelMatchmakingButton, false);
+  match_.PlaySound("click");
+  services_->CancelOnlineMatch();
+}
+
+void OnlinePlay::RoomConnected() { match_.EnterMatch(); }
+
+void OnlinePlay::RoomLeft() {
+  if (roomStatus != Marivo_RoomStatus::IN_ROOM && roomStatus != Marivo_RoomStatus::LEAVING) return;
+  roomStatus = Marivo_RoomStatus::NO_ROOM;
+  Log("We have left the room.");
+  match_.DropMatch();
+  if (match_.PlayAgainPressed()) {
+    Log("playAgainPressed == true");
+    Log("FindMatch() 1");
+    frontEnd_.Flow().FadeToChangeLayer(Marivo_Action::Open_PreMatch, false);
+    match_.ClearPlayAgain();
+  } else if (match_.FindingTimeOver()) {
+    Log("FINDING TIME IS OVER");
+    match_.EnterMatch();
+  } else {
+    frontEnd_.Flow().FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+  }
+}
+
+void OnlinePlay::RivalGone() {
+  // A second report of the same departure finds the match gone already: the dialog and
+  // its coins come once.
+  if (!match_.CurrentMatch()) return;
+  const bool finished = match_.IsMatchFinished();
+  match_.DropMatch();
+  if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::Game) return;
+  if (finished) {
+    match_.SetAlreadyOut(true);
+  } else {
+    OpenWarningMatchClosedYouWin();
+  }
+}
+
+// ---- Messages -----------------------------------------------------------------------------
+
+void OnlinePlay::SendMarivoMessage(const PacketData& packetData) {
+  const MarivoMatch* match = match_.CurrentMatch();
+  if (GameServicesManager::Instance == nullptr || match == nullptr) {
+    Log("GameServicesManager OR match_ IS NULL");
+    return;
+  }
+  const std::vector<uint8_t> bytes = packetData.ToByteArray();
+  Log("Message size: " + std::to_string(bytes.size()) + " bytes / " + std::to_string(MAX_RELIABLE_DATA_SIZE));
+  if (bytes.size() > MAX_RELIABLE_DATA_SIZE) {
+    Log("Message max size exceeded");
+    return;
+  }
+  if (bytes.empty()) {
+    Log("Error orcurs when creating sample data.");
+    return;
+  }
+  Log("SENDING MESSAGE...");
+  Log(packetData.ToString());
+  if (platform::GameServicesClient* client = services_->Client())
+    client->SendMessage(true, match->rivalParticipantID_, bytes);
+}
+
+void OnlinePlay::OnRealTimeMessageReceived(const std::string& senderId, const std::vector<uint8_t>& data) {
+  Log("MESSAGE RECEIVED!");
+  Dispatch(senderId, data, true);
+}
+
+namespace {
+
+void LogParseError(const DecodeError& error) {
+  Log("[Error]. Error orcurs when trying to parse data: \n" + std::string(DecodeErrorKindName(error.kind)) + ": " +
+      error.message + "\n");
+}
+
+}  // namespace
+
+void OnlinePlay::Dispatch(const std::string& senderId, const std::vector<uint8_t>& data, bool checkSender) {
+  const Decoded<PacketData> envelope = PacketData::FromByteArray(data);
+  if (!envelope) {
+    LogParseError(envelope.Error());
+    return;
+  }
+  const PacketData& packet = envelope.Value();
+  Log("[" + senderId + "]: " + packet.ToString());
+  MarivoMatch* match = match_.CurrentMatch();
+  if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::Game || match == nullptr) {
+    Log("MESSAGE DROPPED: NO MATCH ON SCREEN");
+    return;
+  }
+  if (checkSender && senderId != match->rivalParticipantID_) {
+    Log("MESSAGE DROPPED: [" + senderId + "] IS NOT THE RIVAL");
+    return;
+  }
+  switch (packet.type_) {
+    case Marivo_MessageType::AttackInfo: {
+      const Decoded<Attack_Packet> attack = Attack_Packet::FromByteArray(packet.data_);
+      if (!attack) return LogParseError(attack.Error());
+      ReceiveAttackinfo(attack.Value().attackInfo_);
+      break;
+    }
+    case Marivo_MessageType::MatchInfo: {
+      if (!IsRealOnline(match)) break;
+      const Decoded<MatchInfo_Packet> info = MatchInfo_Packet::FromByteArray(packet.data_);
+      if (!info) return LogParseError(info.Error());
+      Decoded<std::vector<Marivo_AttackType>> powerUps = info.Value().GetPowerUpsInfo();
+      if (!powerUps) return LogParseError(powerUps.Error());
+      // A fleet that breaks the placement rules is malformed information: it never
+      // becomes the rival's fleet, and the rival's next repetition is judged afresh.
+      Decoded<std::vector<Ship>> ships = info.Value().GetShipsInfo();
+      if (!ships) return LogParseError(ships.Error());
+      match->MatchInfoReceived(info.Value().avatarIndex_, info.Value().shipIndex_, std::move(powerUps).Value(),
+                               std::move(ships).Value());
+      break;
+    }
+    case Marivo_MessageType::GotMatchInfo:
+      if (IsRealOnline(match)) match->onlineInfoValidator_.rivalGotMatchInfoReceived = true;
+      break;
+    case Marivo_MessageType::ACK:
+      if (IsRealOnline(match)) match->onlineInfoValidator_.rivalACKreceived = true;
+      break;
+    default:
+      break;  // a kind this version does not know
+  }
+}
+
+void OnlinePlay::ReceiveAttackinfo(const Marivo_AttackInfo& attackinfo) {
+  const MarivoMatch* match = match_.CurrentMatch();
+  if (match == nullptr) return;
+  if (match->status_ == MatchStatus::MY_TURN) {
+    Log("ATTACK DROPPED: IT IS MY TURN");
+    return;
+  }
+  if (const auto fault =
+          ReceivedAttackFault(attackinfo, match->myGrid_ ? &*match->myGrid_ : nullptr, match->rivalPowerUps_)) {
+    Log("ATTACK DROPPED: " + *fault);
+    return;
+  }
+  if (IsRealOnline(match) &&
+      (match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty())) {
+    receivedAttacks_.push_back(attackinfo);
+    return;
+  }
+  match_.QueueRivalAttack(attackinfo);
+}
+
+void OnlinePlay::FeedReceivedAttacks() {
+  const MarivoMatch* match = match_.CurrentMatch();
+  if (!match || match->status_ == MatchStatus::MY_TURN) {
+    // The rival cannot fire on the local player's turn: whatever still waits is stale.
+    receivedAttacks_.clear();
+    return;
+  }
+  while (!receivedAttacks_.empty() && match->status_ == MatchStatus::OTHERS_TURN && !match_.NextAttackInfo() &&
+         !match_.OpponentsAttackStarted()) {
+    Marivo_AttackInfo next = std::move(receivedAttacks_.front());
+    receivedAttacks_.pop_front();
+    // Judged again: the attack before it may have uncovered its square.
+    if (const auto fault =
+            ReceivedAttackFault(next, match->myGrid_ ? &*match->myGrid_ : nullptr, match->rivalPowerUps_)) {
+      Log("ATTACK DROPPED: " + *fault);
+      continue;
+    }
+    match_.QueueRivalAttack(std::move(next));
+  }
+}
+
+std::string OnlinePlay::GetRandomFakeOpponentName() {
+  const auto& names = economy_.ComputerNames();
+  if (names.empty()) return economy_.Text("bot");
+  return names[static_cast<size_t>(engine_.random->Range(0, static_cast<int>(names.size())))];
+}
+
+void OnlinePlay::Inject(const PacketData& packet) {
+  if (!match_.CurrentMatch()) return;
+  Dispatch("0000", packet.ToByteArray(), false);
+}
+
+void OnlinePlay::FakeReceiveAttackInfo() {
+  if (!match_.CurrentMatch()) return;
+  Inject(PacketData(Attack_Packet(match_.GetNextAttackInfo(true))));
+}
+
+void OnlinePlay::FakeReceiveMatchInfo() {
+  if (!match_.CurrentMatch()) return;
+  const int ship = match_.GetRandomRivalShipIndex();
+  const int avatar = engine_.random->Range(0, economy_.AvatarCount());
+  const std::vector<Marivo_AttackType> powerUps = match_.GetRandomPowerUps(economy_.SkinTier(ship));
+  Inject(PacketData(MatchInfo_Packet(avatar, ship, powerUps,
+                                     std::vector<int32_t>(std::begin(kInjectedFleet), std::end(kInjectedFleet)))));
+}
+
+void OnlinePlay::FakeReceiveACK() { Inject(PacketData(Marivo_MessageType::ACK, std::nullopt)); }
+
+void OnlinePlay::FakeReceiveGotMatchInfo() { Inject(PacketData(Marivo_MessageType::GotMatchInfo, std::nullopt)); }
+
+// ---- MatchOnline and the handshake ------------------------------------------------------
+
+std::optional<MatchOnline::RoomRival> OnlinePlay::RivalFromRoom() {
+  const platform::GameServicesClient* client = services_->Client();
+  if (client == nullptr) return std::nullopt;
+  const std::vector<platform::Participant> participants = client->GetConnectedParticipants();
+  const auto self = client->GetSelf();
+  if (participants.size() < 2 || !self) return std::nullopt;
+  RoomRival rival;
+  rival.youStart = participants[0].participantId == self->participantId;
+  const platform::Participant& other = rival.youStart ? participants[1] : participants[0];
+  rival.displayName = other.displayName;
+  rival.participantId = other.participantId;
+  return rival;
+}
+
+void OnlinePlay::SendAttack(const Marivo_AttackInfo& attack) { SendMarivoMessage(PacketData(Attack_Packet(attack))); }
+
+void OnlinePlay::HandshakeTick(MarivoMatch& match) { match.onlineInfoValidator_.Update(*this); }
+
+MatchInfo_Packet OnlinePlay::MyMatchInfo() const {
+  const MarivoMatch* match = match_.CurrentMatch();
+  std::vector<int32_t> fleet = match ? match->GetMyShipsInfo() : std::vector<int32_t>{};
+  const std::vector<Marivo_AttackType>& loadout = match ? match->myPowerUps_ : economy_.PlayerLoadout();
+  return MatchInfo_Packet(economy_.PlayerAvatarIndex(), economy_.PlayerShipIndex(), loadout, std::move(fleet));
+}
+
+// ---- Leaving and interruptions ----------------------------------------------------------
+
+void OnlinePlay::AddLeaderboardPoints(int points) {
+  if (!userScoreRetrieved || !services_->IsGameServicesInitialized()) return;
+  const int64_t total = match_.UserScore() + points;
+  match_.SetUserScore(total);
+  services_->SubmitScore(total);
+}
+
+void OnlinePlay::OpenWarningMatchClosedYouWin() {
+  std::string text = Texts::FormatText(economy_.Text("opponent_left"));
+  const std::string coins = std::to_string(match_.coinsForWinning);
+  for (size_t at = text.find("%p%"); at != std::string::npos; at = text.find("%p%", at + coins.size()))
+    text.replace(at, 3, coins);
+  economy_.AddCoins(match_.coinsForWinning, true);
+  opponentLeftShown = true;
+  WarningDialog& dialog = frontEnd_.Dialog();
+  dialog.Open(text,
+              {{"ok",
+                [this, &dialog] {
+                  AddLeaderboardPoints(match_.pointsEarnedForWinning);
+                  Log("Leaving Room...");
+                  services_->LeaveRoom();
+                  dialog.Close();
+                },
+                true}},
+              true);
+}
+
+void OnlinePlay::OpenYouLeftRoomYouLost() {
+  youLeftShown = true;
+  WarningDialog& dialog = frontEnd_.Dialog();
+  dialog.OpenWithKey("you_left",
+                     {{"ok",
+                       [this, &dialog] {
+                         AddLeaderboardPoints(match_.pointsEarnedForLosing);
+                         match_.DropMatch();
+                         frontEnd_.Flow().SetActionAndFade(Marivo_Action::Open_MainMenu);
+                         dialog.Close();
+                       },
+                       true}},
+                     true);
+}
+
+void OnlinePlay::ConfirmExitOnlineMatch() { services_->CancelOnlineMatch(); }
+
+void OnlinePlay::OnApplicationPause(bool paused) {
+  if (paused) {
+    appPaused = true;
+    Log("APPLICATION PAUSED");
+    return;
+  }
+  // What a pause leads to runs once the app has the focus again. A desktop window reports
+  // the end of the pause before the focus comes back, or without losing the focus at all:
+  // the pause stays set until then.
+  if (hasFocus_) ResumeAfterPause();
+}
+
+void OnlinePlay::ShowMainMenuAtOnce() {
+  match_.DropMatch();
+  ScreenFlow& flow = frontEnd_.Flow();
+  flow.activeLayer_ = Marivo_Layer::MainMenu;
+  if (flow.layers.MainMenu) flow.layers.MainMenu->SetActive(true);
+  for (engine::Node* off : {flow.layers.Settings, flow.layers.FindingMatch, flow.layers.Game})
+    if (off) off->SetActive(false);
+  frontEnd_.Dialog().Close();
+}
+
+void OnlinePlay::OnApplicationFocus(bool focused) {
+  hasFocus_ = focused;
+  if (focused && appPaused) ResumeAfterPause();
+}
+
+void OnlinePlay::ResumeAfterPause() {
+  const MarivoMatch* match = match_.CurrentMatch();
+  const Marivo_Layer layer = frontEnd_.Flow().ActiveLayer();
+  if (match && match->isOnline_) {
+    if (layer == Marivo_Layer::Game) {
+      if (match->isFakeOnline_ && !FullScreenAdShowed) OpenYouLeftRoomYouLost();
+    } else if (layer == Marivo_Layer::FindingMatch) {
+      ShowMainMenuAtOnce();
+    }
+  } else if (!match && layer == Marivo_Layer::FindingMatch) {
+    Log("FindMatch() 2");
+    services_->FindMatch(true);
+    startTimeFindMatch = Now();
+  }
+  appPaused = false;
+  FullScreenAdShowed = false;
+}
+
+}  // namespace Marivo

@@ -1,0 +1,21 @@
+#pragma once
+// The checks a rival's attack from the network passes before it is queued: the squares
+// keep to the target rules of their pattern, a plain shot aims at a square of the local
+// board not yet revealed, and a power-up is one the rival carries. Whether that power-up
+// is charged is not checked: each device counts cooldowns on its own animations, and a
+// check that ran a moment ahead of the other device would drop honest attacks.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/board/grid.h"
+#include "game/board/records.h"
+
+namespace Marivo {
+
+// Empty when the attack may be queued; otherwise why it is dropped.
+std::optional<std::string> ReceivedAttackFault(const Marivo_AttackInfo& attack, const Grid* localBoard,
+                                               const std::optional<std::vector<Marivo_AttackType>>& rivalPowerUps);
+
+}  // namespace Marivo

@@ -1,0 +1,293 @@
+// Online play through the whole game, against a rival the test plays by hand: a second
+// client of the same in-process game services that sends the messages a rival's device
+// would (and some no honest device sends).
+
+#include "game/online/online_play.h"
+
+#include <gtest/gtest.h>
+
+#include "game/economy/economy.h"
+#include "game/frontend/front_end.h"
+#include "game/game_manager.h"
+#include "game/match/game_screen.h"
+#include "game/match/match_engine.h"
+#include "game/online/marivo_multiplayer_listener.h"
+#include "platform/loopback_game_services.h"
+#include "support/world.h"
+
+namespace Marivo {
+namespace {
+
+// The rival's side of the room: every message it got, in order.
+struct RivalListener final : platform::RealTimeMultiplayerListener {
+  void OnRoomSetupProgress(float) override {}
+  void OnRoomConnected(bool success) override { connected = success; }
+  void OnLeftRoom() override {}
+  void OnParticipantLeft(const platform::Participant&) override {}
+  void OnPeersConnected(const std::vector<std::string>&) override {}
+  void OnPeersDisconnected(const std::vector<std::string>&) override {}
+  void OnRealTimeMessageReceived(const std::string&, const std::vector<uint8_t>& data) override {
+    received.push_back(data);
+  }
+  bool ShouldReinviteDisconnectedPlayer(const platform::Participant&) override { return false; }
+  int Count(Marivo_MessageType type) const {
+    int n = 0;
+    for (const auto& bytes : received) {
+      const auto packet = PacketData::FromByteArray(bytes);
+      n += packet && packet.Value().type_ == type ? 1 : 0;
+    }
+    return n;
+  }
+  bool connected = false;
+  std::vector<std::vector<uint8_t>> received;
+};
+
+// A legal fleet in fleet order (the one the local injection sends).
+const std::vector<int32_t> kRivalFleet = {2466, 3331, 4344, 2201, 1295, 4215, 2178, 3192, 3199, 1170};
+
+class OnlinePlayTest : public ::testing::Test {
+ protected:
+  OnlinePlayTest()
+      : world_(8),
+        me_(services_, world_.Engine().mainThread, "Me"),
+        game_(world_.Engine()),
+        screen_(world_.Engine(), game_, world_.Root()) {
+    game_.SetScreen(&screen_);
+    game_.SetClients({nullptr, nullptr, &me_});
+    EXPECT_EQ(game_.StartUp(), "");
+    EXPECT_TRUE(Until([&] { return online().userScoreRetrieved; }, 2)) << "the game did not sign in";
+  }
+  ~OnlinePlayTest() override { game_.SetScreen(nullptr); }
+
+  OnlinePlay& online() { return game_.Online(); }
+  MatchEngine& gm() { return game_.MatchEngine(); }
+  MarivoMatch* match() { return gm().CurrentMatch(); }
+  const std::string& LogText() { return world_.Log().Text(); }
+
+  // Frames, the rival's device answering in between, until `done` or `seconds` pass.
+  bool Until(const std::function<bool()>& done, double seconds) {
+    const double end = world_.Now() + seconds;
+    while (world_.Now() < end) {
+      rivalQueue_.Drain();
+      world_.Step();
+      if (done()) return true;
+    }
+    return false;
+  }
+  void Run(double seconds) {
+    Until([] { return false; }, seconds);
+  }
+
+  // From the main menu to the finding-match screen, as the online button and Play do.
+  void Search() {
+    game_.OpenPreMatch(GameMode::ONLINE);
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::PreMatch; }, 2));
+    online().PlayOnline();
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::FindingMatch; }, 2));
+  }
+  // A rival who searches too: the room connects and the real match waits for its information.
+  void MeetRival() {
+    Search();
+    rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
+    rival_->Initialize();
+    ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
+    rival_->CreateQuickMatch({}, rivalListener_);
+    ASSERT_TRUE(Until([&] { return match() && game_.ActiveLayer() == Marivo_Layer::Game; }, 2));
+    ASSERT_TRUE(match()->isOnline_ && !match()->isFakeOnline_);
+    EXPECT_EQ(match()->rivalDisplayName_, "Rival");
+    EXPECT_TRUE(match()->youAreFirstPlayer_) << "the one who searched first starts";
+  }
+  void RivalSends(const PacketData& packet) { RivalSendsBytes(packet.ToByteArray()); }
+  void RivalSendsBytes(const std::vector<uint8_t>& bytes) {
+    rival_->SendMessage(true, rival_->GetConnectedParticipants().front().participantId, bytes);
+  }
+  void RivalInfo(int avatar, std::vector<int32_t> fleet) {
+    const std::vector<Marivo_AttackType> loadout = {Marivo_AttackType::ATOMIC};
+    RivalSends(PacketData(MatchInfo_Packet(avatar, 0, loadout, std::move(fleet))));
+  }
+  // The whole handshake from the rival's side; the match then opens on the first turn.
+  void Handshake() {
+    // As a rival's device would: it confirms what it got.
+    ASSERT_TRUE(Until([&] { return rivalListener_->Count(Marivo_MessageType::MatchInfo) >= 1; }, 1));
+    RivalInfo(2, kRivalFleet);
+    RivalSends(PacketData(Marivo_MessageType::GotMatchInfo, std::nullopt));
+    ASSERT_TRUE(Until([&] { return rivalListener_->Count(Marivo_MessageType::GotMatchInfo) >= 1; }, 1));
+    RivalSends(PacketData(Marivo_MessageType::ACK, std::nullopt));
+    ASSERT_TRUE(Until([&] { return match() && match()->status_ == MatchStatus::MY_TURN; }, 5));
+  }
+  int64_t StoredScore() {
+    std::optional<int64_t> score;
+    me_.LoadLocalUserScore("Scoreboard", [&](const std::string&, int64_t s) { score = s; });
+    Until([&] { return score.has_value(); }, 1);
+    return score.value_or(-1);
+  }
+
+  testing_support::World world_;
+  platform::LoopbackServices services_;
+  platform::LoopbackGameServices me_;
+  engine::MainThreadQueue rivalQueue_;
+  std::unique_ptr<platform::LoopbackGameServices> rival_;
+  std::shared_ptr<RivalListener> rivalListener_ = std::make_shared<RivalListener>();
+  GameManager game_;
+  GameScreen screen_;
+};
+
+TEST_F(OnlinePlayTest, TheHandshakeWaitsForAGoodFleetAndKeepsTheFirstInformation) {
+  MeetRival();
+  ASSERT_TRUE(Until([&] { return rivalListener_->Count(Marivo_MessageType::MatchInfo) >= 1; }, 1));
+  // A fleet whose ships touch is malformed: it never becomes the rival's fleet.
+  RivalInfo(2, {2466, 2466, 4344, 2201, 1295, 4215, 2178, 3192, 3199, 1170});
+  Run(0.1);
+  EXPECT_NE(LogText().find("[Error]"), std::string::npos);
+  EXPECT_FALSE(match()->onlineInfoValidator_.matchInfoReceived);
+  RivalInfo(2, kRivalFleet);
+  RivalInfo(5, kRivalFleet);  // a second one changes nothing
+  Run(0.1);
+  EXPECT_EQ(match()->rivalAvatarIndex_, 2);
+  EXPECT_EQ(match()->status_, MatchStatus::WAITING_FOR_MATCH_INFO) << "no ACK yet";
+  // The game confirms the rival's information, again and again until it is acknowledged.
+  Run(4.5);
+  EXPECT_EQ(rivalListener_->Count(Marivo_MessageType::GotMatchInfo), 3);
+  EXPECT_EQ(match()->status_, MatchStatus::WAITING_FOR_MATCH_INFO);
+  RivalSends(PacketData(Marivo_MessageType::GotMatchInfo, std::nullopt));
+  RivalSends(PacketData(Marivo_MessageType::ACK, std::nullopt));
+  ASSERT_TRUE(Until([&] { return match()->status_ == MatchStatus::MY_TURN; }, 5));
+  EXPECT_EQ(rivalListener_->Count(Marivo_MessageType::ACK), 1);
+  const int infos = rivalListener_->Count(Marivo_MessageType::MatchInfo);
+  Run(5);
+  EXPECT_EQ(rivalListener_->Count(Marivo_MessageType::MatchInfo), infos) << "nothing more once complete";
+}
+
+TEST_F(OnlinePlayTest, ReceivedAttacksAreCheckedBeforeTheyAreQueued) {
+  MeetRival();
+  Handshake();
+  const PacketData shot(Attack_Packet(Marivo_AttackInfo(Marivo_AttackType::BASIC, {{3, 3}})));
+  // On the local player's turn an attack is lost.
+  RivalSends(shot);
+  Run(0.05);
+  EXPECT_FALSE(gm().NextAttackInfo());
+  EXPECT_NE(LogText().find("IT IS MY TURN"), std::string::npos);
+  // The match waits for the turn-change animation: attacks wait in the slot meanwhile.
+  match()->SetStatus(MatchStatus::TRANSITION);
+  // From someone who is not the rival: dropped.
+  online().Services().listener_->OnRealTimeMessageReceived("intruder", shot.ToByteArray());
+  EXPECT_FALSE(gm().NextAttackInfo());
+  EXPECT_NE(LogText().find("IS NOT THE RIVAL"), std::string::npos);
+  // Bytes that are no message: logged, the match goes on.
+  RivalSendsBytes({0x00, 0x01, 0x02, 0x03});
+  Run(0.05);
+  EXPECT_NE(LogText().find("[Error]. Error orcurs when trying to parse data"), std::string::npos);
+  ASSERT_TRUE(match());
+  struct Case {
+    Marivo_AttackInfo attack;
+    bool queued;
+  } cases[] = {
+      {{Marivo_AttackType::BASIC, {{10, 3}}}, false},
+      {{Marivo_AttackType::ATOMIC, {{0, 4}}}, false},
+      {{Marivo_AttackType::BURST, {{4, 4}}}, false},  // the rival carries no burst
+      {{Marivo_AttackType::TRIPLE, {{1, 1}}}, false},
+      {{Marivo_AttackType::ATOMIC, {{4, 4}}}, true},  // carried; its charge is not judged here
+  };
+  for (const Case& c : cases) {
+    RivalSends(PacketData(Attack_Packet(c.attack)));
+    Run(0.05);
+    EXPECT_EQ(gm().NextAttackInfo().has_value(), c.queued) << static_cast<int>(c.attack.type_);
+  }
+  // Played once the rival's turn begins.
+  gm().InGameAnimations().SetOpponentsTurn();
+  Run(0.05);
+  EXPECT_TRUE(gm().OpponentsAttackStarted());
+}
+
+TEST_F(OnlinePlayTest, MessagesUpToTheSizeLimitAreSent) {
+  MeetRival();
+  Handshake();
+  // An envelope of exactly 1400 bytes, and one a byte longer.
+  std::vector<uint8_t> data(1000, 7);
+  const size_t base = PacketData(Marivo_MessageType::AttackInfo, data).ToByteArray().size() - data.size();
+  data.resize(OnlinePlay::MAX_RELIABLE_DATA_SIZE - base);
+  const PacketData limit(Marivo_MessageType::AttackInfo, data);
+  ASSERT_EQ(limit.ToByteArray().size(), 1400u);
+  data.push_back(7);
+  const PacketData over(Marivo_MessageType::AttackInfo, data);
+  const size_t before = rivalListener_->received.size();
+  online().SendMarivoMessage(limit);
+  online().SendMarivoMessage(over);
+  Run(0.05);
+  ASSERT_EQ(rivalListener_->received.size(), before + 1);
+  EXPECT_EQ(rivalListener_->received.back().size(), 1400u);
+  EXPECT_NE(LogText().find("Message max size exceeded"), std::string::npos);
+}
+
+TEST_F(OnlinePlayTest, TheLocalPlayersShotReachesTheRivalBeforeItIsResolved) {
+  MeetRival();
+  Handshake();
+  const size_t before = rivalListener_->received.size();
+  gm().ClickOnSquare(5, 5, false);
+  EXPECT_EQ(gm().Stats().shotsByPlayer, 1);
+  Run(0.05);
+  ASSERT_EQ(rivalListener_->received.size(), before + 1);
+  const auto packet = PacketData::FromByteArray(rivalListener_->received.back());
+  ASSERT_TRUE(packet);
+  const auto attack = Attack_Packet::FromByteArray(packet.Value().data_);
+  ASSERT_TRUE(attack);
+  EXPECT_EQ(attack.Value().attackInfo_, Marivo_AttackInfo(Marivo_AttackType::BASIC, {{5, 5}}));
+}
+
+TEST_F(OnlinePlayTest, ARivalWhoLeavesGivesTheWinWithItsCoinsAndPoints) {
+  MeetRival();
+  Handshake();
+  const int coins = game_.Economy().CoinAmount();
+  const int64_t score = StoredScore();
+  rival_->LeaveRoom();
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 1));
+  EXPECT_FALSE(match()) << "the match is dropped at once";
+  EXPECT_EQ(game_.Economy().CoinAmount(), coins + gm().coinsForWinning) << "paid before OK";
+  const std::vector<engine::Node*> buttons = game_.FrontEnd().Dialog().Buttons();
+  ASSERT_EQ(buttons.size(), 1u);
+  world_.ClickAt(buttons.front()->WorldCenter());
+  ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 2));
+  EXPECT_EQ(StoredScore(), score + gm().pointsEarnedForWinning);
+  EXPECT_EQ(online().roomStatus, Marivo_RoomStatus::NO_ROOM);
+}
+
+TEST_F(OnlinePlayTest, AloneTheSearchEndsInTheEmulatedRivalAndPausingLosesIt) {
+  Search();
+  Run(gm().maxTimeToFindOnlineMatch - 0.5);
+  EXPECT_FALSE(match()) << "still searching";
+  ASSERT_TRUE(Until([&] { return match() && game_.ActiveLayer() == Marivo_Layer::Game; }, 3)) << LogText();
+  EXPECT_TRUE(match()->isOnline_ && match()->isFakeOnline_);
+  EXPECT_EQ(match()->rivalParticipantID_, "rivalID");
+  EXPECT_NE(LogText().find("OPEN MATCH: FAKE ONLINE"), std::string::npos);
+  ASSERT_TRUE(Until(
+      [&] { return match()->status_ == MatchStatus::MY_TURN || match()->status_ == MatchStatus::OTHERS_TURN; }, 5));
+  // A focus gain without a pause does nothing.
+  world_.Engine().input.Focus(true);
+  Run(0.05);
+  EXPECT_FALSE(game_.PopupOpened());
+  const int coins = game_.Economy().CoinAmount();
+  const int64_t score = StoredScore();
+  world_.Engine().input.Pause(true);
+  world_.Engine().input.Pause(false);
+  world_.Engine().input.Focus(true);
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 1));
+  EXPECT_TRUE(online().youLeftShown);
+  world_.ClickAt(game_.FrontEnd().Dialog().Buttons().front()->WorldCenter());
+  ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 2));
+  EXPECT_EQ(game_.Economy().CoinAmount(), coins) << "no coins for leaving";
+  EXPECT_EQ(StoredScore(), score + gm().pointsEarnedForLosing);
+}
+
+TEST_F(OnlinePlayTest, CancellingTheSearchReturnsToTheMenuAndASecondPressIsIgnored) {
+  Search();
+  online().PressCancelMatchmaking();
+  EXPECT_TRUE(online().Services().listener_->matchmakingCancelledByUser);
+  online().PressCancelMatchmaking();
+  ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 2));
+  EXPECT_FALSE(match());
+  Run(gm().maxTimeToFindOnlineMatch + 1);
+  EXPECT_FALSE(match()) << "a cancelled search never turns into a match";
+}
+
+}  // namespace
+}  // namespace Marivo

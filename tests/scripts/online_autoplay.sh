@@ -1,0 +1,105 @@
+#!/bin/bash
+# Online play end to end: marivo-server on a free loopback port and headless automatic
+# players that sign in, search with one variant and play.
+#  1. Two clients meet and play to the end: one wins and one loses, each saw the other's
+#     shots in the same order, and each leaderboard total grew by the match's points.
+#  2. One client is killed mid-match: the other gets the opponent-left dialog, is paid the
+#     coins of a win and its total grows by the points of a win.
+#  3. A client alone plays the emulated rival once the search time is over.
+# Usage: online_autoplay.sh BUILD_DIR
+set -u
+build="${1:?usage: online_autoplay.sh BUILD_DIR}"
+marivo="$build/marivo"
+server="$build/server/marivo-server"
+for program in "$marivo" "$server"; do [ -x "$program" ] || { echo "missing $program" >&2; exit 1; }; done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)"; tail -n 15 "$f"; done; exit 1; }
+
+"$server" --port 0 --db "$work/server.db" 2> "$work/server.log" &
+pids+=($!)
+port=""
+for _ in $(seq 1 100); do
+  port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the server did not say where it listens"
+url="ws://127.0.0.1:$port/"
+
+# client NAME SEED VARIANT SPEED: one automatic player in the background; its pid in $!.
+client() {
+  mkdir -p "$work/$1"
+  XDG_DATA_HOME="$work/$1" timeout 600 "$marivo" --headless --autoplay online --server "$url" --variant "$3" \
+    --speed "$4" --seed "$2" --name "$1" --log > "$work/$1.out" 2> "$work/$1.err" &
+}
+summary() { grep '^{"result"' "$work/$1.out" | tail -n 1; }
+# The first value of key $2 in the summary $1, without quotes.
+field() { printf '%s' "$1" | grep -oE "\"$2\":(\"[^\"]*\"|[^,}]*)" | head -n 1 | cut -d: -f2- | tr -d '"'; }
+
+# 1. A whole match between two players.
+client Ada 11 21 5; a=$!
+client Bo 12 21 5; b=$!
+pids+=($a $b)
+wait $a || fail "Ada exited with $?"
+wait $b || fail "Bo exited with $?"
+sa=$(summary Ada); sb=$(summary Bo)
+echo "Ada: $sa"
+echo "Bo:  $sb"
+[ -n "$sa" ] && [ -n "$sb" ] || fail "a summary is missing"
+ra=$(field "$sa" result); rb=$(field "$sb" result)
+{ [ "$ra" = win ] && [ "$rb" = lose ]; } || { [ "$ra" = lose ] && [ "$rb" = win ]; } || fail "results $ra / $rb"
+[ "$(field "$sa" rival)" = Bo ] && [ "$(field "$sb" rival)" = Ada ] || fail "the rivals' names"
+[ "$(field "$sa" emulated)" = false ] && [ "$(field "$sb" emulated)" = false ] || fail "a rival was emulated"
+pa=$(printf '%s' "$sa" | sed -nE 's/.*"attacks":\{"player":"([0-9a-f]+)","rival":"([0-9a-f]+)".*/\1 \2/p')
+pb=$(printf '%s' "$sb" | sed -nE 's/.*"attacks":\{"player":"([0-9a-f]+)","rival":"([0-9a-f]+)".*/\2 \1/p')
+[ -n "$pa" ] && [ "$pa" = "$pb" ] || fail "the shots differ: Ada sent/received $pa, Bo received/sent $pb"
+for s in "$sa" "$sb"; do
+  grew=$(( $(field "$s" leaderboard) - $(field "$s" scoreBefore) ))
+  want=5; [ "$(field "$s" result)" = win ] && want=10
+  [ "$grew" -eq "$want" ] || fail "a leaderboard total grew by $grew, not $want"
+  [ "$(field "$s" loserShipsSunk)" = 10 ] || fail "the loser kept ships: $s"
+done
+echo "whole match: ok"
+
+# 2. One player killed mid-match: the other wins by the opponent-left dialog.
+client Cy 21 22 5; c=$!
+client Di 22 22 5; d=$!
+pids+=($c $d)
+for _ in $(seq 1 600); do
+  [ "$(grep -c 'MATCH STATUS: MY_TURN' "$work/Cy.err" 2>/dev/null)" -ge 3 ] && break
+  sleep 0.1
+done
+grep -q 'MATCH STATUS: MY_TURN' "$work/Cy.err" || fail "Cy never got a turn"
+# The game itself, not only the timeout around it: a device that vanishes mid-match.
+kill -9 $(pgrep -P $c) $c 2>/dev/null
+wait $d || fail "Di exited with $?"
+sd=$(summary Di)
+echo "Di:  $sd"
+[ "$(field "$sd" opponentLeft)" = true ] || fail "Di saw no opponent-left dialog"
+[ "$(field "$sd" result)" = win ] && [ "$(field "$sd" coins)" = 500 ] || fail "Di was not paid a win"
+grep -q 'opponent_left\|Your opponent has left' "$work/Di.err" || grep -q 'ON PEERS DISCONNECTED' "$work/Di.err" ||
+  fail "Di's log does not show the rival going"
+[ $(( $(field "$sd" leaderboard) - $(field "$sd" scoreBefore) )) -eq 10 ] || fail "Di's total did not grow by 10"
+echo "rival killed: ok"
+
+# 3. Alone: the emulated rival after the search time.
+client Eve 31 23 20; e=$!
+pids+=($e)
+wait $e || fail "Eve exited with $?"
+se=$(summary Eve)
+echo "Eve: $se"
+[ "$(field "$se" emulated)" = true ] || fail "Eve's rival was not emulated"
+grep -q 'FINDING MATCH TIME OVER' "$work/Eve.err" || fail "Eve's search did not time out"
+grep -q 'OPEN MATCH: FAKE ONLINE' "$work/Eve.err" || fail "Eve's match was not the emulated one"
+[ "$(field "$se" loserShipsSunk)" = 10 ] || fail "Eve's match did not end"
+grew=$(( $(field "$se" leaderboard) - $(field "$se" scoreBefore) ))
+want=5; [ "$(field "$se" result)" = win ] && want=10
+[ "$grew" -eq "$want" ] || fail "Eve's total grew by $grew, not $want"
+echo "emulated rival: ok"
