@@ -109,8 +109,13 @@ void GameManager::PressButtonPlayOnline() {
   if (online_->ServicesInitialized()) {
     OpenPreMatch(GameMode::ONLINE);
   } else {
-    // Signed out: sign in first; the player presses again once it has worked.
+    // Signed out: sign in first; the player presses again once it has worked. Meanwhile
+    // the player hears why nothing opens.
     online_->Services().LogIn();
+    match_->PlaySound("click");
+    if (frontEnd_)
+      frontEnd_->Dialog().OpenWithKey("online_unavailable", {{"ok", [this] { frontEnd_->Dialog().Close(); }, true}},
+                                      false);
   }
 }
 

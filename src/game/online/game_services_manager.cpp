@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/frontend/front_end.h"
 #include "game/match/match_engine.h"
@@ -117,7 +118,17 @@ void GameServicesManager::CancelOnlineMatch() {
 }
 
 void GameServicesManager::LeaveRoom() {
-  if (client_ != nullptr) client_->LeaveRoom();
+  if (client_ != nullptr) {
+    client_->LeaveRoom();
+    return;
+  }
+  // Without game services there is no room, but leaving still ends where a client's
+  // "left" answer would take it: the callback follows on a later frame, as it would.
+  OnlinePlay& online = online_;
+  std::weak_ptr<bool> alive = alive_;
+  online.Engine().mainThread.Post([&online, alive] {
+    if (!alive.expired()) online.RoomLeft();
+  });
 }
 
 }  // namespace Marivo
