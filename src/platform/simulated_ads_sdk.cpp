@@ -91,6 +91,18 @@ void Call(const std::function<void()>& f) {
 
 // ---- Handles --------------------------------------------------------------------------
 
+// What a view's load reports: loaded, or the reason it failed.
+std::function<void(bool)> LoadAnswer(std::shared_ptr<SimulatedAdsSdk::Ad> ad) {
+  return [ad = std::move(ad)](bool filled) {
+    if (filled) {
+      ad->loaded = true;
+      Call(ad->events.onLoaded);
+    } else if (ad->events.onFailedToLoad) {
+      ad->events.onFailedToLoad(ad->unitId.empty() ? "Invalid ad unit id" : "No fill");
+    }
+  };
+}
+
 class SimFullScreenAd final : public FullScreenAd {
  public:
   SimFullScreenAd(SimulatedAdsSdk& sdk, std::shared_ptr<SimulatedAdsSdk::Ad> ad) : sdk_(sdk), ad_(std::move(ad)) {}
@@ -101,15 +113,7 @@ class SimFullScreenAd final : public FullScreenAd {
   }
   void SetEvents(AdEvents events) override { ad_->events = std::move(events); }
   void Load(const AdRequest& request) override {
-    auto ad = ad_;
-    sdk_.StartLoad(ad, request, [ad](bool filled) {
-      if (filled) {
-        ad->loaded = true;
-        Call(ad->events.onLoaded);
-      } else if (ad->events.onFailedToLoad) {
-        ad->events.onFailedToLoad(ad->unitId.empty() ? "Invalid ad unit id" : "No fill");
-      }
-    });
+    sdk_.StartLoad(ad_, request, LoadAnswer(ad_));
   }
   bool IsLoaded() const override { return ad_->loaded && !ad_->shown; }
   void Show(std::function<void()> onReward) override { sdk_.ShowFullScreen(ad_, std::move(onReward)); }
@@ -128,15 +132,7 @@ class SimBanner final : public BannerView {
   }
   void SetEvents(AdEvents events) override { ad_->events = std::move(events); }
   void Load(const AdRequest& request) override {
-    auto ad = ad_;
-    sdk_.StartLoad(ad, request, [ad](bool filled) {
-      if (filled) {
-        ad->loaded = true;
-        Call(ad->events.onLoaded);
-      } else if (ad->events.onFailedToLoad) {
-        ad->events.onFailedToLoad(ad->unitId.empty() ? "Invalid ad unit id" : "No fill");
-      }
-    });
+    sdk_.StartLoad(ad_, request, LoadAnswer(ad_));
   }
   void Show() override {
     if (!ad_->loaded || shown_) return;
