@@ -20,19 +20,20 @@ std::string AttackTypeName(Marivo_AttackType type) {
   return std::to_string(static_cast<int32_t>(type));
 }
 
-// Attack_Packet -> its Marivo_AttackInfo (with the attack type inline) -> the RowCol array
-// -> one RowCol per square; each referenced object follows the one that refers to it.
+// Attack_Packet (id 1) -> its Marivo_AttackInfo (3) with the attack type inline (-4) -> the
+// RowCol array (5) -> one RowCol per square (6, 7, ...); each referenced object follows the
+// one that refers to it.
 std::vector<uint8_t> Attack_Packet::ToByteArray() const {
   using nrbf::ClassId;
   nrbf::StreamWriter writer;
   writer.BeginClass(ClassId::Attack_Packet, nrbf::kRootId);
-  const int32_t infoId = writer.NewId();
+  const int32_t infoId = writer.ReferenceId();
   writer.Reference(infoId);
 
   writer.BeginClass(ClassId::Marivo_AttackInfo, infoId);
-  writer.BeginClass(ClassId::Marivo_AttackType, writer.NewId());
+  writer.BeginClass(ClassId::Marivo_AttackType, writer.NestedId());
   writer.Int32(static_cast<int32_t>(attackInfo_.type_));
-  const int32_t arrayId = writer.NewId();
+  const int32_t arrayId = writer.ReferenceId();
   writer.Reference(arrayId);
 
   const auto& squares = attackInfo_.rowCols_;
@@ -40,7 +41,7 @@ std::vector<uint8_t> Attack_Packet::ToByteArray() const {
   std::vector<int32_t> squareIds;
   squareIds.reserve(squares.size());
   for (size_t i = 0; i < squares.size(); ++i) {
-    squareIds.push_back(writer.NewId());
+    squareIds.push_back(writer.ReferenceId());
     writer.Reference(squareIds.back());
   }
   for (size_t i = 0; i < squares.size(); ++i) {

@@ -107,14 +107,14 @@ Decoded<std::vector<Ship>> MatchInfo_Packet::GetShipsInfo() const {
   return fleet;
 }
 
-// MatchInfo_Packet with its two Byte members inline, then its two arrays.
+// MatchInfo_Packet (id 1) with its two Byte members inline, then its two arrays (3, 4).
 std::vector<uint8_t> MatchInfo_Packet::ToByteArray() const {
   nrbf::StreamWriter writer;
   writer.BeginClass(nrbf::ClassId::MatchInfo_Packet, nrbf::kRootId);
   writer.Byte(avatarIndex_);
   writer.Byte(shipIndex_);
-  const int32_t powerUpsId = writer.NewId();
-  const int32_t shipsId = writer.NewId();
+  const int32_t powerUpsId = writer.ReferenceId();
+  const int32_t shipsId = writer.ReferenceId();
   writer.Reference(powerUpsId);
   writer.Reference(shipsId);
   writer.ByteArray(powerUpsId, powerUps_);

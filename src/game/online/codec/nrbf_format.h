@@ -81,7 +81,8 @@ std::string_view PrimitiveTypeName(uint8_t value);
 inline constexpr std::string_view kLibraryName = "Marivo, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // Ids our writer uses: the root object is 1, the library 2, further objects 3, 4, ...
-// in the order they are written. The reader accepts any ids a valid stream may hold.
+// in the order the writer meets them (negated for objects written inline). The reader
+// accepts any ids a valid stream may hold.
 inline constexpr int32_t kRootId = 1;
 inline constexpr int32_t kLibraryId = 2;
 inline constexpr int32_t kFirstFreeId = 3;

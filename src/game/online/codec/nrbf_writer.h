@@ -3,7 +3,13 @@
 // header, the library, then objects in the order the caller writes them. The first object
 // of a class gets a class record with member names and types; later objects of that class
 // refer to it by id. The caller writes member values in schema order and writes referenced
-// objects after the object that refers to them.
+// objects after the object that refers to them, in the order it referred to them.
+//
+// Ids come from one counter, as the formatter's do: the root takes 1, the library 2, and
+// every later object the next number at the moment the caller first meets it. An object
+// referenced from a member takes the number as it is (ReferenceId); a value written inline
+// in its owner, as an enumeration is, takes it negated (NestedId), since nothing refers to
+// it.
 
 #include <array>
 #include <cstdint>
@@ -20,8 +26,10 @@ class StreamWriter {
   // Starts the stream: header (root id 1) and the library record.
   StreamWriter();
 
-  // A fresh object id for an object written later.
-  int32_t NewId() { return nextId_++; }
+  // The id of an object that a member refers to and that is written later.
+  int32_t ReferenceId() { return nextId_++; }
+  // The id of an object written inline in the member that holds it.
+  int32_t NestedId() { return -nextId_++; }
 
   // The class record of object `id`; its member values follow.
   void BeginClass(ClassId cls, int32_t id);

@@ -20,18 +20,19 @@ std::string MessageTypeName(Marivo_MessageType type) {
   return std::to_string(static_cast<int32_t>(type));
 }
 
-// PacketData with its kind inline, then the data array it refers to, or a null object.
+// PacketData (id 1) with its kind inline (-3), then the data array it refers to (4), or a
+// null object.
 std::vector<uint8_t> PacketData::ToByteArray() const {
   using nrbf::ClassId;
   nrbf::StreamWriter writer;
   writer.BeginClass(ClassId::PacketData, nrbf::kRootId);
-  writer.BeginClass(ClassId::Marivo_MessageType, writer.NewId());
+  writer.BeginClass(ClassId::Marivo_MessageType, writer.NestedId());
   writer.Int32(static_cast<int32_t>(type_));
   if (!data_) {
     writer.Null();
     return writer.Finish();
   }
-  const int32_t dataId = writer.NewId();
+  const int32_t dataId = writer.ReferenceId();
   writer.Reference(dataId);
   writer.ByteArray(dataId, *data_);
   return writer.Finish();

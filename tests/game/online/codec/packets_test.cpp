@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/online/codec/nrbf_stream_builder.h"
+#include "game/online/codec/nrbf_hex.h"
 
 namespace {
 
 using namespace Marivo;
-using namespace nrbf_test;
+using nrbf_test::StreamOf;
 
 // A legal fleet: sizes in fleet order, on the board, no two ships touching.
 const std::vector<int32_t> kFleet = {3400, 3302, 3304, 3206, 3208, 3260, 1199, 1197, 1195, 1193};
@@ -190,39 +190,88 @@ TEST(Packets, FleetsThatBreakTheRulesAreMalformed) {
   }
 }
 
-// The writer's layout, byte by byte: header, library, the root with its member types, the
-// enumeration inline, referenced objects after the object that refers to them, the second
-// RowCol by id only, a null data_ as a null object.
+// The writer's layout, byte by byte, as .NET's binary formatter lays out these objects:
+// header and library first (ids 1 and 2), the root's class record with member types, an
+// enumeration inline in its owner with a negative id (a value type, never referenced), a
+// class or array member as a reference to an object written after the root, in the order
+// the references were met, the second RowCol by id only, a null data_ as ObjectNull.
+const std::string kAckRecords =
+    // PacketData, id 1: two members, type_ of class Marivo_MessageType (library 2) and
+    // data_ a Byte array; the class in library 2.
+    "05 01000000 'PacketData' 02000000 'type_' 'data_' 04 07 'Marivo_MessageType' 02000000 02 02000000 "
+    // type_: the enumeration inline, id -3, value__ an Int32 = 3 (ACK).
+    "05 fdffffff 'Marivo_MessageType' 01000000 'value__' 00 08 02000000 03000000 "
+    // data_: null; message end.
+    "0a 0b";
+
+const std::string kTripleRecords =
+    // Attack_Packet, id 1: attackInfo_ refers to object 3.
+    "05 01000000 'Attack_Packet' 01000000 'attackInfo_' 04 'Marivo_AttackInfo' 02000000 02000000 09 03000000 "
+    // Marivo_AttackInfo, id 3: type_ inline (id -4, TRIPLE = 1), rowCols_ refers to array 5.
+    "05 03000000 'Marivo_AttackInfo' 02000000 'type_' 'rowCols_' 04 04 'Marivo_AttackType' 02000000 "
+    "'RowCol[]' 02000000 02000000 "
+    "05 fcffffff 'Marivo_AttackType' 01000000 'value__' 00 08 02000000 01000000 09 05000000 "
+    // The RowCol array, id 5: one dimension, two elements of class RowCol, each a reference.
+    "07 05000000 00 01000000 02000000 04 'RowCol' 02000000 09 06000000 09 07000000 "
+    // RowCol 6 = (1, 2) with the class's metadata; RowCol 7 = (3, 4) takes it from 6.
+    "05 06000000 'RowCol' 02000000 'row_' 'col_' 00 00 08 08 02000000 01000000 02000000 "
+    "01 07000000 06000000 03000000 04000000 "
+    "0b";
+
 TEST(Packets, WriterLaysRecordsOutLikeTheDotNetFormatter) {
-  Stream ack;
-  ack.Header().Library();
-  PacketDataClass(ack, 1);
-  EnumClass(ack, 3, "Marivo_MessageType", 3);
-  ack.Null().End();
-  EXPECT_EQ(PacketData(Marivo_MessageType::ACK, std::nullopt).ToByteArray(), ack.bytes);
+  EXPECT_EQ(PacketData(Marivo_MessageType::ACK, std::nullopt).ToByteArray(), StreamOf(kAckRecords));
 
-  Stream carrying;
-  carrying.Header().Library();
-  PacketDataClass(carrying, 1);
-  EnumClass(carrying, 3, "Marivo_MessageType", 0);
-  carrying.Ref(4).ByteArray(4, {7, 8, 9}).End();
-  EXPECT_EQ(PacketData(Marivo_MessageType::AttackInfo, std::vector<uint8_t>{7, 8, 9}).ToByteArray(), carrying.bytes);
+  EXPECT_EQ(PacketData(Marivo_MessageType::AttackInfo, std::vector<uint8_t>{7, 8, 9}).ToByteArray(),
+            StreamOf(
+                // PacketData as above, kind 0 (AttackInfo) ...
+                "05 01000000 'PacketData' 02000000 'type_' 'data_' 04 07 'Marivo_MessageType' 02000000 02 02000000 "
+                "05 fdffffff 'Marivo_MessageType' 01000000 'value__' 00 08 02000000 00000000 "
+                // ... data_ refers to object 4, a Byte array of three elements.
+                "09 04000000 0f 04000000 03000000 02 07 08 09 0b"));
 
-  Stream attack;
-  attack.Header().Library();
-  AttackPacketClass(attack, 1).Ref(3);
-  AttackInfoClass(attack, 3);
-  EnumClass(attack, 4, "Marivo_AttackType", 1);
-  attack.Ref(5).ClassArray(5, 2).Ref(6).Ref(7);
-  RowColClass(attack, 6, 1, 2);
-  attack.ClassById(7, 6).I32(3).I32(4).End();
-  EXPECT_EQ(Attack(Marivo_AttackType::TRIPLE, {{1, 2}, {3, 4}}).ToByteArray(), attack.bytes);
+  EXPECT_EQ(Attack(Marivo_AttackType::TRIPLE, {{1, 2}, {3, 4}}).ToByteArray(), StreamOf(kTripleRecords));
 
-  Stream info;
-  info.Header().Library();
-  MatchInfoClass(info, 1).U8(44).U8(2).Ref(3).Ref(4).ByteArray(3, {1, 3}).Int32Array(4, {2466, 1199}).End();
   EXPECT_EQ(MatchInfo(300, 2, {Marivo_AttackType::TRIPLE, Marivo_AttackType::BURST}, {2466, 1199}).ToByteArray(),
-            info.bytes);
+            StreamOf(
+                // MatchInfo_Packet, id 1: two Bytes, a Byte array and an Int32 array.
+                "05 01000000 'MatchInfo_Packet' 04000000 'avatarIndex_' 'shipIndex_' 'powerUps_' 'shipsInfo_' "
+                "00 00 07 07 02 02 02 08 02000000 "
+                // avatar 300 as its low 8 bits (44), ship 2, the arrays as objects 3 and 4.
+                "2c 02 09 03000000 09 04000000 "
+                // powerUps_ = {1, 3}; shipsInfo_ = {2466, 1199}.
+                "0f 03000000 02000000 02 01 03 "
+                "0f 04000000 02000000 08 a2090000 af040000 "
+                "0b"));
+
+  // The envelope of an attack carries the inner stream whole, as its Byte array.
+  const std::vector<uint8_t> inner = StreamOf(kTripleRecords);
+  std::string carrying =
+      "05 01000000 'PacketData' 02000000 'type_' 'data_' 04 07 'Marivo_MessageType' 02000000 02 02000000 "
+      "05 fdffffff 'Marivo_MessageType' 01000000 'value__' 00 08 02000000 00000000 09 04000000 0f 04000000 ";
+  std::vector<uint8_t> expected = StreamOf(carrying);
+  const auto length = static_cast<uint32_t>(inner.size());
+  for (int shift = 0; shift < 32; shift += 8) expected.push_back(static_cast<uint8_t>(length >> shift));
+  expected.push_back(0x02);
+  expected.insert(expected.end(), inner.begin(), inner.end());
+  expected.push_back(0x0b);
+  EXPECT_EQ(PacketData(Attack(Marivo_AttackType::TRIPLE, {{1, 2}, {3, 4}})).ToByteArray(), expected);
+}
+
+// What the previous build wrote: the same layout with the enumerations under positive ids
+// (3 in the envelope, 4 in an attack). A peer still on it must be understood.
+TEST(Packets, StreamsOfThePreviousWriterStillDecode) {
+  const std::string oldAck =
+      "05 01000000 'PacketData' 02000000 'type_' 'data_' 04 07 'Marivo_MessageType' 02000000 02 02000000 "
+      "05 03000000 'Marivo_MessageType' 01000000 'value__' 00 08 02000000 03000000 0a 0b";
+  const Decoded<PacketData> ack = PacketData::FromByteArray(StreamOf(oldAck));
+  ASSERT_TRUE(ack) << ack.Error().message;
+  EXPECT_EQ(ack.Value(), PacketData(Marivo_MessageType::ACK, std::nullopt));
+
+  std::string oldTriple = kTripleRecords;
+  oldTriple.replace(oldTriple.find("05 fcffffff"), 11, "05 04000000");
+  const Decoded<Attack_Packet> triple = Attack_Packet::FromByteArray(StreamOf(oldTriple));
+  ASSERT_TRUE(triple) << triple.Error().message;
+  EXPECT_EQ(triple.Value(), Attack(Marivo_AttackType::TRIPLE, {{1, 2}, {3, 4}}));
 }
 
 TEST(Packets, LargestMessagesStayWithinTheLimit) {
