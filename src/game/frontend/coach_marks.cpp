@@ -37,6 +37,12 @@ std::optional<CoachTip> CoachMarks::Current() const {
   return std::nullopt;
 }
 
+std::optional<CoachTip> CoachMarks::Current(bool inMatch) const {
+  for (CoachTip tip : queue_)
+    if (InMatch(tip) == inMatch && !WasShown(tip) && !GuidanceDone(tip)) return tip;
+  return std::nullopt;
+}
+
 void CoachMarks::MarkShown(CoachTip tip) {
   shown_ |= Bit(tip);
   queue_.erase(std::remove(queue_.begin(), queue_.end(), tip), queue_.end());
@@ -48,14 +54,20 @@ void CoachMarks::MarkShown(CoachTip tip) {
   }
 }
 
+void CoachMarks::Dismiss(CoachTip tip) {
+  if (std::find(queue_.begin(), queue_.end(), tip) != queue_.end() && !WasShown(tip)) MarkShown(tip);
+}
+
 void CoachMarks::Dismiss() {
-  if (auto tip = Current()) MarkShown(*tip);
+  if (auto tip = Current()) Dismiss(*tip);
+}
+
+void CoachMarks::Skip(CoachTip tip) {
+  for (CoachTip t : InMatch(tip) ? kMatchTips : kPreMatchTips) MarkShown(t);
 }
 
 void CoachMarks::Skip() {
-  const auto tip = Current();
-  if (!tip) return;
-  for (CoachTip t : InMatch(*tip) ? kMatchTips : kPreMatchTips) MarkShown(t);
+  if (auto tip = Current()) Skip(*tip);
 }
 
 void CoachMarks::ShowAgain() {
@@ -100,9 +112,17 @@ CoachMarkView::CoachMarkView(engine::Engine& engine, CoachMarks& marks, MatchEng
   bubble_ = ui::Image(*root_, "Bubble", "panel", {360, 640}, {576, 316});
   text_ = ui::Text(*bubble_, "Text", "", {288, 100}, {528, 168}, 28, true, ui::kFoam, engine::HAlign::Center, true);
   ui::Button(
-      *bubble_, "Ok", "button_primary", {148, 258}, {300, 88}, "tip_ok", [this] { marks_.Dismiss(); }, 30);
+      *bubble_, "Ok", "button_primary", {148, 258}, {300, 88}, "tip_ok",
+      [this] {
+        if (shown_) marks_.Dismiss(*shown_);
+      },
+      30);
   ui::Button(
-      *bubble_, "Skip", "button_secondary", {428, 258}, {300, 88}, "tip_skip", [this] { marks_.Skip(); }, 30);
+      *bubble_, "Skip", "button_secondary", {428, 258}, {300, 88}, "tip_skip",
+      [this] {
+        if (shown_) marks_.Skip(*shown_);
+      },
+      30);
   root_->SetActive(false);
   engine_.updates.Add(this, 40, [this](float) { Sync(); });
 }
@@ -119,10 +139,19 @@ void CoachMarkView::OfferWhatIsReached() {
   if (preMatch && preMatch->ActiveInHierarchy() && !(window && window->ActiveInHierarchy()))
     for (CoachTip tip : kPreMatchTips) marks_.Offer(tip);
   const MarivoMatch* match = match_.CurrentMatch();
-  if (!match || !match_.GameLayerShown() || match_.IsMatchFinished()) return;
-  if (match->status_ != MatchStatus::MY_TURN || !match->clickTime_ || match_.PowerUpAttack()) return;
+  if (!match || match->status_ != MatchStatus::MY_TURN) {
+    tappedBeforeTurn_ = match ? TappedShots() : 0;
+    return;
+  }
+  if (!match_.GameLayerShown() || match_.IsMatchFinished() || match_.PowerUpAttack()) return;
+  // Asked for even when the turn's shot is already on its way: the board takes a tap in
+  // the turn's first frame, before this has run.
   marks_.Offer(CoachTip::Fire);
   marks_.Offer(CoachTip::Timer);
+  // The fire tip goes once the player has fired by a tap in its turn, drawn or not yet:
+  // the tip was followed. A shot the timer fired leaves it up.
+  if (TappedShots() > tappedBeforeTurn_) marks_.Dismiss(CoachTip::Fire);
+  if (!match->clickTime_) return;
   const auto& attacks = match_.Stats().attacks;
   if (!attacks.empty() && attacks.back().byPlayer && attacks.back().shipSquaresHit > 0)
     marks_.Offer(CoachTip::HitAgain);
@@ -130,6 +159,8 @@ void CoachMarkView::OfferWhatIsReached() {
   if (std::any_of(powerUps.begin(), powerUps.end(), [](const PowerUpInGame& p) { return p.clickable; }))
     marks_.Offer(CoachTip::PowerUps);
 }
+
+int CoachMarkView::TappedShots() const { return match_.Stats().shotsByPlayer - match_.Stats().autoShotsByPlayer; }
 
 void CoachMarkView::Layout(const Box& box) {
   bubble_->rect.position = box.centre;
@@ -195,19 +226,15 @@ bool CoachMarkView::Place(CoachTip tip) {
 
 void CoachMarkView::Sync() {
   OfferWhatIsReached();
-  std::optional<CoachTip> tip = marks_.Current();
-  // The fire tip goes once the player has fired by a tap: the tip was followed. A shot
-  // the timer fired leaves it up.
-  if (tip == CoachTip::Fire) {
-    const int shots = match_.Stats().shotsByPlayer - match_.Stats().autoShotsByPlayer;
-    if (firedBefore_ < 0) firedBefore_ = shots;
-    if (shots > firedBefore_) {
-      marks_.Dismiss();
-      tip = marks_.Current();
+  // The first tip asked for whose screen is in front.
+  std::optional<CoachTip> tip;
+  for (bool inMatch : {false, true})
+    if (auto t = marks_.Current(inMatch); t && Place(*t)) {
+      tip = t;
+      break;
     }
-  }
-  if (tip != CoachTip::Fire) firedBefore_ = -1;
-  const bool shown = tip && Place(*tip);
+  shown_ = tip;
+  const bool shown = tip.has_value();
   if (root_->ActiveSelf() != shown) root_->SetActive(shown);
   if (!shown) return;
   // Read each frame a tip shows, so a language picked meanwhile reaches it; written only on change.

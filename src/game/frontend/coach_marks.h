@@ -34,9 +34,15 @@ class CoachMarks {
   // its guidance is done.
   void Offer(CoachTip tip);
   std::optional<CoachTip> Current() const;
-  // "Got it": the tip counts as shown; the next one asked for follows.
+  // The first tip asked for of one guidance: the match's, or the pre-match screen's. A
+  // tip left up on one screen never holds back the other's.
+  std::optional<CoachTip> Current(bool inMatch) const;
+  // "Got it": the tip counts as shown; the next one asked for follows. Only a tip asked
+  // for and not yet shown is taken.
+  void Dismiss(CoachTip tip);
   void Dismiss();
-  // "Skip tips": every tip of the current tip's guidance counts as shown.
+  // "Skip tips": every tip of that tip's guidance counts as shown.
+  void Skip(CoachTip tip);
   void Skip();
   // The settings entry: both guidances from the start, at the next chance.
   void ShowAgain();
@@ -83,7 +89,10 @@ class CoachMarkView {
   engine::Node* bubble_ = nullptr;
   engine::Node* text_ = nullptr;
   engine::Node* ring_ = nullptr;
-  int firedBefore_ = -1;  // the player's shots when the fire tip appeared
+  int TappedShots() const;
+  std::optional<CoachTip> shown_;  // the tip on screen, which its buttons answer
+  // The player's shots fired by a tap before the current turn began.
+  int tappedBeforeTurn_ = 0;
 };
 
 }  // namespace Marivo

@@ -133,6 +133,49 @@ TEST_F(CoachMarkScreensTest, AFirstPlayerIsWalkedThroughThePreMatchScreenAndTheF
   EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
 }
 
+// The board takes taps from the frame the turn begins, before the tip has been drawn; a
+// tap then follows the fire tip exactly as a tap a frame later would.
+TEST_F(CoachMarkScreensTest, ATapInTheTurnsFirstFrameFollowsTheFireTipAndTheTimerTipComesNext) {
+  Prefs().SetInt("Tuto1", 1);
+  EnterPractice();
+  const MarivoMatch& match = *Match().CurrentMatch();
+  // The frame in which the turn began (the match may open with it).
+  if (!(match.status_ == MatchStatus::MY_TURN && match.clickTime_)) {
+    ASSERT_TRUE(WaitForMyTurn());
+  }
+  ASSERT_FALSE(Showing()) << "the turn's first frame already drew a tip";
+  RowCol water;
+  for (const Square& sq : *Match().CurrentMatch()->rivalsGrid_)
+    if (!sq.isRevealed && sq.isEmpty_) water = sq.Coords();
+  const int shots = Match().Stats().shotsByPlayer;
+  world_.Press("GameScreen/Boards/RivalBoard/Cells/Cell_" + std::to_string(water.row_) + "_" +
+               std::to_string(water.col_));
+  ASSERT_EQ(Match().Stats().shotsByPlayer, shots + 1);
+  EXPECT_TRUE(Game().Coach().WasShown(T::Fire));
+  EXPECT_EQ(Shown(), TextOf(T::Timer));
+  // The fire tip does not come back in the player's next turn.
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return Match().CurrentMatch()->status_ == MatchStatus::OTHERS_TURN; }, 10));
+  ASSERT_TRUE(WaitForMyTurn());
+  world_.Step();
+  EXPECT_NE(Shown(), TextOf(T::Fire));
+}
+
+// Tips need not be answered: a pre-match tip left up when the match starts waits for the
+// next pre-match screen and does not hold back the match's own.
+TEST_F(CoachMarkScreensTest, APreMatchTipLeftUnansweredDoesNotHoldBackTheMatchTips) {
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  ASSERT_EQ(Shown(), TextOf(T::Drag));
+  Game().PressLastPlayButton();
+  ASSERT_TRUE(WaitForMyTurn());
+  world_.Step();
+  EXPECT_EQ(Shown(), TextOf(T::Fire));
+  world_.Press("CoachMarks/Bubble/Skip");
+  EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
+  EXPECT_EQ(Prefs().GetInt("Tuto1"), 0);
+  EXPECT_FALSE(Game().Coach().WasShown(T::Drag));
+}
+
 TEST_F(CoachMarkScreensTest, AfterTuto1AndTuto2NothingShowsUntilTheSettingsEntry) {
   Prefs().SetInt("Tuto1", 1);
   Prefs().SetInt("Tuto2", 1);
