@@ -310,6 +310,9 @@ class MatchEngine {
   bool isMatchFinished = false;
   bool youWon = false;
   bool yourTurnIsOver = false;
+  // "TURN IS OVER" was written for the shot window that last ended: once per end, not
+  // every frame (the debug log holds 45 lines and would lose everything else).
+  bool turnOverLogged_ = false;
   double turnStartTime = 0;
   float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
   bool powerUpAttack = false;

@@ -40,6 +40,7 @@ void MatchEngine::ContinueTurn() {
     match_->clickTime_ = true;
     turnStartTime = Now();
     yourTurnIsOver = false;
+    turnOverLogged_ = false;
     turnTimerBarWidth = maxTimerWidth;
     return;
   }
@@ -97,7 +98,8 @@ void MatchEngine::AttackToMe(double delay) {
 
 void MatchEngine::UpdateTurnTimer() {
   if (yourTurnIsOver) {
-    Log("TURN IS OVER");
+    if (!turnOverLogged_) Log("TURN IS OVER");
+    turnOverLogged_ = true;
     return;
   }
   const double elapsed = Now() - turnStartTime;
@@ -143,6 +145,7 @@ void MatchEngine::SetYourTurn() {
   inGameAnimations.hudOwner = InGameAnimationsFunctions::Owner::PLAYER;
   match_->clickTime_ = true;
   yourTurnIsOver = false;
+  turnOverLogged_ = false;
   powerUpAttack = false;
 }
 

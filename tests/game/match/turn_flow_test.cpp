@@ -95,7 +95,7 @@ TEST_F(MatchTest, APlainMissMarksTheCellAndPassesTheTurnOneSecondAfterImpact) {
   EXPECT_EQ(Match().status_, MatchStatus::TRANSITION);
 }
 
-TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurnIsOver) {
+TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurnIsOverOnce) {
   StartPracticeMatch();
   // Leave only two squares of the rival's board unrevealed.
   for (Square& s : Rivals()) s.isRevealed = true;
@@ -109,10 +109,16 @@ TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurn
   EXPECT_TRUE(target == RowCol(3, 3) || target == RowCol(8, 8));
   EXPECT_TRUE(Logged("AUTO ATTACK"));
   EXPECT_FLOAT_EQ(gm.TurnTimerBarWidth(), 0);
-  const int before = LoggedCount("TURN IS OVER");
+  // Once for the turn's end, not once a frame: the log keeps the lines around it.
   Run(0.5);
   EXPECT_EQ(screen.air.size(), 1u);
-  EXPECT_EQ(LoggedCount("TURN IS OVER") - before, 30);
+  EXPECT_EQ(LoggedCount("TURN IS OVER"), 1);
+  // An extra shot opens a new window, whose end is written again.
+  gm.ContinueTurn();
+  Run(0.1);
+  EXPECT_EQ(LoggedCount("TURN IS OVER"), 1);
+  Run(10);
+  EXPECT_EQ(LoggedCount("TURN IS OVER"), 2);
 }
 
 TEST_F(MatchTest, InPracticeTheComputerFiresAtOnceAndAfterEachOfItsHits) {
