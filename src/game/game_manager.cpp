@@ -65,7 +65,8 @@ std::string GameManager::StartUp() {
   if (match_->userName.empty()) match_->userName = economy_->Text("default_username");
   ApplyInternalTestSwitches();
   if (economy_->IsFirstLaunch()) economy_->ResetPreferences();
-  economy_->LoadDataFromPreferences();
+  // The default name was read before the saved language was known.
+  FollowLanguage([this] { economy_->LoadDataFromPreferences(); });
   match_->StartUp(AudioManager::Instance);
   engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
   frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *this);

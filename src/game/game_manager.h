@@ -21,6 +21,7 @@
 // (none now).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,9 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
  private:
   // The pre-match screen, its power-up window and their view (start-up).
   void StartPreMatch();
+  // Runs a change that may switch the language, then lets the names that are texts of
+  // the table follow it.
+  void FollowLanguage(const std::function<void()>& changeLanguage);
 
   engine::Engine& engine_;
   std::unique_ptr<Marivo::Economy> economy_;

@@ -84,7 +84,15 @@ void GameManager::StartFindingMatch() {
 void GameManager::DeleteWinLoseMusic() { match_->DeleteWinLoseMusic(); }
 
 LanguageCode GameManager::Language() const { return economy_->Language(); }
-void GameManager::SetLanguage(LanguageCode language) { economy_->SetLanguage(language); }
+void GameManager::SetLanguage(LanguageCode language) {
+  FollowLanguage([&] { economy_->SetLanguage(language); });
+}
+
+void GameManager::FollowLanguage(const std::function<void()>& changeLanguage) {
+  const std::string defaultName = economy_->Text("default_username"), bot = economy_->Text("bot");
+  changeLanguage();
+  match_->FollowLanguage(defaultName, bot);
+}
 bool GameManager::CameraPan() const { return economy_->CameraPan(); }
 void GameManager::SetCameraPan(bool on) { economy_->SetCameraPan(on); }
 

@@ -118,6 +118,11 @@ class MatchEngine {
   // The player picked a power-up to aim: clicks now place its squares.
   void StartPowerUpAim(Marivo_AttackType type, int slotIndex);
   // Setup and the frame (match_setup.cpp).
+  // The names that are texts of the table follow a change of language: the player's
+  // default name and the computer's, given as they read in the language before. A name
+  // of the player's own (signed in) or a drawn rival name stays. A match under way shows
+  // the new names in its HUDs at once.
+  void FollowLanguage(const std::string& defaultNameBefore, const std::string& botBefore);
   void EnterMatch();
   void PlayPractice();
   void PlayFakeOnline();

@@ -12,6 +12,14 @@
 
 namespace Marivo {
 
+void MatchEngine::FollowLanguage(const std::string& defaultNameBefore, const std::string& botBefore) {
+  if (userName.empty() || userName == defaultNameBefore) userName = Text("default_username");
+  if (opponentsElements.nameText == defaultNameBefore) opponentsElements.SetName(userName);
+  if (!match_ || match_->rivalDisplayName_ != botBefore) return;
+  match_->rivalDisplayName_ = Text("bot");
+  if (playersElements.nameText == botBefore) playersElements.SetName(match_->rivalDisplayName_);
+}
+
 void MatchEngine::EnterMatch() {
   Log(std::string("ENTER ") + GameModeName(gameMode_) + " MATCH");
   atomicScreenEffectShown = false;

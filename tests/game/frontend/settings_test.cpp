@@ -44,6 +44,40 @@ TEST_F(SettingsTest, ALanguageChangedAndChangedBackWritesNothing) {
   EXPECT_EQ(Prefs().GetString("Language", ""), "EN");
 }
 
+// The player's default name and the computer's are texts of the table, so they follow the
+// language; a name of the player's own does not.
+TEST_F(SettingsTest, TheDefaultNamesFollowTheLanguageIntoTheMatchHud) {
+  Open();
+  Press("Settings/Panel/Flags/RU");
+  Close();
+  EXPECT_EQ(Match().userName, "Игрок");
+  EnterPractice();
+  world_.Step();
+  EXPECT_EQ(world_.Get("GameScreen/Hud/PlayerHud/Name").label()->text, "Игрок");
+  EXPECT_EQ(Match().PlayersElements().nameText, Eco().Text("bot"));
+  // A language picked while a match is under way reaches its HUDs on the next frame.
+  Game().SetLanguage(LanguageCode::DE);
+  world_.Step();
+  EXPECT_EQ(world_.Get("GameScreen/Hud/PlayerHud/Name").label()->text, "Spieler");
+  EXPECT_EQ(Match().CurrentMatch()->rivalDisplayName_, Eco().Text("bot"));
+  EXPECT_EQ(Match().PlayersElements().nameText, Eco().Text("bot"));
+  // A signed-in name is the player's own.
+  Match().userName = "Marina";
+  Game().SetLanguage(LanguageCode::EN);
+  EXPECT_EQ(Match().userName, "Marina");
+}
+
+TEST(SettingsStartUpTest, APlayerWhoChoseGermanIsCalledByTheGermanDefaultNameFromTheStart) {
+  auto prefs = std::make_unique<engine::MemoryPreferences>();
+  prefs->SetInt("Launched", 1);
+  prefs->SetString("Language", "DE");
+  testing_support::World world(3, std::move(prefs));
+  GameManager game(world.Engine());
+  ASSERT_EQ(game.StartUp(), "");
+  EXPECT_EQ(game.Language(), LanguageCode::DE);
+  EXPECT_EQ(game.MatchEngine().userName, "Spieler");
+}
+
 TEST_F(SettingsTest, SoundOffIsSavedAtOnceBeforeTheSettingsClose) {
   Open();
   Press("Settings/Panel/SoundOff");
