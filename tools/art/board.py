@@ -76,7 +76,7 @@ def mark_water():
 
 
 def mark_hit_x():
-    """The bold X without a ring on the water around a sunk ship."""
+    """The bold X without a ring on the squares of a sunk ship, drawn under its wreck."""
     s = Svg(CELL, CELL)
     s.add(path(cross(30, 30, 19, 0), **dict(UNDER, stroke_width=12)),
           path(cross(30, 30, 19, 0), stroke=P.WHITE, stroke_width=7, stroke_linecap="round", fill="none"))

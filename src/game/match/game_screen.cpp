@@ -165,9 +165,13 @@ struct GameScreen::BoardView {
   Node* cells = nullptr;
   Node* ships = nullptr;
   Node* marks = nullptr;
+  // Sunk ships lie over the X marks of their squares, so that a one-square wreck is not
+  // hidden under its own X.
+  Node* wrecks = nullptr;
   Node* aims = nullptr;
   Node* effects = nullptr;
   Node* title = nullptr;
+  std::array<Node*, 6> Layers() const { return {cells, ships, marks, wrecks, aims, effects}; }
   std::array<CellView, 100> views{};
   // Cells that change with time alone (fire, a pulsing or shrinking aim, a blinking
   // mark): drawn every frame, the others only when the board says they were touched.
@@ -225,13 +229,14 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
     board->root->rect = RectTransform::At({0, 0}, kBigCentre, {kFrame, kFrame});
     board->root->GetImage().sprite = "board_frame";
     board->root->GetImage().raycastTarget = false;
-    for (const char* layer : {"Cells", "Ships", "Marks", "Aims", "Effects"}) {
+    for (const char* layer : {"Cells", "Ships", "Marks", "Wrecks", "Aims", "Effects"}) {
       Node* n = board->root->CreateChild(layer);
       n->rect = RectTransform::Stretch();
     }
     board->cells = board->root->Find("Cells");
     board->ships = board->root->Find("Ships");
     board->marks = board->root->Find("Marks");
+    board->wrecks = board->root->Find("Wrecks");
     board->aims = board->root->Find("Aims");
     board->effects = board->root->Find("Effects");
     // Planes fly over everything on the screen, the HUD strip included.
@@ -526,7 +531,7 @@ void GameScreen::BuildWindows() {
 
 void GameScreen::GridCreated(bool isEnemyGrid) {
   BoardView& board = Board(isEnemyGrid);
-  for (Node* layer : {board.cells, board.ships, board.marks, board.aims, board.effects}) layer->DestroyChildren();
+  for (Node* layer : board.Layers()) layer->DestroyChildren();
   board.views = {};
   for (int row = 0; row < 10; ++row)
     for (int col = 0; col < 10; ++col) {
@@ -548,8 +553,7 @@ void GameScreen::GridCreated(bool isEnemyGrid) {
 
 void GameScreen::GridsDeleted() {
   for (BoardView* board : {rival_.get(), mine_.get()}) {
-    for (Node* layer : {board->cells, board->ships, board->marks, board->aims, board->effects})
-      layer->DestroyChildren();
+    for (Node* layer : board->Layers()) layer->DestroyChildren();
     board->views = {};
     board->animated.clear();
     board->built = false;
@@ -751,6 +755,7 @@ namespace {
 // them: until their attack has landed.
 constexpr double kAtomicMarkTime = 1.3;
 constexpr double kBurstMarkTime = 1.5;
+constexpr float kSunkXSize = 84;
 
 // A cell's marks are made the first time they are needed: an untouched board is only
 // its hundred cells.
@@ -789,6 +794,10 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
     const char* sprite = s.isSurrounding ? "mark_water" : s.isEmpty_ ? "mark_miss" : "mark_hit_x";
     if (v.x->GetImage().sprite != sprite) v.x->GetImage().sprite = sprite;
     v.x->GetImage().color = s.xColor;
+    // A sunk ship lies over its X: the X spans the whole square, so its arms stand out
+    // beside even the narrow one-square hull.
+    const float size = s.isEmpty_ ? 56 : kSunkXSize;
+    if (v.x->rect.size.x != size) v.x->rect.size = {size, size};
   }
   const bool burning = s.explosion != BurningEffect::None;
   const int phase = s.row_ * 3 + s.col_ * 7;
@@ -848,18 +857,17 @@ bool ChangesWithTime(const CellView& v, const Square& s) {
          (v.aim != nullptr && v.aim->ActiveSelf());
 }
 
-void SyncShip(CellView& v, const Square& s, Node& ships) {
-  if (!s.shipImage) {
-    if (v.ship) {
-      v.ship->Destroy();
-      v.ship = v.shipImage = v.shadowImage = nullptr;
-    }
-    return;
+void SyncShip(CellView& v, const Square& s, Node& ships, Node& wrecks) {
+  Node* layer = s.shipImage ? (s.shipImage->sunk ? &wrecks : &ships) : nullptr;
+  if (v.ship && v.ship->Parent() != layer) {
+    v.ship->Destroy();
+    v.ship = v.shipImage = v.shadowImage = nullptr;
   }
+  if (!layer) return;
   const ShipPicture& p = *s.shipImage;
   const float n = static_cast<float>(p.size);
   if (!v.ship) {
-    v.ship = ships.CreateChild("Ship_" + std::to_string(s.row_) + "_" + std::to_string(s.col_));
+    v.ship = layer->CreateChild("Ship_" + std::to_string(s.row_) + "_" + std::to_string(s.col_));
     v.ship->rect = RectTransform::At({0, 0}, CellCentre(s.row_, s.col_), {kCell, kCell});
     const Vec2 pivot{0.5f, (kCell * n - kCell / 2) / (kCell * n)};
     v.shadowImage =
@@ -901,7 +909,7 @@ void GameScreen::Sync(float dt) {
       const auto i = static_cast<uint8_t>(s.row_ * 10 + s.col_);
       CellView& v = board->views[i];
       SyncCell(*board->marks, *board->aims, v, s, now);
-      SyncShip(v, s, *board->ships);
+      SyncShip(v, s, *board->ships, *board->wrecks);
       if (ChangesWithTime(v, s)) board->animatedNext.push_back(i);
     });
     std::swap(board->animated, board->animatedNext);

@@ -139,7 +139,7 @@ TEST_F(GameScreenTest, ASunkShipStaysOnBothBoardsAsADarkSilhouette) {
   auto silhouette = [&](bool enemy, const Ship& ship) -> engine::Node* {
     const auto& o = ship.originSquare_;
     return world_.Root().Find(std::string("GameScreen/Boards/") + (enemy ? "RivalBoard" : "MyBoard") +
-                              "/Ships/Ship_" + std::to_string(o.row_) + "_" + std::to_string(o.col_) + "/Ship");
+                              "/Wrecks/Ship_" + std::to_string(o.row_) + "_" + std::to_string(o.col_) + "/Ship");
   };
   auto firstSunk = [&](const std::vector<Ship>& fleet) -> const Ship* {
     for (const Ship& ship : fleet)
@@ -169,6 +169,17 @@ TEST_F(GameScreenTest, ASunkShipStaysOnBothBoardsAsADarkSilhouette) {
     ASSERT_TRUE(hull) << (enemy ? "rival" : "mine");
     EXPECT_TRUE(hull->ActiveInHierarchy());
     EXPECT_EQ(hull->image()->color, gm_.sunkShipColor) << (enemy ? "rival" : "mine");
+    // The wreck lies over the red X of its square, which would hide a one-square hull.
+    const auto& o = ship->originSquare_;
+    const engine::Node& x = world_.Get(std::string("GameScreen/Boards/") + (enemy ? "RivalBoard" : "MyBoard") +
+                                       "/Marks/Mark_" + std::to_string(o.row_) + "_" + std::to_string(o.col_) + "/X");
+    EXPECT_EQ(x.image()->sprite, "mark_hit_x");
+    const auto drawn = world_.Engine().scene.DrawList();
+    auto at = [&](const engine::Node* n) {
+      return std::find_if(drawn.begin(), drawn.end(), [n](const engine::DrawItem& d) { return d.node == n; });
+    };
+    ASSERT_NE(at(&x), drawn.end());
+    EXPECT_GT(at(hull), at(&x)) << (enemy ? "rival" : "mine") << ": the X is drawn over the wreck";
   }
   // The water around the rival's sunk ship carries the dot, unlike a miss's ring.
   int dots = 0;
