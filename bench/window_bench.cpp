@@ -7,6 +7,7 @@
 // pixels of the game's window, and the process's CPU time and memory from /proc.
 //
 //   build/bench/window_bench --marivo build/marivo [--seed 3] [--size 1600x1600]
+//   build/bench/window_bench --starts 10   (only start-up, ten times: first frame and memory)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -311,23 +312,67 @@ std::string Fixed(double v, int digits, const char* unit) {
   return text;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// Start-up alone, `count` times over (one run is noise on a shared machine): the first
+// frame, the windows mapped, and the memory after a few seconds on the first screens.
+std::vector<Row> StartRows(VirtualDisplay& display, const std::string& marivo, int count) {
+  std::vector<double> first, peak;
+  int maxMaps = 0;
+  for (int i = 0; i < count; ++i) {
+    GameRun run(display, marivo, {"--at", "3600"});
+    if (!run.WatchUntil([&] { return run.FirstFrame().has_value(); }, 20))
+      Fail("no frame drawn within 20 s:\n" + run.Stderr());
+    run.Watch(4);  // past the splash, onto the loading screen and the menu
+    maxMaps = std::max(maxMaps, run.WindowsMapped());
+    run.NotePeak();
+    run.Stop();
+    first.push_back(*run.FirstFrame() * 1000);
+    peak.push_back(run.PeakMegabytes());
+  }
+  const std::string of = " (" + std::to_string(count) + " starts)";
+  return {{"fork -> first drawn frame, median" + of, Fixed(Median(first), 0, " ms")},
+          {"fork -> first drawn frame, fastest", Fixed(*std::min_element(first.begin(), first.end()), 0, " ms")},
+          {"windows mapped, most in a start", std::to_string(maxMaps)},
+          {"peak resident memory, 4 s after start, median", Fixed(Median(peak), 1, " MB")}};
+}
+
+void PrintRows(const std::string& marivo, const std::string& size, const std::string& seed,
+               const std::vector<Row>& rows) {
+  size_t width = 0;
+  for (const Row& r : rows) width = std::max(width, r.what.size());
+  std::printf("window bench: %s on Xvfb %s, seed %s\n", marivo.c_str(), size.c_str(), seed.c_str());
+  for (const Row& r : rows) std::printf("  %-*s  %s\n", static_cast<int>(width), r.what.c_str(), r.value.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string marivo = "build/marivo", size = "1600x1600", seed = "3";
   double settle = 4;
+  int starts = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     if (key == "--marivo") marivo = argv[i + 1];
     else if (key == "--size") size = argv[i + 1];
     else if (key == "--seed") seed = argv[i + 1];
     else if (key == "--settle") settle = std::atof(argv[i + 1]);
-    else Fail("unknown option " + key + " (--marivo PATH, --size WxH, --seed N, --settle S)");
+    else if (key == "--starts") starts = std::atoi(argv[i + 1]);
+    else Fail("unknown option " + key + " (--marivo PATH, --size WxH, --seed N, --settle S, --starts N)");
   }
   if (!std::filesystem::exists(marivo)) Fail(marivo + " does not exist; build it first");
   unsetenv("SDL_VIDEODRIVER");  // the real window, on the virtual display
   VirtualDisplay display(size);
   std::vector<Row> rows;
+
+  if (starts > 0) {
+    PrintRows(marivo, size, seed, StartRows(display, marivo, starts));
+    return 0;
+  }
 
   // Start-up, an automatic match, then the end window at rest: in the window, covered and
   // minimised. --at keeps the window open after the match.
@@ -391,9 +436,6 @@ int main(int argc, char** argv) {
     rows.push_back({"CPU, minimised during the match (10 s)", Fixed(minimised, 2, " %")});
   }
 
-  size_t width = 0;
-  for (const Row& r : rows) width = std::max(width, r.what.size());
-  std::printf("window bench: %s on Xvfb %s, seed %s\n", marivo.c_str(), size.c_str(), seed.c_str());
-  for (const Row& r : rows) std::printf("  %-*s  %s\n", static_cast<int>(width), r.what.c_str(), r.value.c_str());
+  PrintRows(marivo, size, seed, rows);
   return 0;
 }

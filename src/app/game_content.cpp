@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "app/asset_manifest.h"
 #include "app/autoplay.h"
@@ -72,9 +74,16 @@ class Game final : public Content {
     if (const auto file = AnalyticsFile(options); !file.empty())
       analyticsClient_ = std::make_unique<platform::LocalAnalyticsClient>(
           file, platform::LocalAnalyticsClient::kDefaultSizeLimit, options.headless ? 0.0 : 0.4);
-    if (!AssetsUsable(*engine.resources)) {
-      failed_ = true;
-      return;
+    if (headless_) {
+      // Simulated time outruns the check: a headless run decides before its first frame.
+      if (!AssetsUsable(CheckGameAssets(*engine.resources))) {
+        failed_ = true;
+        return;
+      }
+    } else {
+      // The window's first frame does not wait for it; the game opens only once it passed.
+      assetCheck_ =
+          std::async(std::launch::async, [&resources = *engine.resources] { return CheckGameAssets(resources); });
     }
     splash_ = std::make_unique<Marivo::SplashAnimFunctions>(engine, engine.scene.Root(), [this] { OpenLoading(); });
     engine_.updates.Add(this, 40, [this](float) { Tick(); });
@@ -105,8 +114,7 @@ class Game final : public Content {
 
  private:
   // Names every broken asset in a line of its own; false when a picture is among them.
-  static bool AssetsUsable(const engine::Resources& resources) {
-    const AssetFaults faults = CheckGameAssets(resources);
+  static bool AssetsUsable(const AssetFaults& faults) {
     for (const std::string& fault : faults.art) std::fprintf(stderr, "marivo: %s\n", fault.c_str());
     for (const std::string& fault : faults.sound) {
       std::fprintf(stderr, "marivo: %s; the game plays on without that sound\n", fault.c_str());
@@ -117,7 +125,18 @@ class Game final : public Content {
     return faults.art.empty();
   }
 
+  // The outcome of the check running beside the first frames, once it is known (at once
+  // when `wait`); false while it runs.
+  bool AssetCheckDone(bool wait) {
+    if (!assetCheck_.valid()) return true;
+    if (!wait && assetCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!AssetsUsable(assetCheck_.get())) failed_ = true;
+    return true;
+  }
+
   void OpenLoading() {
+    AssetCheckDone(true);
+    if (failed_) return;
     loading_ = std::make_unique<Marivo::LoadingScene>(engine_, engine_.scene.Root(), [this] { OpenGame(); });
     loading_->Start();
   }
@@ -153,6 +172,7 @@ class Game final : public Content {
   }
 
   void Tick() {
+    if (!AssetCheckDone(false) || failed_) return;
     // The jingle plays to its end under the loading screen and the menu.
     if (splash_ && loading_) splash_->Root()->SetActive(false);
     if (splash_ && gm_ && !splash_->AS()->IsPlaying()) splash_.reset();
@@ -174,6 +194,7 @@ class Game final : public Content {
   bool internalTest_;
   bool testShoot_;
   uint32_t variant_;
+  std::future<AssetFaults> assetCheck_;
   // The outside services outlive the controller that talks to them.
   platform::SimulatedAdsSdk adNetwork_;
   std::unique_ptr<platform::GameServicesClient> services_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "backend/sdl/video_start.h"
 
 namespace app {
 
@@ -30,13 +31,13 @@ OpenedPreferences OpenPreferences(const Options& options, bool headless) {
 }
 
 std::string NoUsableDisplay() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot start video: ") + SDL_GetError();
+  if (!sdl::StartVideo()) return std::string("cannot start video: ") + SDL_GetError();
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver ? driver : "";
   // These drivers draw into memory: a window there is one nobody can see or close.
   if (name == "offscreen" || name == "dummy" || name.empty()) {
     const std::string reason = "no display to show a window on (SDL's video driver is '" + std::string(name) + "')";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return reason;
   }
   return {};

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "backend/sdl/pixels.h"
 #include "engine/draw_signature.h"
@@ -14,6 +16,13 @@ namespace sdl {
 
 namespace {
 
+
+bool ReadWhole(const std::string& path, std::string& into) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  into.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
 
 int Quantise(float pixels) {
   const int n = static_cast<int>(std::ceil(std::max(1.0f, pixels) / 8.0f)) * 8;
@@ -49,21 +58,32 @@ std::string FontPath(bool bold) {
   return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h) {
+SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const PictureCache* cache) {
   SDL_Surface* loaded = nullptr;
   const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
   if (svg) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    std::string source;
+    if (!ReadWhole(path, source)) {
+      SDL_SetError("cannot read %s", path.c_str());
+      return nullptr;
+    }
+    if (cache)
+      if (SDL_Surface* kept = cache->Load(source, w, h)) return kept;
+    SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
     if (!rw) return nullptr;
     loaded = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
-  } else {
-    loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (converted && cache) cache->Store(source, w, h, *converted);
+    return converted;
   }
+  loaded = IMG_Load(path.c_str());
   if (!loaded) return nullptr;
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  if (!converted || svg || (converted->w == w && converted->h == h)) return converted;
+  if (!converted || (converted->w == w && converted->h == h)) return converted;
   SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (scaled) {
     SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
@@ -92,7 +112,8 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
   if (const Texture* found = sprites_.Find(key)) return found->texture ? found : nullptr;
   Texture t;
   if (auto path = resources_.SpritePath(name)) {
-    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h)) {
+    // A picture whose size is moving is drawn at that size for a frame or two: not kept.
+    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, roughSize_ ? nullptr : pictures_)) {
       if (grey) Desaturate(surface);
       t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       t.w = surface->w;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/sdl/damage.h"
+#include "backend/sdl/picture_cache.h"
 #include "backend/sdl/texture_cache.h"
 #include "engine/scene.h"
 
@@ -52,6 +53,9 @@ class NodeRenderer {
   // to 8 pixels: crisper, and copied pixel for pixel, so a redraw of part of the screen
   // never has to widen over them. Costs a rasterisation per size while a size animates.
   void SetExactSizes(bool exact) { exactSizes_ = exact; }
+  // Large pictures are read from `cache` instead of rasterised again, when it has them;
+  // null (the default) rasterises every time.
+  void SetPictureCache(const PictureCache* cache) { pictures_ = cache; }
   // The target's pixels were lost: the next RenderChanges() draws everything.
   void ForgetPicture() {
     damage_.Forget();
@@ -113,6 +117,7 @@ class NodeRenderer {
   TextureCache<std::tuple<std::string, int, bool>> texts_{6u << 20};
   std::unordered_map<const engine::Node*, LabelLayout> layouts_;
   DamageTracker damage_;
+  const PictureCache* pictures_ = nullptr;
   bool clipExact_ = true;
   bool exactSizes_ = false;
   bool roughSize_ = false;  // the item being drawn changed this frame
@@ -123,8 +128,9 @@ class NodeRenderer {
 };
 
 // Loads a sprite into a surface of the given pixel size (SVG rasterised at that size, PNG
-// scaled); null when it cannot. The caller frees the surface.
-SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h);
+// scaled); null when it cannot. A large SVG comes from `cache` when it holds it, and
+// goes into it when rasterised. The caller frees the surface.
+SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const PictureCache* cache = nullptr);
 
 // Hit testing against sprite pixels, from small rasterisations kept in memory.
 class SpriteAlphaSampler final : public engine::SpriteAlphaSampler {

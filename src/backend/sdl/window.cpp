@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "backend/sdl/video_start.h"
 #include "engine/frame_pacer.h"
 #include "engine/input.h"
 #include "engine/scene.h"
@@ -42,11 +43,7 @@ bool RasterisesOnTheCpu() {
 }  // namespace
 
 Window::Window(const std::string& title, const engine::Resources& resources) : resources_(resources) {
-  // Without a Wayland display, asking for one only prints the client library's complaint.
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* x11 = std::getenv("DISPLAY");
-  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && (!wayland || !*wayland) && x11 && *x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!StartVideo()) {
     error_ = std::string("cannot start video: ") + SDL_GetError();
     return;
   }
@@ -77,6 +74,7 @@ bool Window::OpenAccelerated(const std::string& title, int width, int height) {
     SDL_GetRendererInfo(renderer_, &info);
     choice_ = std::string(info.name) + " renderer";
     nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
+    nodes_->SetPictureCache(&pictures_);
     return true;
   }
   // Never shown, so no window flashes: the software renderer takes over.
@@ -104,6 +102,7 @@ bool Window::OpenSoftware(const std::string& title, int width, int height) {
   }
   software_ = true;
   nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
+  nodes_->SetPictureCache(&pictures_);
   nodes_->SetExactSizes(true);
   return true;
 }

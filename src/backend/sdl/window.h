@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/sdl/node_renderer.h"
+#include "backend/sdl/picture_cache.h"
 
 namespace engine {
 class FramePacer;
@@ -62,6 +63,8 @@ class Window {
   engine::Vec2 ToCanvas(int windowX, int windowY) const;
 
   const engine::Resources& resources_;
+  // Large pictures rasterised by an earlier run: the next start draws at once.
+  PictureCache pictures_{PictureCache::DefaultFolder()};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool software_ = false;
