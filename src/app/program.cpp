@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/content.h"
 #include "app/notice.h"
 #include "app/options.h"
@@ -63,6 +67,17 @@ int Refuse(const std::string& error, int code, bool dialog = false) {
   std::fprintf(stderr, "marivo: %s\n", error.c_str());
   if (dialog) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Marivo", error.c_str(), nullptr);
   return code;
+}
+
+// Pictures are buffers of megabytes that come and go with the screens. glibc would serve
+// them from its heap once the first is freed (it raises its threshold for mappings of
+// their own as it goes), and there a freed picture stays resident between small live
+// blocks: a fifth of a match's footprint. A fixed threshold keeps every large buffer in
+// a mapping of its own, given back to the system when it is freed.
+void KeepLargeBuffersApart() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 uint64_t SeedOf(const Options& options) { return options.seed ? *options.seed : engine::Random::EntropySeed(); }
@@ -163,6 +178,7 @@ int RunWindow(const Options& options, const engine::Resources::Location& assets)
 }  // namespace
 
 int Main(int argc, const char* const* argv) {
+  KeepLargeBuffersApart();
   std::string error, output;
   auto options = ParseOptions(argc, argv, error, output);
   if (!options) {
