@@ -22,10 +22,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)"; tail -n 15 "$f"; done; exit 1; }
 
-"$server" --port 0 --db "$work/server.db" 2> "$work/server.log" &
+# Nothing started here writes to the test's own output, and everything has a time limit:
+# a test killed by ctest leaves nothing behind that holds ctest's pipe or runs on.
+timeout 900 "$server" --port 0 --db "$work/server.db" > /dev/null 2> "$work/server.log" &
 pids+=($!)
 port=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server.log" | head -n 1)
   [ -n "$port" ] && break
   sleep 0.1
@@ -37,7 +39,7 @@ url="ws://127.0.0.1:$port/"
 client() {
   mkdir -p "$work/$1"
   XDG_DATA_HOME="$work/$1" timeout 600 "$marivo" --headless --autoplay online --server "$url" --variant "$3" \
-    --speed "$4" --seed "$2" --name "$1" --log > "$work/$1.out" 2> "$work/$1.err" &
+    --speed "$4" --seed "$2" --name "$1" --log < /dev/null > "$work/$1.out" 2> "$work/$1.err" &
 }
 summary() { grep '^{"result"' "$work/$1.out" | tail -n 1; }
 # The first value of key $2 in the summary $1, without quotes.

@@ -9,6 +9,7 @@
 #include "server/raw_client.h"
 #include "server/server_process.h"
 #include "server/test_server.h"
+#include "support/child_process.h"
 #include "support/redis_server.h"
 
 namespace {
@@ -162,11 +163,8 @@ TEST(ClusterNodeProcess, AKilledNodesRivalsHearTheDisconnectAndItsRequestsNeverP
 }
 
 TEST(ClusterNodeProcess, UnreachableRedisAtStartIsAClearErrorAndExit) {
-  uint16_t port;
-  {
-    testing_support::RedisServer gone;
-    port = gone.Port();
-  }
+  const testing_support::ClosedLoopbackPort closed;
+  const uint16_t port = closed.Port();
   ServerProcess node({"--redis", "redis://:hunter2@127.0.0.1:" + std::to_string(port), "--redis-wait-ms", "300"});
   EXPECT_EQ(node.Port(), 0);
   const int status = node.Wait();

@@ -245,11 +245,14 @@ TEST(ServerLimits, AFloodClosesOnlyTheFlooder) {
   Room bystanders = OpenRoom(server.Port());
   for (int i = 0; i < 200 && !room.a->Closed(); ++i) room.a->Relay(room.idB, "flood");
   EXPECT_EQ(room.a->WaitClosed(), 1008);
+  // What the flooder got through comes before the notice that it is gone.
   int delivered = 0;
   bool partnerTold = false;
-  while (auto frame = room.b->Next(500ms)) {
+  while (!partnerTold) {
+    const auto frame = room.b->Next();
+    if (!frame) break;
     if (frame->binary) ++delivered;
-    partnerTold = partnerTold || frame->Type() == "peers_disconnected";
+    partnerTold = frame->Type() == "peers_disconnected";
   }
   EXPECT_LT(delivered, 200);
   EXPECT_GT(delivered, 0);
@@ -314,20 +317,24 @@ TEST(ServerLimits, ASlowReaderIsDroppedInsteadOfQueuedWithoutBound) {
 
 TEST(ServerHeartbeat, AVanishedClientIsReportedAfterTheTimeout) {
   auto limits = TestServer::TestLimits();
-  limits.heartbeatTimeout = 600ms;
+  // Short, so the test is quick; the clients that stay answer every ping from their own
+  // threads, so only the one that vanishes misses them.
+  limits.heartbeatTimeout = 2s;
   TestServer server(limits);
   Room room = OpenRoom(server.Port());
   room.b->Vanish();
-  const auto start = std::chrono::steady_clock::now();
-  const auto gone = room.a->Expect("peers_disconnected", 5s);
+  // The server heard from b no earlier than b's last frame: the timeout counts from there.
+  const auto silentSince = room.b->LastSent();
+  const auto gone = room.a->Expect("peers_disconnected");
   ASSERT_TRUE(gone);
   EXPECT_EQ((*gone)["participants"], json::array({room.idB}));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms) << "not before the heartbeat timeout";
+  EXPECT_GE(std::chrono::steady_clock::now() - silentSince, limits.heartbeatTimeout)
+      << "not before the heartbeat timeout";
 
-  // Dropping the TCP connection without a close frame is noticed at once.
+  // Dropping the TCP connection without a close frame is noticed without a heartbeat.
   Room other = OpenRoom(server.Port());
   other.a->DropTcp();
-  EXPECT_TRUE(other.b->Expect("peers_disconnected", 5s));
+  EXPECT_TRUE(other.b->Expect("peers_disconnected"));
 }
 
 TEST(ServerLeaderboard, BestScoreTopAndRank) {

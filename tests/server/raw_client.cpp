@@ -10,35 +10,66 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
 
 std::string Frame::Type() const {
   const json m = Json();
   return !binary && m.is_object() && m.contains("type") && m["type"].is_string() ? m["type"].get<std::string>() : "";
 }
 
-RawClient::RawClient(uint16_t port) : ws_(ioc_) {
+RawClient::RawClient(uint16_t port) : work_(net::make_work_guard(ioc_)), ws_(ioc_) {
+  // The handshake runs here, before the client's thread exists.
   beast::get_lowest_layer(ws_).connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
   ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
   ws_.read_message_max(1 << 20);
+  lastSent_ = Clock::now();
+  net::post(ioc_, [this] { StartRead(); });
+  thread_ = std::thread([this] { ioc_.run(); });
 }
 
-RawClient::~RawClient() {
-  beast::error_code ignored;
-  beast::get_lowest_layer(ws_).socket().close(ignored);
+RawClient::~RawClient() { Stop(); }
+
+void RawClient::Stop() {
+  if (thread_.joinable()) {
+    // Closing the socket ends the pending read and write; the loop then runs out of work.
+    net::post(ioc_, [this] {
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).socket().close(ignored);
+    });
+    work_.reset();
+    thread_.join();
+  } else {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
 }
 
-void RawClient::SendText(const std::string& text) {
-  bool done = false;
-  ws_.text(true);
-  ws_.async_write(net::buffer(text), [&](beast::error_code, size_t) { done = true; });
-  RunUntil([&] { return done; }, std::chrono::seconds(5));
+void RawClient::Write(bool binary, const std::string& data) {
+  std::unique_lock lock(mutex_);
+  if (vanished_) return;
+  lastSent_ = Clock::now();
+  const uint64_t ticket = ++queued_;
+  net::post(ioc_, [this, binary, data] {
+    outgoing_.push_back({binary, data});
+    WriteNext();
+  });
+  changed_.wait_for(lock, kHangLimit, [&] { return written_ >= ticket; });
 }
 
-void RawClient::SendBinary(const std::string& bytes) {
-  bool done = false;
-  ws_.binary(true);
-  ws_.async_write(net::buffer(bytes), [&](beast::error_code, size_t) { done = true; });
-  RunUntil([&] { return done; }, std::chrono::seconds(5));
+void RawClient::WriteNext() {
+  if (writing_ || outgoing_.empty()) return;
+  writing_ = true;
+  ws_.binary(outgoing_.front().binary);
+  ws_.async_write(net::buffer(outgoing_.front().data), [this](beast::error_code, size_t) {
+    outgoing_.pop_front();
+    writing_ = false;
+    {
+      std::lock_guard lock(mutex_);
+      ++written_;
+    }
+    changed_.notify_all();
+    WriteNext();
+  });
 }
 
 void RawClient::Relay(const std::string& participantId, const std::string& payload) {
@@ -46,33 +77,35 @@ void RawClient::Relay(const std::string& participantId, const std::string& paylo
 }
 
 void RawClient::StartRead() {
-  if (reading_ || ended_ || silent_) return;
-  reading_ = true;
   ws_.async_read(buffer_, [this](beast::error_code ec, size_t) {
-    reading_ = false;
     if (ec) {
-      ended_ = true;
-      closeCode_ = ws_.reason().code;
+      End(ws_.reason().code);
       return;
     }
-    frames_.push_back({ws_.got_binary(), beast::buffers_to_string(buffer_.data())});
+    {
+      std::lock_guard lock(mutex_);
+      frames_.push_back({ws_.got_binary(), beast::buffers_to_string(buffer_.data())});
+    }
+    changed_.notify_all();
     buffer_.consume(buffer_.size());
     StartRead();
   });
 }
 
-void RawClient::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    if (!silent_) StartRead();
-    ioc_.restart();
-    ioc_.run_one_for(std::chrono::milliseconds(5));
+void RawClient::End(uint16_t code) {
+  {
+    std::lock_guard lock(mutex_);
+    if (ended_) return;
+    ended_ = true;
+    closeCode_ = code;
   }
+  changed_.notify_all();
 }
 
 std::string RawClient::NextPayload(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
   for (;;) {
-    auto frame = Next(timeout);
+    auto frame = Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
     if (!frame) return "";
     if (!frame->binary) continue;
     const auto relay = services_protocol::DecodeRelayFrame(frame->data);
@@ -81,7 +114,8 @@ std::string RawClient::NextPayload(std::chrono::milliseconds timeout) {
 }
 
 std::optional<Frame> RawClient::Next(std::chrono::milliseconds timeout) {
-  RunUntil([&] { return !frames_.empty() || ended_; }, timeout);
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, timeout, [&] { return !frames_.empty() || ended_; });
   if (frames_.empty()) return std::nullopt;
   Frame frame = std::move(frames_.front());
   frames_.pop_front();
@@ -89,21 +123,28 @@ std::optional<Frame> RawClient::Next(std::chrono::milliseconds timeout) {
 }
 
 std::optional<json> RawClient::Expect(const std::string& type, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    auto frame = Next(left);
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    auto frame = Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
     if (!frame) return std::nullopt;
     if (frame->Type() == type) return frame->Json();
   }
-  return std::nullopt;
 }
 
 std::optional<uint16_t> RawClient::WaitClosed(std::chrono::milliseconds timeout) {
-  RunUntil([&] { return ended_; }, timeout);
-  if (!ended_) return std::nullopt;
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [&] { return ended_; })) return std::nullopt;
   return closeCode_;
+}
+
+bool RawClient::Closed() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
+}
+
+Clock::time_point RawClient::LastSent() const {
+  std::lock_guard lock(mutex_);
+  return lastSent_;
 }
 
 void RawClient::Hello() {
@@ -123,11 +164,30 @@ void RawClient::QuickMatch(uint32_t variant) {
   Send({{"type", "quick_match"}, {"variant", variant}, {"min_players", 2}, {"max_players", 2}});
 }
 
+void RawClient::Vanish() {
+  {
+    std::lock_guard lock(mutex_);
+    if (vanished_) return;
+    vanished_ = true;
+  }
+  // The loop stops where it is: the pending read stays pending and nothing answers.
+  ioc_.stop();
+  thread_.join();
+}
+
 void RawClient::DropTcp() {
-  beast::error_code ignored;
-  beast::get_lowest_layer(ws_).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-  beast::get_lowest_layer(ws_).socket().close(ignored);
-  ended_ = true;
+  const auto drop = [this] {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  };
+  if (!thread_.joinable()) {
+    drop();
+    End(0);
+    return;
+  }
+  net::post(ioc_, drop);
+  WaitClosed();
 }
 
 }  // namespace server_test

@@ -1,15 +1,20 @@
 #pragma once
 // A bare WebSocket client for protocol tests: sends exactly the frames a test writes and
-// reports exactly what the server sends back, close frames included. One read stays
-// pending across calls, so pings are answered only while the test is reading.
+// reports exactly what the server sends back, close frames included. Its own thread keeps
+// a read pending at all times, so pings are answered however long the test spends on
+// other clients; only Vanish() stops that. Waits take a deadline that only bounds a hang:
+// they return as soon as what they wait for has arrived.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
+#include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 // Asio's awaitable header uses std::exchange without including <utility>.
 #include <utility>
@@ -27,52 +32,78 @@ struct Frame {
   std::string Type() const;
 };
 
+// How long a wait may take before the test calls it a hang.
+inline constexpr std::chrono::milliseconds kHangLimit = std::chrono::seconds(20);
+
 class RawClient {
  public:
   // Connects and completes the WebSocket handshake (throws when it cannot).
   explicit RawClient(uint16_t port);
   ~RawClient();
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
 
-  void SendText(const std::string& text);
+  // Each returns once the frame is written (or the connection has failed).
+  void SendText(const std::string& text) { Write(false, text); }
   void Send(const nlohmann::json& message) { SendText(message.dump()); }
-  void SendBinary(const std::string& bytes);
+  void SendBinary(const std::string& bytes) { Write(true, bytes); }
   // A relay frame to `participantId`.
   void Relay(const std::string& participantId, const std::string& payload);
 
   // The next frame, or nullopt when none came within `timeout` or the connection ended.
-  std::optional<Frame> Next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::optional<Frame> Next(std::chrono::milliseconds timeout = kHangLimit);
   // The payload of the next relayed frame, skipping control messages ("" when none comes).
-  std::string NextPayload(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::string NextPayload(std::chrono::milliseconds timeout = kHangLimit);
   // Skips frames until one of `type` arrives; nullopt when none does.
-  std::optional<nlohmann::json> Expect(const std::string& type,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::optional<nlohmann::json> Expect(const std::string& type, std::chrono::milliseconds timeout = kHangLimit);
   // Reads until the connection ends; the close code the server sent (0 for none).
-  std::optional<uint16_t> WaitClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5));
-  bool Closed() const { return ended_; }
+  std::optional<uint16_t> WaitClosed(std::chrono::milliseconds timeout = kHangLimit);
+  bool Closed() const;
+  // When this client last began to send a frame: the server cannot have heard from it
+  // any earlier than that.
+  std::chrono::steady_clock::time_point LastSent() const;
 
   // The usual opening: hello, welcome, register; returns the signed_in message.
   nlohmann::json Register(const std::string& name);
   void Hello();
-  // Requests a quick match and waits for the room; returns the room_connected message.
+  // Requests a quick match (the answer comes as frames).
   void QuickMatch(uint32_t variant);
 
-  // Goes silent: stops reading (so pings go unanswered) without closing anything.
-  void Vanish() { silent_ = true; }
+  // Goes silent: stops reading (so pings go unanswered) and sending, without closing
+  // anything.
+  void Vanish();
   // Drops the TCP connection without a close frame.
   void DropTcp();
 
  private:
+  struct Outgoing {
+    bool binary;
+    std::string data;
+  };
+  void Write(bool binary, const std::string& data);
+  // On the client's thread.
   void StartRead();
-  void RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  void WriteNext();
+  void End(uint16_t code);
+  void Stop();
 
   boost::asio::io_context ioc_;
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   boost::beast::flat_buffer buffer_;
+  std::deque<Outgoing> outgoing_;  // the client's thread only
+  bool writing_ = false;           // the client's thread only
+  std::thread thread_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
   std::deque<Frame> frames_;
-  bool reading_ = false;
   bool ended_ = false;
-  bool silent_ = false;
   uint16_t closeCode_ = 0;
+  std::chrono::steady_clock::time_point lastSent_;
+  uint64_t queued_ = 0;   // frames handed to the client's thread
+  uint64_t written_ = 0;  // frames it has finished writing, or failed to
+  bool vanished_ = false;
 };
 
 }  // namespace server_test

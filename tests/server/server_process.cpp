@@ -1,38 +1,40 @@
 #include "server/server_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
+
+#include "support/child_process.h"
 
 namespace server_test {
 
+namespace {
+constexpr const char* kListening = "listening on 127.0.0.1:";
+// Only bounds a hang: a server that never says where it listens fails its test.
+constexpr auto kStartLimit = std::chrono::seconds(60);
+}  // namespace
+
 ServerProcess::ServerProcess(const std::vector<std::string>& args) {
   int errPipe[2];
-  if (pipe(errPipe) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  const std::string binary = std::string(MARIVO_BINARY_DIR) + "/server/marivo-server";
-  std::vector<std::string> all = {binary, "--port", "0"};
+  if (pipe2(errPipe, O_CLOEXEC) != 0) return;
+  std::vector<std::string> all = {std::string(MARIVO_BINARY_DIR) + "/server/marivo-server", "--port", "0"};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = testing_support::StartTiedChild(all, errPipe[1]);
   close(errPipe[1]);
-  log_ = fdopen(errPipe[0], "r");
-  char line[1024];
-  constexpr const char* kListening = "listening on 127.0.0.1:";
-  while (pid_ > 0 && !port_ && fgets(line, sizeof line, log_)) {
-    text_ += line;
-    if (const char* at = strstr(line, kListening)) port_ = static_cast<uint16_t>(atoi(at + strlen(kListening)));
+  logFd_ = errPipe[0];
+  if (pid_ <= 0) {
+    text_ = "cannot start " + all[0];
+    return;
   }
+  reader_ = std::thread([this] { ReadLog(); });
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, kStartLimit, [&] { return heardPort_ != 0 || logEnded_; });
+  port_ = heardPort_;
 }
 
 ServerProcess::~ServerProcess() {
@@ -40,7 +42,29 @@ ServerProcess::~ServerProcess() {
     kill(pid_, SIGKILL);
     Wait();
   }
-  if (log_) fclose(log_);
+  if (reader_.joinable()) reader_.join();
+  if (logFd_ >= 0) close(logFd_);
+}
+
+void ServerProcess::ReadLog() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(logFd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::lock_guard lock(mutex_);
+    text_.append(buffer, static_cast<size_t>(n));
+    if (heardPort_ == 0) {
+      const auto at = text_.find(kListening);
+      // Only a whole line: the number may still be on its way.
+      if (at != std::string::npos && text_.find('\n', at) != std::string::npos)
+        heardPort_ = static_cast<uint16_t>(std::atoi(text_.c_str() + at + std::char_traits<char>::length(kListening)));
+    }
+    changed_.notify_all();
+  }
+  std::lock_guard lock(mutex_);
+  logEnded_ = true;
+  changed_.notify_all();
 }
 
 void ServerProcess::Signal(int signal) {
@@ -52,11 +76,10 @@ int ServerProcess::Wait() {
   return status_;
 }
 
-const std::string& ServerProcess::Log() {
-  if (pid_ <= 0 && log_) {
-    char line[1024];
-    while (fgets(line, sizeof line, log_)) text_ += line;
-  }
+std::string ServerProcess::Log() {
+  // Once the process has gone its pipe ends, and the reader has everything.
+  if (pid_ <= 0 && reader_.joinable()) reader_.join();
+  std::lock_guard lock(mutex_);
   return text_;
 }
 

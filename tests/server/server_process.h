@@ -1,20 +1,24 @@
 #pragma once
-// The real marivo-server program in a child process, on a free loopback port; its log
-// (stderr) is read until it says where it listens, and kept for the test to look at.
+// The real marivo-server program in a child process, on a free loopback port. Its log
+// (stderr) is read all along on a thread of its own, so a chatty server never blocks on
+// a full pipe, and kept for the test to look at.
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace server_test {
 
 class ServerProcess {
  public:
-  // Starts marivo-server with `args` after "--port 0". Check Port(): 0 when the program
-  // ended (or never said where it listens); Log() then says why.
+  // Starts marivo-server with `args` after "--port 0" and waits until it says where it
+  // listens. Check Port(): 0 when the program ended (or never said where it listens);
+  // Log() then says why.
   explicit ServerProcess(const std::vector<std::string>& args);
   // SIGKILL if it still runs.
   ~ServerProcess();
@@ -25,15 +29,22 @@ class ServerProcess {
   void Signal(int signal);
   // Waits for the process to end; its exit status as waitpid gives it.
   int Wait();
-  // Everything logged so far (reads the rest once the process has ended).
-  const std::string& Log();
+  // Everything logged so far; all of it once the process has ended.
+  std::string Log();
 
  private:
+  void ReadLog();
+
   pid_t pid_ = -1;
-  FILE* log_ = nullptr;
-  std::string text_;
-  uint16_t port_ = 0;
   int status_ = 0;
+  int logFd_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string text_;
+  bool logEnded_ = false;
+  uint16_t heardPort_ = 0;  // under mutex_, as the reader finds it
+  uint16_t port_ = 0;
 };
 
 }  // namespace server_test

@@ -14,24 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace testing_support {
 
 namespace {
 
-uint16_t FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("no free loopback port");
-  }
-  close(fd);
-  return ntohs(address.sin_port);
-}
+// A port free a moment ago; another process may take it before redis-server binds it.
+uint16_t FreeLoopbackPort() { return ClosedLoopbackPort().Port(); }
 
 bool Accepts(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -88,15 +78,8 @@ void RedisServer::Launch() {
                                    "--logfile",
                                    (dir_.Path() / "redis.log").string()};
   args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid = StartTiedChild(args);
+  if (pid < 0) throw std::runtime_error("cannot start " + program);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!Accepts(port_)) {
     int status = 0;

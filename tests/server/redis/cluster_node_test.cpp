@@ -8,6 +8,7 @@
 
 #include "redis/keys.h"
 #include "server/redis/redis_test_loop.h"
+#include "support/child_process.h"
 #include "support/redis_server.h"
 
 namespace marivo_server::redis {
@@ -84,13 +85,16 @@ class ClusterNodeTest : public ::testing::Test {
     std::mutex logMutex;
   };
 
-  std::unique_ptr<Node> Start() {
+  // A quick heartbeat, so a stopped node is noticed soon; an expiry and a pairing wait
+  // far longer than any stall of a loaded machine, so a node that runs is never given up
+  // by mistake. A test of the expiry itself passes a short `nodeTtl`.
+  std::unique_ptr<Node> Start(std::chrono::milliseconds nodeTtl = 30s) {
     auto n = std::make_unique<Node>();
     std::string error;
     ClusterNode::Options options;
     options.heartbeat = 200ms;
-    options.nodeTtl = 800ms;
-    options.pairTimeout = 2s;
+    options.nodeTtl = nodeTtl;
+    options.pairTimeout = 30s;
     options.log = [raw = n.get()](const std::string& line) {
       std::lock_guard lock(raw->logMutex);
       raw->log.push_back(line);
@@ -130,11 +134,8 @@ class ClusterNodeTest : public ::testing::Test {
 };
 
 TEST_F(ClusterNodeTest, UnreachableRedisAtStartIsAClearError) {
-  uint16_t port;
-  {
-    RedisServer gone;
-    port = gone.Port();
-  }
+  const testing_support::ClosedLoopbackPort closed;
+  const uint16_t port = closed.Port();
   std::string error;
   auto node = ClusterNode::Create(loop_.Io(), *ParseRedisUrl("redis://127.0.0.1:" + std::to_string(port), error), {});
   EXPECT_FALSE(node->Start(500ms, error));
@@ -158,8 +159,10 @@ TEST_F(ClusterNodeTest, PlayersOnTwoNodesMeetInOneRoomWithTheSameOrder) {
   EXPECT_EQ(room.members[1].connection, 2u);
   EXPECT_EQ(QueueLength(7), 0);
   // The routing of the room is kept where every node can read it.
-  const Reply route = Await(*Raw(), {"HGETALL", keys::Room(room.room)});
+  auto raw = Raw();
+  const Reply route = Await(*raw, {"HGETALL", keys::Room(room.room)});
   EXPECT_EQ(route.elements.size(), 4u);
+  raw->Stop();
 }
 
 TEST_F(ClusterNodeTest, VariantsNeverMeetAndWithdrawnSearchesNeverPair) {
@@ -278,7 +281,7 @@ TEST_F(ClusterNodeTest, ANodeThatStopsBeatingIsGoneForItsRivalsAndItsRequestsNev
 }
 
 TEST_F(ClusterNodeTest, LostRedisFailsSearchesEndsCrossNodeRoomsAndRecovers) {
-  auto a = Start(), b = Start();
+  auto a = Start(2s), b = Start(2s);
   const auto room = Pair(*a, *b);
   a->node->Search(9, 3, "Waiting");
   ASSERT_TRUE(WaitFor([&] { return QueueLength(9) == 1; }));

@@ -7,6 +7,7 @@
 
 #include "redis/redis_url.h"
 #include "server/redis/redis_test_loop.h"
+#include "support/child_process.h"
 #include "support/redis_server.h"
 
 namespace marivo_server::redis {
@@ -129,11 +130,8 @@ TEST(RedisClientTest, PipelinedRepliesArriveInOrderOnTheStrand) {
 }
 
 TEST(RedisClientTest, UnreachableRedisIsReportedAndCommandsFailAtOnce) {
-  uint16_t port;
-  {
-    RedisServer gone;
-    port = gone.Port();
-  }
+  const testing_support::ClosedLoopbackPort closed;
+  const uint16_t port = closed.Port();
   RedisTestLoop loop;
   Connection c(loop.Io(), "redis://127.0.0.1:" + std::to_string(port));
   ASSERT_TRUE(WaitFor([&] { return !c.client->LastError().empty(); }));
