@@ -312,17 +312,26 @@ Verdict Hub::SignOut(Connection& c, const json&, SteadyTime) {
   return Verdict::Keep();
 }
 
+std::optional<json> Hub::LeaderboardAnswer(Connection& c, const json& request, const char* type,
+                                           const std::string& board, const char* refusal) {
+  json answer = Answer(type, request);
+  answer["leaderboard"] = board;
+  const char* code = c.account.empty()                ? "not_signed_in"
+                     : board != protocol::kScoreboard ? "unknown_leaderboard"
+                                                      : refusal;
+  if (!code) return answer;
+  answer["type"] = "error";
+  answer["code"] = code;
+  c.Send(answer);
+  return std::nullopt;
+}
+
 Verdict Hub::LoadScore(Connection& c, const json& m, SteadyTime) {
   const auto board = StringField(m, "leaderboard", 64);
   if (!board) return Malformed("load_score without a leaderboard");
-  json answer = Answer("score", m);
-  answer["leaderboard"] = *board;
-  if (c.account.empty() || *board != protocol::kScoreboard) {
-    answer["type"] = "error";
-    answer["code"] = c.account.empty() ? "not_signed_in" : "unknown_leaderboard";
-    c.Send(answer);
-    return Verdict::Keep();
-  }
+  auto opened = LeaderboardAnswer(c, m, "score", *board);
+  if (!opened) return Verdict::Keep();
+  json answer = std::move(*opened);
   stores_.leaderboard->Load(*board, c.account, [this, id = c.id, m, answer](Stored<Standing> standing) mutable {
     Resume(id, [&](Connection& c) {
       if (!standing.Ok()) return StorageFailed(c, m, standing.error);
@@ -338,18 +347,9 @@ Verdict Hub::ReportScore(Connection& c, const json& m, SteadyTime) {
   const auto board = StringField(m, "leaderboard", 64);
   const auto score = IntField(m, "score");
   if (!board || !score) return Malformed("report_score without leaderboard and score");
-  json answer = Answer("score_reported", m);
-  answer["leaderboard"] = *board;
-  const char* refusal = c.account.empty()                 ? "not_signed_in"
-                        : *board != protocol::kScoreboard ? "unknown_leaderboard"
-                        : *score < 0                      ? "bad_score"
-                                                          : nullptr;
-  if (refusal) {
-    answer["type"] = "error";
-    answer["code"] = refusal;
-    c.Send(answer);
-    return Verdict::Keep();
-  }
+  auto opened = LeaderboardAnswer(c, m, "score_reported", *board, *score < 0 ? "bad_score" : nullptr);
+  if (!opened) return Verdict::Keep();
+  json answer = std::move(*opened);
   stores_.leaderboard->Report(*board, c.account, *score, [this, id = c.id, m, answer](Stored<int64_t> best) mutable {
     Resume(id, [&](Connection& c) {
       if (!best.Ok()) return StorageFailed(c, m, best.error);
@@ -364,14 +364,9 @@ Verdict Hub::TopScores(Connection& c, const json& m, SteadyTime) {
   const auto board = StringField(m, "leaderboard", 64);
   const auto count = IntField(m, "count");
   if (!board || !count) return Malformed("top_scores without leaderboard and count");
-  json answer = Answer("top_scores", m);
-  answer["leaderboard"] = *board;
-  if (c.account.empty() || *board != protocol::kScoreboard) {
-    answer["type"] = "error";
-    answer["code"] = c.account.empty() ? "not_signed_in" : "unknown_leaderboard";
-    c.Send(answer);
-    return Verdict::Keep();
-  }
+  auto opened = LeaderboardAnswer(c, m, "top_scores", *board);
+  if (!opened) return Verdict::Keep();
+  json answer = std::move(*opened);
   const int n = static_cast<int>(std::clamp<int64_t>(*count, 1, protocol::kMaxTopEntries));
   const std::string account = c.account, name = c.name;
   stores_.leaderboard->Top(

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,6 +115,11 @@ class Hub final : private ClusterHooks {
   // Runs `then` under the lock on the connection, if it is still there.
   void Resume(uint64_t id, const std::function<void(Connection&)>& then);
   void StorageFailed(Connection& c, const nlohmann::json& request, const std::string& error);
+  // Opens a leaderboard request: the answer it will get (the request's id and the board
+  // echoed back), or nullopt once it has been refused with an error: not signed in, a
+  // board other than the Scoreboard, or `refusal` when the caller found the request wanting.
+  static std::optional<nlohmann::json> LeaderboardAnswer(Connection& c, const nlohmann::json& request, const char* type,
+                                                         const std::string& board, const char* refusal = nullptr);
   bool Local(const RoomMember& m) const;
   // Drops a room none of whose members this node holds any more.
   void ForgetIfNoneHere(const std::string& room);

@@ -370,13 +370,29 @@ TEST(ServerLeaderboard, BestScoreTopAndRank) {
   EXPECT_TRUE(entries[2]["self"].get<bool>());
   EXPECT_EQ((*top)["self"]["rank"], 2);
 
-  const std::pair<json, const char*> refusals[] = {
-      {{{"type", "report_score"}, {"leaderboard", "Other"}, {"score", 5}}, "unknown_leaderboard"},
-      {{{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", -5}}, "bad_score"},
+  // Every leaderboard request is refused the same way, its id and board echoed back.
+  RawClient stranger(server.Port());
+  stranger.Hello();
+  struct Refusal {
+    RawClient* client;
+    json request;
+    const char* code;
   };
-  for (const auto& [request, code] : refusals) {
-    a.Send(request);
-    EXPECT_EQ(a.Expect("error").value_or(json())["code"], code);
+  const Refusal refusals[] = {
+      {&a, {{"type", "report_score"}, {"id", 1}, {"leaderboard", "Other"}, {"score", 5}}, "unknown_leaderboard"},
+      {&a, {{"type", "report_score"}, {"id", 2}, {"leaderboard", "Scoreboard"}, {"score", -5}}, "bad_score"},
+      {&a, {{"type", "load_score"}, {"id", 3}, {"leaderboard", "Other"}}, "unknown_leaderboard"},
+      {&a, {{"type", "top_scores"}, {"id", 4}, {"leaderboard", "Other"}, {"count", 3}}, "unknown_leaderboard"},
+      {&stranger, {{"type", "report_score"}, {"id", 5}, {"leaderboard", "Scoreboard"}, {"score", -5}}, "not_signed_in"},
+      {&stranger, {{"type", "load_score"}, {"id", 6}, {"leaderboard", "Scoreboard"}}, "not_signed_in"},
+      {&stranger, {{"type", "top_scores"}, {"id", 7}, {"leaderboard", "Scoreboard"}, {"count", 3}}, "not_signed_in"},
+  };
+  for (const auto& [client, request, code] : refusals) {
+    client->Send(request);
+    const json error = client->Expect("error").value_or(json());
+    EXPECT_EQ(error["code"], code) << request.dump();
+    EXPECT_EQ(error["id"], request["id"]) << request.dump();
+    EXPECT_EQ(error["leaderboard"], request["leaderboard"]) << request.dump();
   }
 }
 
