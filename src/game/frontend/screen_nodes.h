@@ -6,16 +6,13 @@
 #include <string>
 
 #include "engine/node.h"
+#include "game/frontend/palette.h"
 
 namespace Marivo::ui {
 
-inline const engine::Color kWhite{1, 1, 1, 1};
-inline const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
-inline const engine::Color kSky = engine::Color::Hex("#8CC6F0");
-inline const engine::Color kInk = engine::Color::Hex("#020814");
-inline const engine::Color kAccent = engine::Color::Hex("#FF8A1F");
-inline const engine::Color kGold = engine::Color::Hex("#FFC53D");
-inline const engine::Color kDanger = engine::Color::Hex("#E8413A");
+// The smallest text anywhere on the canvas, and the touch target every button reaches.
+inline constexpr float kMinFontSize = 28;
+inline constexpr float kMinTouch = 96;
 
 // A picture that does not take the pointer.
 inline engine::Node* Image(engine::Node& parent, const std::string& name, const std::string& sprite,
@@ -56,15 +53,14 @@ inline engine::Node* ButtonNode(engine::Node& parent, const std::string& name, c
 }
 
 // The font size at which a one-line text fits `width`, at most `largest` and never below
-// the game's smallest text (28 px): DejaVu Sans Bold runs up to about 0.7 em per character
+// the game's smallest text (kMinFontSize): DejaVu Sans Bold runs up to about 0.7 em per character
 // over the game's eight languages (Cyrillic and capitals widest).
 inline float FittingFontSize(const std::string& text, float width, float largest) {
-  constexpr float kSmallest = 28;
   int characters = 0;
   for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
   if (characters == 0) return largest;
   const float fits = width / (0.7f * static_cast<float>(characters));
-  return fits < kSmallest ? kSmallest : (fits < largest ? fits : largest);
+  return fits < kMinFontSize ? kMinFontSize : (fits < largest ? fits : largest);
 }
 
 // A text button of the usual look: the primary (accent) or secondary (navy) plate with an

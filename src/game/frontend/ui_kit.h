@@ -12,13 +12,6 @@
 
 namespace Marivo::ui {
 
-inline const engine::Color kNavy = engine::Color::Hex("#0A1A33");
-inline const engine::Color kCurtain{0.01f, 0.03f, 0.07f, 0.72f};
-
-// The smallest text anywhere on the canvas, and the touch target every button reaches.
-inline constexpr float kMinFontSize = 28;
-inline constexpr float kMinTouch = 96;
-
 // A full-canvas group (a screen layer, a popup).
 engine::Node* Group(engine::Node& parent, const std::string& name);
 // A wrapping label bound to the text key `key` (none: the caller sets its text).
