@@ -14,7 +14,9 @@
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
+#include "game/online/online_play.h"
 #include "game/placement/pre_match_panel.h"
+#include "platform/loopback_game_services.h"
 
 namespace app {
 
@@ -30,6 +32,7 @@ const std::vector<std::string>& ScreenNames() {
       "game",           "win",           "lose",              "coin-shop",         "avatar-store",
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
       "exit-online-dialog", "online-unavailable", "rate",
+      "opponent-found", "opponent-left", "you-left",
   };
   return names;
 }
@@ -54,6 +57,7 @@ ScreenStage::ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCo
 
 ScreenStage::~ScreenStage() {
   autoplay_.reset();
+  rival_.reset();
   loading_.reset();
   splash_.reset();
   if (gm_) gm_->SetScreen(nullptr);
@@ -61,8 +65,13 @@ ScreenStage::~ScreenStage() {
   gm_.reset();
 }
 
-bool ScreenStage::StartGame(std::string& error) {
+bool ScreenStage::StartGame(bool online, std::string& error) {
   gm_ = std::make_unique<Marivo::GameManager>(*engine_);
+  if (online) {
+    services_ = std::make_unique<platform::LoopbackServices>();
+    player_ = std::make_unique<platform::LoopbackGameServices>(*services_, engine_->mainThread, "Ana");
+    gm_->SetClients({nullptr, nullptr, player_.get()});
+  }
   screen_ = std::make_unique<Marivo::GameScreen>(*engine_, *gm_, engine_->scene.Root());
   gm_->SetScreen(screen_.get());
   error = gm_->StartUp();
@@ -104,7 +113,7 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     error = "no screen named '" + screen + "'";
     return false;
   }
-  if (!StartGame(error)) return false;
+  if (!StartGame(screen == "opponent-found", error)) return false;
   Marivo::GameManager& gm = *gm_;
   Marivo::PopUpManager& popups = gm.FrontEnd().PopUps();
   auto settle = [&](double seconds = 0.6) { runner_->Advance(seconds); };
@@ -146,6 +155,25 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     }
   } else if (screen == "online-unavailable") {
     gm.PressButtonPlayOnline();
+  } else if (screen == "opponent-found") {
+    // A rival who joins the search and then says nothing: the match waits for its
+    // information on the finding-match screen.
+    runner_->AdvanceUntil([&] { return gm.Online().userScoreRetrieved; }, 2);
+    gm.OpenPreMatch(Marivo::GameMode::ONLINE);
+    settle(2.0);
+    gm.PressLastPlayButton();
+    settle(1.0);
+    rival_ = std::make_unique<platform::LoopbackGameServices>(*services_, rivalQueue_, "Ben");
+    rival_->Initialize();
+    rivalQueue_.Drain();
+    rival_->CreateQuickMatch({}, nullptr);
+  } else if (screen == "opponent-left" || screen == "you-left") {
+    EnterPractice();
+    if (screen == "opponent-left") {
+      gm.Online().OpenWarningMatchClosedYouWin();
+    } else {
+      gm.Online().OpenYouLeftRoomYouLost();
+    }
   } else if (screen == "rate") {
     gm.ShowRateWindow();
     settle(1.0);

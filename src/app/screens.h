@@ -19,6 +19,11 @@ class LoadingScene;
 class SplashAnimFunctions;
 }  // namespace Marivo
 
+namespace platform {
+class LoopbackServices;
+class LoopbackGameServices;
+}  // namespace platform
+
 namespace app {
 
 class Autoplay;
@@ -41,7 +46,8 @@ class ScreenStage {
   HeadlessRunner& Runner() { return *runner_; }
 
  private:
-  bool StartGame(std::string& error);
+  // `online`: the game signs in to game services of its own, in this process.
+  bool StartGame(bool online, std::string& error);
   void EnterPractice();
 
   Marivo::LanguageCode language_;
@@ -53,6 +59,10 @@ class ScreenStage {
   std::unique_ptr<Marivo::GameManager> gm_;
   std::unique_ptr<Marivo::GameScreen> screen_;
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<platform::LoopbackServices> services_;
+  std::unique_ptr<platform::LoopbackGameServices> player_;
+  engine::MainThreadQueue rivalQueue_;
+  std::unique_ptr<platform::LoopbackGameServices> rival_;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "game/frontend/finding_match_screen.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/popup_manager.h"
 #include "game/frontend/screen_flow.h"
@@ -36,18 +37,16 @@ class FrontEnd {
   PopUpManager& PopUps() { return *popUpManager_; }
   StorePopups& Stores() { return *stores_; }
   RateWindow& Rate() { return *rate_; }
-  engine::Node* FindingMatch() const { return findingMatch_; }
+  FindingMatchScreen& FindingMatch() { return *findingMatch_; }
 
  private:
-  void BuildFindingMatch(engine::Node& parent);
-
   engine::Engine& engine_;
   GameManager& gm_;
   engine::Node* root_ = nullptr;
-  engine::Node* findingMatch_ = nullptr;
   std::unique_ptr<WarningDialog> dialog_;
   std::unique_ptr<ScreenFlow> flow_;
   std::unique_ptr<MainMenu> menu_;
+  std::unique_ptr<FindingMatchScreen> findingMatch_;
   std::unique_ptr<StorePopups> stores_;
   std::unique_ptr<PopUpManager> popUpManager_;
   std::unique_ptr<RateWindow> rate_;

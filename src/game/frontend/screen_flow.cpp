@@ -152,7 +152,9 @@ void ScreenFlow::ChangeLayerFromFade() {
       break;
     case Marivo_Action::Close_FindingMatch: Show(layers.FindingMatch, false); break;
     case Marivo_Action::Open_Match:
-      Show(layers.FindingMatch, false);
+      // The finding-match screen stays over the game screen until the match starts
+      // (Close_FindingMatch): a real online match first waits for the rival's information,
+      // and an empty board would show meanwhile.
       host_.ShowGameLayer();
       break;
     case Marivo_Action::Open_WinWindow:
@@ -193,7 +195,7 @@ void ScreenFlow::SetButtonInteraction(engine::Node* button, bool setInteractable
 
 void ScreenFlow::GameLayerShown() {
   activeLayer_ = Marivo_Layer::Game;
-  for (engine::Node* off : {layers.MainMenu, layers.Settings, layers.PreMatch, layers.FindingMatch}) Show(off, false);
+  for (engine::Node* off : {layers.MainMenu, layers.Settings, layers.PreMatch}) Show(off, false);
   Show(layers.Game, true);
   dialog_.Hide();
 }

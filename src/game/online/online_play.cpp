@@ -48,6 +48,7 @@ OnlinePlay::OnlinePlay(engine::Engine& engine, MatchEngine& match, Economy& econ
     if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::FindingMatch && !match_.CurrentMatch() &&
         !match_.FindingTimeOver())
       UpdateFindingMatchCounter();
+    if (frontEnd_.FindingMatch().Root()->ActiveSelf()) ShowFindingMatch();
   });
   std::weak_ptr<bool> alive = alive_;
   engine_.input.onPause.push_back([this, alive](bool paused) {
@@ -85,10 +86,26 @@ void OnlinePlay::PlayOnline() {
 void OnlinePlay::StartFindingMatch() {
   startTimeFindMatch = Now();
   match_.PrepareForFindingMatch();
+  ShowFindingMatch();
 }
 
 void OnlinePlay::UpdateFindingMatchCounter() {
   if (Now() - startTimeFindMatch >= match_.maxTimeToFindOnlineMatch) FindingMatchTimeOver();
+}
+
+void OnlinePlay::ShowFindingMatch() {
+  FindingMatchScreen& screen = frontEnd_.FindingMatch();
+  if (const MarivoMatch* match = match_.CurrentMatch()) {
+    screen.ShowOpponentFound(match->rivalDisplayName_);
+    return;
+  }
+  if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game) {
+    // The rival went before the match began: the game screen's exit leads out.
+    screen.Root()->SetActive(false);
+    return;
+  }
+  const double total = match_.maxTimeToFindOnlineMatch;
+  screen.ShowSearching(match_.FindingTimeOver() ? 0 : total - (Now() - startTimeFindMatch), total);
 }
 
 void OnlinePlay::FindingMatchTimeOver() {

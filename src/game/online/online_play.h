@@ -119,6 +119,8 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   void Dispatch(const std::string& senderId, const std::vector<uint8_t>& data, bool checkSender);
   void Inject(const PacketData& packet);
   void ShowMainMenuAtOnce();
+  // The finding-match screen as the search stands: the time left, or the rival found.
+  void ShowFindingMatch();
   // The resume table: what coming back from a pause does, by screen and match.
   void ResumeAfterPause();
   // Hands the next received attack to the match's slot once the previous one is over.

@@ -99,7 +99,7 @@ TEST_F(FrontEndTest, ASecondRequestBeforeTheFadeCoversReplacesTheFirstAndALateOn
   Settle(0.5);
   EXPECT_EQ(Flow().fadesCovered, 1);
   EXPECT_EQ(Flow().activeLayer_, Marivo_Layer::MainMenu);
-  EXPECT_FALSE(Front().FindingMatch()->ActiveSelf());
+  EXPECT_FALSE(Front().FindingMatch().Root()->ActiveSelf());
   // A request arriving after the covered moment covers again rather than being lost.
   Flow().SetActionAndFade(Marivo_Action::Open_MainMenu);
   ASSERT_TRUE(world_.AdvanceUntil([&] { return Flow().fadesCovered == 2; }, 0.2));

@@ -278,6 +278,32 @@ TEST_F(OnlinePlayTest, AloneTheSearchEndsInTheEmulatedRivalAndPausingLosesIt) {
   EXPECT_EQ(StoredScore(), score + gm().pointsEarnedForLosing);
 }
 
+TEST_F(OnlinePlayTest, TheFindingMatchScreenCountsDownAndStaysUntilTheMatchStarts) {
+  Search();
+  engine::Node* screen = game_.FrontEnd().FindingMatch().Root();
+  auto text = [&](const std::string& path) { return screen->Find(path)->GetLabel().text; };
+  auto ring = [&] { return screen->Find("Ring")->GetImage().fillAmount; };
+  EXPECT_EQ(text("TimeLeft"), "Time left: 0:15");
+  Run(5.1);
+  EXPECT_EQ(text("TimeLeft"), "Time left: 0:10") << "whole seconds, rounded up";
+  EXPECT_NEAR(ring(), 9.9 / 15, 0.02);
+  // A rival joins: the screen stays over the game screen, naming the rival, until both
+  // devices hold each other's information; the search can no longer be cancelled.
+  rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
+  rival_->Initialize();
+  ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
+  rival_->CreateQuickMatch({}, rivalListener_);
+  ASSERT_TRUE(Until([&] { return match() && game_.ActiveLayer() == Marivo_Layer::Game; }, 2));
+  Run(0.5);
+  EXPECT_TRUE(screen->ActiveSelf());
+  EXPECT_EQ(text("Title"), "Opponent found!");
+  EXPECT_EQ(text("TimeLeft"), "Rival");
+  EXPECT_FALSE(screen->Find("Cancel")->GetButton().interactable);
+  Handshake();
+  Run(0.5);
+  EXPECT_FALSE(screen->ActiveSelf());
+}
+
 TEST_F(OnlinePlayTest, CancellingTheSearchReturnsToTheMenuAndASecondPressIsIgnored) {
   Search();
   online().PressCancelMatchmaking();
