@@ -82,7 +82,11 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   if (!out.resolved) return;
   shipIndexesToExplode = out.shipIndexesToExplode;
   surroundingSquaresToDisable = out.surroundingSquaresToDisable;
-  if (toEnemy) match_->coins_ += 10 * static_cast<int>(out.shipIndexesToExplode.size());
+  if (toEnemy) {
+    match_->coins_ += 10 * static_cast<int>(out.shipIndexesToExplode.size());
+    // Known now, though the effects show it later: only a plain shot that hits keeps the turn.
+    turnPassesToRival_ = !out.fleetDestroyed && (type != Marivo_AttackType::BASIC || !out.hitFlags[0]);
+  }
   if (out.afterShakeAction) afterShakeAction_ = *out.afterShakeAction;
 
   if (!toEnemy && match_->ComputerPlays() && match_->opponent_IA_seeds) {

@@ -275,6 +275,10 @@ class MatchEngine {
   MatchSummary Summary() const;
   const std::optional<Marivo_AttackInfo>& NextAttackInfo() const { return nextAttackinfo; }
   bool OpponentsAttackStarted() const { return OpponentsAttackProcessStarted; }
+  // The local player's attack of this turn has been resolved and passes the turn (a miss,
+  // a special attack): the rival's device may fire once it has played it, though this one
+  // still shows it and stays in MY_TURN meanwhile.
+  bool TurnPassesToRival() const { return turnPassesToRival_; }
   AfterShake_Action AfterShakeAction() const { return afterShakeAction_; }
   const std::vector<int32_t>& ShipIndexesToExplode() const { return shipIndexesToExplode; }
   const std::vector<RowCol>& SurroundingSquaresToDisable() const { return surroundingSquaresToDisable; }
@@ -318,6 +322,7 @@ class MatchEngine {
   // "TURN IS OVER" was written for the shot window that last ended: once per end, not
   // every frame (the debug log holds 45 lines and would lose everything else).
   bool turnOverLogged_ = false;
+  bool turnPassesToRival_ = false;
   double turnStartTime = 0;
   float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
   bool powerUpAttack = false;

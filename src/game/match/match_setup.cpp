@@ -23,7 +23,7 @@ void MatchEngine::FollowLanguage(const std::string& defaultNameBefore, const std
 void MatchEngine::EnterMatch() {
   Log(std::string("ENTER ") + GameModeName(gameMode_) + " MATCH");
   atomicScreenEffectShown = false;
-  OpponentsAttackProcessStarted = false;
+  OpponentsAttackProcessStarted = turnPassesToRival_ = false;
   nextAttackinfo.reset();
   alreadyOut = playAgainPressed = isMatchFinished = youWon = rivalInfoFilledUp = false;
 

@@ -138,6 +138,7 @@ void MatchEngine::SetYourTurn() {
   if (!match_) return;
   turnStartTime = Now();
   ++matchStats_.turns;
+  turnPassesToRival_ = false;
   match_->SetStatus(MatchStatus::MY_TURN);
   turnTimerBarWidth = maxTimerWidth;
   opponentsElements.Show();
@@ -153,6 +154,7 @@ void MatchEngine::SetOpponentsTurn() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::OTHERS_TURN);
   ++matchStats_.turns;
+  turnPassesToRival_ = false;
   OpponentsAttackProcessStarted = false;
   opponentsElements.Hide();
   playersElements.Show();

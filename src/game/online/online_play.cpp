@@ -247,7 +247,11 @@ void OnlinePlay::Dispatch(const std::string& senderId, const std::vector<uint8_t
 void OnlinePlay::ReceiveAttackinfo(const Marivo_AttackInfo& attackinfo) {
   const MarivoMatch* match = match_.CurrentMatch();
   if (match == nullptr) return;
-  if (match->status_ == MatchStatus::MY_TURN) {
+  // Out of turn unless this device's attack has already passed the turn: the rival may
+  // reply while the attack still plays here (a late frame, a stall), and dropping the
+  // reply would part the two devices' boards.
+  const bool myTurn = match->status_ == MatchStatus::MY_TURN;
+  if (myTurn && !match_.TurnPassesToRival()) {
     Log("ATTACK DROPPED: IT IS MY TURN");
     return;
   }
@@ -257,7 +261,7 @@ void OnlinePlay::ReceiveAttackinfo(const Marivo_AttackInfo& attackinfo) {
     return;
   }
   if (IsRealOnline(match) &&
-      (match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty())) {
+      (myTurn || match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty())) {
     receivedAttacks_.push_back(attackinfo);
     return;
   }
@@ -266,7 +270,7 @@ void OnlinePlay::ReceiveAttackinfo(const Marivo_AttackInfo& attackinfo) {
 
 void OnlinePlay::FeedReceivedAttacks() {
   const MarivoMatch* match = match_.CurrentMatch();
-  if (!match || match->status_ == MatchStatus::MY_TURN) {
+  if (!match || (match->status_ == MatchStatus::MY_TURN && !match_.TurnPassesToRival())) {
     // The rival cannot fire on the local player's turn: whatever still waits is stale.
     receivedAttacks_.clear();
     return;

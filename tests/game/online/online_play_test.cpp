@@ -199,6 +199,44 @@ TEST_F(OnlinePlayTest, ReceivedAttacksAreCheckedBeforeTheyAreQueued) {
   EXPECT_TRUE(gm().OpponentsAttackStarted());
 }
 
+// A square of the rival's fleet (`ship`) or of open water, not yet fired at.
+RowCol RivalSquare(const MarivoMatch& match, bool ship) {
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 10; ++col) {
+      const Square& square = match.rivalsGrid_->At(row, col);
+      if (square.isEmpty_ != ship && !square.isRevealed) return {row, col};
+    }
+  return {-1, -1};
+}
+
+TEST_F(OnlinePlayTest, TheRivalsReplyToAMissCountsWhileTheMissStillPlaysHere) {
+  MeetRival();
+  Handshake();
+  auto shot = [](int row, int col) {
+    return PacketData(Attack_Packet(Marivo_AttackInfo(Marivo_AttackType::BASIC, {{row, col}})));
+  };
+  // A hit keeps the turn: an attack arriving while it plays is out of turn, and lost.
+  const RowCol ship = RivalSquare(*match(), true);
+  gm().ClickOnSquare(ship.row_, ship.col_, false);
+  EXPECT_FALSE(gm().TurnPassesToRival());
+  RivalSends(shot(3, 3));
+  ASSERT_TRUE(Until([&] { return match()->clickTime_; }, 5)) << "the turn goes on after the hit";
+  // A miss passes it. This device still shows the miss when the rival, done with it,
+  // replies (on a stalled device the miss plays seconds longer): the reply is kept and
+  // played once the turn has changed here too.
+  const RowCol water = RivalSquare(*match(), false);
+  gm().ClickOnSquare(water.row_, water.col_, false);
+  EXPECT_TRUE(gm().TurnPassesToRival());
+  RivalSends(shot(2, 2));
+  Run(0.05);
+  EXPECT_EQ(match()->status_, MatchStatus::MY_TURN);
+  ASSERT_TRUE(Until([&] { return gm().Stats().shotsByRival == 1; }, 6));
+  Run(3);
+  EXPECT_EQ(gm().Stats().shotsByRival, 1);
+  EXPECT_TRUE(match()->myGrid_->At(2, 2).isRevealed);
+  EXPECT_FALSE(match()->myGrid_->At(3, 3).isRevealed) << "the attack during the hit was played";
+}
+
 TEST_F(OnlinePlayTest, MessagesUpToTheSizeLimitAreSent) {
   MeetRival();
   Handshake();
