@@ -109,7 +109,9 @@ class GameServicesClient {
   // Opens the leaderboard overlay: top entries and the player's rank.
   virtual void ShowLeaderboard() = 0;
 
-  // Looks for a rival; exactly one OnRoomConnected follows on `listener`.
+  // Looks for a rival; exactly one OnRoomConnected follows on `listener`. A request still
+  // waiting, or a room still held, is left first: its listener hears nothing more, and no
+  // late answer of it reaches `listener`.
   virtual void CreateQuickMatch(const QuickMatchRequest& request, Listener listener) = 0;
   // Leaves the room or cancels the request; OnLeftRoom follows, also with no room.
   virtual void LeaveRoom() = 0;

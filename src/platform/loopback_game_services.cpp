@@ -22,7 +22,7 @@ void LoopbackServices::Join(LoopbackGameServices& client, uint32_t variant) {
   if (queue.empty()) {
     queue.push_back(&client);
     client.waiting_ = true;
-    client.Post([](LoopbackGameServices& c) { c.room_.Progress(20); });
+    client.PostRoomEvent([&client] { client.room_.Progress(20); });
     return;
   }
   LoopbackGameServices* first = queue.front();
@@ -38,8 +38,8 @@ void LoopbackServices::Join(LoopbackGameServices& client, uint32_t variant) {
     participants.push_back({member->participantId_, member->name_, ParticipantStatus::Joined});
   }
   for (const auto& member : members)
-    member.client->Post([self = member.participantId, participants](LoopbackGameServices& c) {
-      c.room_.Connected(true, self, participants);
+    member.client->PostRoomEvent([c = member.client, self = member.participantId, participants] {
+      c->room_.Connected(true, self, participants);
     });
 }
 
@@ -54,11 +54,11 @@ void LoopbackServices::Withdraw(LoopbackGameServices& client, bool vanished) {
     members.erase(std::remove_if(members.begin(), members.end(), [&](const Member& m) { return m.client == &client; }),
                   members.end());
     for (const auto& member : members)
-      member.client->Post([id = client.participantId_, vanished](LoopbackGameServices& c) {
+      member.client->PostRoomEvent([c = member.client, id = client.participantId_, vanished] {
         if (vanished)
-          c.room_.PeersDisconnected({id});
+          c->room_.PeersDisconnected({id});
         else
-          c.room_.ParticipantLeft(id);
+          c->room_.ParticipantLeft(id);
       });
     if (members.empty()) rooms_.erase(room);
   }
@@ -68,33 +68,25 @@ void LoopbackServices::Withdraw(LoopbackGameServices& client, bool vanished) {
 
 LoopbackGameServices::LoopbackGameServices(LoopbackServices& services, engine::MainThreadQueue& mainThread,
                                            std::string displayName)
-    : services_(services), mainThread_(mainThread), name_(DisplayName(displayName)) {
+    : RoomClient(mainThread), services_(services) {
+  name_ = DisplayName(displayName);
   account_ = "loopback" + std::to_string(services_.nextId_++);
 }
 
-LoopbackGameServices::~LoopbackGameServices() {
-  *alive_ = false;
-  services_.Withdraw(*this, true);
-}
-
-void LoopbackGameServices::Post(std::function<void(LoopbackGameServices&)> work) {
-  mainThread_.Post([this, alive = alive_, work = std::move(work)] {
-    if (*alive) work(*this);
-  });
-}
+LoopbackGameServices::~LoopbackGameServices() { services_.Withdraw(*this, true); }
 
 void LoopbackGameServices::Initialize() {
-  Post([](LoopbackGameServices& c) {
-    c.signedIn_ = !c.refuseSignIn;
-    if (c.signedIn_) c.services_.names_[c.account_] = c.name_;
-    c.RaiseLogin(c.signedIn_);
+  PostToMain([this] {
+    signedIn_ = !refuseSignIn;
+    if (signedIn_) services_.names_[account_] = name_;
+    RaiseLogin(signedIn_);
   });
 }
 
 void LoopbackGameServices::SignOut() {
   if (waiting_ || !roomId_.empty()) {
     services_.Withdraw(*this, false);
-    Post([](LoopbackGameServices& c) { c.room_.ConnectionLost(); });
+    PostRoomEvent([this] { room_.ConnectionLost(); });
   }
   signedIn_ = false;
 }
@@ -106,7 +98,7 @@ void LoopbackGameServices::LoadLocalUserScore(const std::string& leaderboard, Sc
   }
   const auto found = services_.scores_.find(account_);
   const int64_t score = found == services_.scores_.end() ? 0 : found->second;
-  Post([leaderboard, score, done = std::move(done)](LoopbackGameServices&) {
+  PostToMain([leaderboard, score, done = std::move(done)] {
     if (done) done(leaderboard, score);
   });
 }
@@ -134,27 +126,26 @@ void LoopbackGameServices::ShowLeaderboard() {
     if (entry.self) page.self = entry;
     if (page.top.size() < kLeaderboardRows) page.top.push_back(entry);
   }
-  Post([page](LoopbackGameServices& c) {
-    if (c.leaderboardView_) c.leaderboardView_->Show(page);
+  PostToMain([this, page] {
+    if (leaderboardView_) leaderboardView_->Show(page);
   });
 }
 
 void LoopbackGameServices::CreateQuickMatch(const QuickMatchRequest& request, Listener listener) {
+  // The earlier request (still waiting, or its room) goes first, unheard.
+  services_.Withdraw(*this, false);
   room_.Begin(std::move(listener));
   const bool supported = request.minimumPlayers == 2 && request.maximumPlayers == 2 && request.exclusiveBitmask == 0 &&
                          request.variant <= protocol::kMaxVariant;
-  if (!signedIn_ || !supported || waiting_ || !roomId_.empty()) {
-    Post([](LoopbackGameServices& c) { c.room_.Connected(false, "", {}); });
-    return;
-  }
+  if (!signedIn_ || !supported) return FailRequestSoon();
   services_.Join(*this, request.variant);
 }
 
 void LoopbackGameServices::LeaveRoom() {
   services_.Withdraw(*this, false);
-  Post([](LoopbackGameServices& c) {
-    if (c.room_.RequestPending()) c.room_.Connected(false, "", {});
-    c.room_.Left();
+  PostRoomEvent([this] {
+    if (room_.RequestPending()) room_.Connected(false, "", {});
+    room_.Left();
   });
 }
 
@@ -167,12 +158,8 @@ void LoopbackGameServices::SendMessage(bool, const std::string& participantId, c
   }
   for (const auto& member : room->second)
     if (member.participantId == participantId)
-      member.client->Post([sender = participantId_, data](LoopbackGameServices& c) { c.room_.Message(sender, data); });
-}
-
-void LoopbackGameServices::AcceptInvitation(const Invitation&, bool, Listener listener) {
-  room_.Begin(std::move(listener));
-  Post([](LoopbackGameServices& c) { c.room_.Connected(false, "", {}); });
+      member.client->PostRoomEvent(
+          [c = member.client, sender = participantId_, data] { c->room_.Message(sender, data); });
 }
 
 }  // namespace platform

@@ -10,9 +10,7 @@
 #include <memory>
 #include <set>
 
-#include "engine/main_thread_queue.h"
-#include "platform/game_services.h"
-#include "platform/room_state.h"
+#include "platform/room_client.h"
 
 namespace platform {
 
@@ -38,48 +36,34 @@ class LoopbackServices {
   uint64_t nextId_ = 1;
 };
 
-class LoopbackGameServices final : public GameServicesClient {
+class LoopbackGameServices final : public RoomClient {
  public:
   LoopbackGameServices(LoopbackServices& services, engine::MainThreadQueue& mainThread, std::string displayName);
   // Like a device that goes away without a word: its room hears the disconnect.
   ~LoopbackGameServices() override;
 
   void InitializeServices() override {}
-  bool IsInitialized() const override { return signedIn_; }
   void Initialize() override;
   void SignOut() override;
-  std::string LocalUserName() const override { return signedIn_ ? name_ : ""; }
   void LoadLocalUserScore(const std::string& leaderboard, ScoreLoaded done) override;
   void ReportScore(int64_t score, const std::string& leaderboard) override;
   void ShowLeaderboard() override;
   void CreateQuickMatch(const QuickMatchRequest& request, Listener listener) override;
   void LeaveRoom() override;
   void SendMessage(bool reliable, const std::string& participantId, const std::vector<uint8_t>& data) override;
-  std::vector<Participant> GetConnectedParticipants() const override { return room_.ConnectedParticipants(); }
-  std::optional<Participant> GetSelf() const override { return room_.Self(); }
-  std::optional<Participant> GetParticipant(const std::string& id) const override { return room_.Find(id); }
-  void AcceptInvitation(const Invitation& invitation, bool showWaitingScreen, Listener listener) override;
 
   // While set, sign-in fails (a device without a connection).
   bool refuseSignIn = false;
 
  private:
   friend class LoopbackServices;
-  // Runs `work` on this client's main thread, unless the client is gone by then.
-  void Post(std::function<void(LoopbackGameServices&)> work);
 
   LoopbackServices& services_;
-  engine::MainThreadQueue& mainThread_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::string account_;
-  std::string name_;
-  bool signedIn_ = false;
   // The server's side of this client: waiting, or in a room as a participant.
   bool waiting_ = false;
   std::string roomId_;
   std::string participantId_;
-  // The client's side (main thread).
-  RoomState room_;
 };
 
 }  // namespace platform

@@ -55,6 +55,12 @@ std::string StringOf(const json& m, const char* key) {
   return found != m.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// What the server says of the request and its room (left_room aside).
+bool IsRoomEvent(const std::string& type) {
+  return type == "room_setup_progress" || type == "room_connected" || type == "participant_left" ||
+         type == "peers_disconnected";
+}
+
 int64_t IntOf(const json& m, const char* key, int64_t fallback = 0) {
   const auto found = m.find(key);
   return found != m.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
@@ -116,7 +122,9 @@ struct NetworkGameServices::Link {
     thread_.join();
   }
 
-  void ToMain(std::function<void(NetworkGameServices&)> work) { owner_.PostToMain(std::move(work)); }
+  void ToMain(std::function<void(NetworkGameServices&)> work) {
+    owner_.PostToMain([&owner = owner_, work = std::move(work)] { work(owner); });
+  }
 
   // Main thread: starts a connection and sign-in.
   void Connect() {
@@ -247,7 +255,7 @@ struct NetworkGameServices::Link {
         if (!frame) throw std::runtime_error("the server sent a broken relay frame");
         ToMain([sender = std::string(frame->participantId),
                 payload = std::vector<uint8_t>(frame->payload.begin(), frame->payload.end())](NetworkGameServices& o) {
-          o.room_.Message(sender, payload);
+          if (o.RoomEventCurrent()) o.room_.Message(sender, payload);
         });
         continue;
       }
@@ -317,21 +325,12 @@ struct NetworkGameServices::Link {
 };
 
 NetworkGameServices::NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread)
-    : config_(std::move(config)), mainThread_(mainThread) {
+    : RoomClient(mainThread), config_(std::move(config)) {
   // The setting, cleaned; the system user name when the setting is empty.
   config_.displayName = DisplayName(config_.displayName);
 }
 
-NetworkGameServices::~NetworkGameServices() {
-  *alive_ = false;
-  link_.reset();
-}
-
-void NetworkGameServices::PostToMain(std::function<void(NetworkGameServices&)> work) {
-  mainThread_.Post([this, alive = alive_, work = std::move(work)] {
-    if (*alive) work(*this);
-  });
-}
+NetworkGameServices::~NetworkGameServices() { link_.reset(); }
 
 void NetworkGameServices::InitializeServices() {
   if (!link_) link_ = std::make_unique<Link>(*this);
@@ -340,7 +339,7 @@ void NetworkGameServices::InitializeServices() {
 void NetworkGameServices::Initialize() {
   InitializeServices();
   if (signedIn_) {
-    PostToMain([](NetworkGameServices& owner) { owner.RaiseLogin(true); });
+    PostToMain([this] { RaiseLogin(true); });
     return;
   }
   if (connecting_) return;
@@ -367,7 +366,7 @@ void NetworkGameServices::OnLinkLost(const std::string& reason) {
   const bool hadRoom = room_.InRoom() || room_.RequestPending();
   room_.ConnectionLost();
   if (!hadRoom && leavesPending_ > 0) room_.Left();
-  leavesPending_ = 0;
+  leavesPending_ = staleLeaves_ = 0;
   if (wasConnecting && !wasSignedIn) RaiseLogin(false);
 }
 
@@ -399,11 +398,17 @@ void NetworkGameServices::ShowLeaderboard() {
 }
 
 void NetworkGameServices::CreateQuickMatch(const QuickMatchRequest& request, Listener listener) {
+  const bool earlier = room_.RequestPending() || room_.InRoom();
   room_.Begin(std::move(listener));
-  if (!signedIn_) {
-    PostToMain([](NetworkGameServices& o) { o.room_.Connected(false, "", {}); });
-    return;
+  if (!signedIn_) return FailRequestSoon();
+  if (earlier) {
+    // The earlier request (still waiting, or its room) is left first; the server answers
+    // in order, so everything it says of rooms until that leave's answer is about it.
+    ++leavesPending_;
+    SendJson(Dump({{"type", "leave"}}));
   }
+  // A leave the game asked for and not yet answered belongs to the earlier request too.
+  staleLeaves_ = leavesPending_;
   SendJson(Dump({{"type", "quick_match"},
                  {"variant", request.variant},
                  {"min_players", request.minimumPlayers},
@@ -414,9 +419,9 @@ void NetworkGameServices::CreateQuickMatch(const QuickMatchRequest& request, Lis
 void NetworkGameServices::LeaveRoom() {
   if (!signedIn_) {
     // No server to ask: the request (if any) fails and the room is left all the same.
-    PostToMain([](NetworkGameServices& o) {
-      if (o.room_.RequestPending()) o.room_.Connected(false, "", {});
-      o.room_.Left();
+    PostRoomEvent([this] {
+      if (room_.RequestPending()) room_.Connected(false, "", {});
+      room_.Left();
     });
     return;
   }
@@ -433,12 +438,6 @@ void NetworkGameServices::SendMessage(bool, const std::string& participantId, co
   link_->Send(protocol::EncodeRelayFrame(participantId,
                                          std::string_view(reinterpret_cast<const char*>(data.data()), data.size())),
               true);
-}
-
-void NetworkGameServices::AcceptInvitation(const Invitation&, bool, Listener listener) {
-  // Our server does not invite; the room cannot be joined.
-  room_.Begin(std::move(listener));
-  PostToMain([](NetworkGameServices& o) { o.room_.Connected(false, "", {}); });
 }
 
 void NetworkGameServices::HandleServerMessage(const std::string& text) {
@@ -460,6 +459,15 @@ void NetworkGameServices::HandleServerMessage(const std::string& text) {
     if (const auto self = m.find("self"); self != m.end() && self->is_object())
       page.self = LeaderboardEntry{IntOf(*self, "rank"), name_, IntOf(*self, "score"), true};
     if (leaderboardView_) leaderboardView_->Show(page);
+  } else if (type == "left_room") {
+    if (leavesPending_ > 0) --leavesPending_;
+    if (staleLeaves_ > 0) {
+      --staleLeaves_;
+      return;
+    }
+    room_.Left();
+  } else if (!RoomEventCurrent() && IsRoomEvent(type)) {
+    return;  // about a withdrawn request
   } else if (type == "room_setup_progress") {
     room_.Progress(static_cast<float>(IntOf(m, "percent")));
   } else if (type == "room_connected") {
@@ -471,9 +479,6 @@ void NetworkGameServices::HandleServerMessage(const std::string& text) {
     const bool success = m.value("success", false);
     if (!success) Log("no room: " + StringOf(m, "reason"));
     room_.Connected(success, StringOf(m, "self"), std::move(participants));
-  } else if (type == "left_room") {
-    if (leavesPending_ > 0) --leavesPending_;
-    room_.Left();
   } else if (type == "participant_left") {
     if (const auto p = m.find("participant"); p != m.end() && p->is_object()) room_.ParticipantLeft(StringOf(*p, "id"));
   } else if (type == "peers_disconnected") {

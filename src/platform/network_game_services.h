@@ -9,10 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/main_thread_queue.h"
 #include "platform/credentials.h"
-#include "platform/game_services.h"
-#include "platform/room_state.h"
+#include "platform/room_client.h"
 
 namespace platform {
 
@@ -36,27 +34,21 @@ struct ServerAddress {
 };
 std::optional<ServerAddress> ParseServerUrl(const std::string& url);
 
-class NetworkGameServices final : public GameServicesClient {
+class NetworkGameServices final : public RoomClient {
  public:
   NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread);
   // Closes the connection (its room hears the disconnect) and stops the I/O thread.
   ~NetworkGameServices() override;
 
   void InitializeServices() override;
-  bool IsInitialized() const override { return signedIn_; }
   void Initialize() override;
   void SignOut() override;
-  std::string LocalUserName() const override { return signedIn_ ? name_ : ""; }
   void LoadLocalUserScore(const std::string& leaderboard, ScoreLoaded done) override;
   void ReportScore(int64_t score, const std::string& leaderboard) override;
   void ShowLeaderboard() override;
   void CreateQuickMatch(const QuickMatchRequest& request, Listener listener) override;
   void LeaveRoom() override;
   void SendMessage(bool reliable, const std::string& participantId, const std::vector<uint8_t>& data) override;
-  std::vector<Participant> GetConnectedParticipants() const override { return room_.ConnectedParticipants(); }
-  std::optional<Participant> GetSelf() const override { return room_.Self(); }
-  std::optional<Participant> GetParticipant(const std::string& id) const override { return room_.Find(id); }
-  void AcceptInvitation(const Invitation& invitation, bool showWaitingScreen, Listener listener) override;
 
   struct Link;
 
@@ -66,20 +58,18 @@ class NetworkGameServices final : public GameServicesClient {
   void OnSignedIn(const std::string& name);
   void OnLinkLost(const std::string& reason);
   void HandleServerMessage(const std::string& text);
+  // A room event from the server, unless it belongs to a withdrawn request.
+  bool RoomEventCurrent() const { return staleLeaves_ == 0; }
   void SendJson(const std::string& text);
-  // Runs `work` on the main thread, unless this client is gone by then.
-  void PostToMain(std::function<void(NetworkGameServices&)> work);
 
   NetworkGameServicesConfig config_;
-  engine::MainThreadQueue& mainThread_;
-  // Cleared at destruction; work already queued for the main thread checks it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<Link> link_;
   bool connecting_ = false;
-  bool signedIn_ = false;
-  std::string name_;
   int leavesPending_ = 0;
-  RoomState room_;
+  // The answers to leaves that withdrew a request for a newer one: until the last of them
+  // arrives, whatever the server says of rooms is about the withdrawn request (it answers
+  // in order).
+  int staleLeaves_ = 0;
   int64_t nextRequestId_ = 1;
   std::map<int64_t, ScoreLoaded> pendingScores_;
 };

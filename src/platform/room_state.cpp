@@ -28,6 +28,7 @@ void GameServicesClient::RaiseLogin(bool succeeded) {
 
 void RoomState::Begin(GameServicesClient::Listener listener) {
   listener_ = std::move(listener);
+  ++request_;
   requestPending_ = true;
   selfId_.clear();
   participants_.clear();

@@ -9,8 +9,10 @@ namespace platform {
 
 class RoomState {
  public:
-  // A new request: later events go to `listener`.
+  // A new request: later events go to `listener`; the earlier listener hears nothing more.
   void Begin(GameServicesClient::Listener listener);
+  // Counts the requests begun: events meant for an earlier one can be told apart.
+  uint64_t Request() const { return request_; }
   bool RequestPending() const { return requestPending_; }
   bool InRoom() const { return !selfId_.empty(); }
 
@@ -31,6 +33,7 @@ class RoomState {
  private:
   void MarkLeft(const std::string& participantId);
   GameServicesClient::Listener listener_;
+  uint64_t request_ = 0;
   bool requestPending_ = false;
   std::string selfId_;
   std::vector<Participant> participants_;

@@ -53,14 +53,19 @@ std::string SelfId(const GameServicesClient& client) {
 class World {
  public:
   virtual ~World() = default;
-  virtual std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) = 0;
+  // A client answering on `queue`, or on the world's main thread.
+  virtual std::unique_ptr<GameServicesClient> MakeClient(const std::string& name,
+                                                         engine::MainThreadQueue* queue = nullptr) = 0;
   engine::MainThreadQueue mainThread;
+  // A second device's main thread, drained only when a test says so.
+  engine::MainThreadQueue otherThread;
 
-  // Runs the main thread's queue until `done` holds; false when it never does.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  // Runs the main thread's queue (or `queue`) until `done` holds; false when it never does.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s,
+                engine::MainThreadQueue* queue = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-      mainThread.Drain();
+      (queue ? *queue : mainThread).Drain();
       if (done()) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(1ms);
@@ -74,8 +79,8 @@ class World {
 
 class LoopbackWorld final : public World {
  public:
-  std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) override {
-    return std::make_unique<LoopbackGameServices>(services_, mainThread, name);
+  std::unique_ptr<GameServicesClient> MakeClient(const std::string& name, engine::MainThreadQueue* queue) override {
+    return std::make_unique<LoopbackGameServices>(services_, queue ? *queue : mainThread, name);
   }
 
  private:
@@ -84,12 +89,12 @@ class LoopbackWorld final : public World {
 
 class NetworkWorld : public World {
  public:
-  std::unique_ptr<GameServicesClient> MakeClient(const std::string& name) override {
+  std::unique_ptr<GameServicesClient> MakeClient(const std::string& name, engine::MainThreadQueue* queue) override {
     NetworkGameServicesConfig config;
     config.url = ServerFor(devices_)->Url();
     config.credentialsPath = dir_.Path() / ("device" + std::to_string(++devices_) + ".credentials");
     config.displayName = name;
-    return std::make_unique<NetworkGameServices>(config, mainThread);
+    return std::make_unique<NetworkGameServices>(config, queue ? *queue : mainThread);
   }
 
  protected:
@@ -137,11 +142,11 @@ class GameServicesBehaviour : public testing::TestWithParam<std::string> {
       world_ = std::make_unique<ClusterWorld>();
   }
 
-  std::unique_ptr<GameServicesClient> SignedIn(const std::string& name) {
-    auto client = world_->MakeClient(name);
+  std::unique_ptr<GameServicesClient> SignedIn(const std::string& name, engine::MainThreadQueue* queue = nullptr) {
+    auto client = world_->MakeClient(name, queue);
     client->InitializeServices();
     client->Initialize();
-    EXPECT_TRUE(world_->RunUntil([&] { return client->IsInitialized(); })) << name << " did not sign in";
+    EXPECT_TRUE(world_->RunUntil([&] { return client->IsInitialized(); }, 10s, queue)) << name << " did not sign in";
     return client;
   }
 
@@ -239,6 +244,39 @@ TEST_P(GameServicesBehaviour, LeavingTellsTheRivalAndIsAlwaysAnswered) {
   pair.b->LeaveRoom();
   ASSERT_TRUE(world_->RunUntil([&] { return pair.rb->Saw("left"); }));
   EXPECT_EQ(pair.rb->events, std::vector<std::string>{"left"});
+}
+
+TEST_P(GameServicesBehaviour, ANewRequestWithdrawsTheEarlierOneWhoseAnswersNeverReachIt) {
+  // Ben's device answers on a queue of its own, so Ana's answers can wait on hers.
+  auto ana = SignedIn("Ana");
+  auto ben = SignedIn("Ben", &world_->otherThread);
+  auto first = std::make_shared<Recorder>(), second = std::make_shared<Recorder>();
+  auto benHears = std::make_shared<Recorder>();
+  ana->CreateQuickMatch({2, 2, 7, 0}, first);
+  world_->RunFor(50ms);
+  ben->CreateQuickMatch({2, 2, 7, 0}, benHears);
+  ASSERT_TRUE(world_->RunUntil([&] { return benHears->Saw("connected"); }, 10s, &world_->otherThread));
+  // Ana's room is ready, but before her device hears of it she searches again (back from
+  // a pause): that room is left, and its late answer starts nothing.
+  ana->CreateQuickMatch({2, 2, 7, 0}, second);
+  world_->RunFor(300ms);
+  ASSERT_TRUE(world_->RunUntil([&] { return benHears->events.size() >= 2; }, 10s, &world_->otherThread));
+  EXPECT_EQ(benHears->events[1].rfind("participant_left", 0), 0u) << benHears->events[1];
+  EXPECT_TRUE(first->events.empty()) << "the withdrawn request's listener heard " << first->events.front();
+  EXPECT_TRUE(second->events.empty()) << "the new request heard " << second->events.front();
+  EXPECT_TRUE(ana->GetConnectedParticipants().empty());
+
+  // The new request is the one that waits: the next player meets Ana in one room.
+  auto cid = SignedIn("Cid");
+  auto cidHears = std::make_shared<Recorder>();
+  cid->CreateQuickMatch({2, 2, 7, 0}, cidHears);
+  ASSERT_TRUE(world_->RunUntil([&] { return second->Saw("connected") && cidHears->Saw("connected"); }));
+  EXPECT_EQ(second->events, std::vector<std::string>{"connected"});
+  EXPECT_TRUE(first->events.empty());
+  const auto room = ana->GetConnectedParticipants();
+  ASSERT_EQ(room.size(), 2u);
+  EXPECT_EQ(room[0].displayName, "Ana");
+  EXPECT_EQ(room[1].displayName, "Cid");
 }
 
 TEST_P(GameServicesBehaviour, ARivalWhoGoesAwayIsADisconnect) {

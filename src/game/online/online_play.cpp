@@ -405,12 +405,18 @@ void OnlinePlay::OnApplicationPause(bool paused) {
 
 void OnlinePlay::ShowMainMenuAtOnce() {
   match_.DropMatch();
+  // The room is left too: the rival would otherwise wait for match information that
+  // never comes. Its answer finds no room any more and changes nothing.
+  roomStatus = Marivo_RoomStatus::NO_ROOM;
+  services_->LeaveRoom();
   ScreenFlow& flow = frontEnd_.Flow();
   flow.activeLayer_ = Marivo_Layer::MainMenu;
   if (flow.layers.MainMenu) flow.layers.MainMenu->SetActive(true);
   for (engine::Node* off : {flow.layers.Settings, flow.layers.FindingMatch, flow.layers.Game})
     if (off) off->SetActive(false);
   frontEnd_.Dialog().Close();
+  // A change of screen still under way (the match's game screen) would undo this.
+  if (flow.FadeRunning()) flow.SetActionAndFade(Marivo_Action::Open_MainMenu);
 }
 
 void OnlinePlay::OnApplicationFocus(bool focused) {

@@ -88,6 +88,9 @@ class OnlinePlayTest : public ::testing::Test {
   // A rival who searches too: the room connects and the real match waits for its information.
   void MeetRival() {
     Search();
+    RivalJoins();
+  }
+  void RivalJoins() {
     rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
     rival_->Initialize();
     ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
@@ -327,11 +330,7 @@ TEST_F(OnlinePlayTest, TheFindingMatchScreenCountsDownAndStaysUntilTheMatchStart
   EXPECT_NEAR(ring(), 9.9 / 15, 0.02);
   // A rival joins: the screen stays over the game screen, naming the rival, until both
   // devices hold each other's information; the search can no longer be cancelled.
-  rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
-  rival_->Initialize();
-  ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
-  rival_->CreateQuickMatch({}, rivalListener_);
-  ASSERT_TRUE(Until([&] { return match() && game_.ActiveLayer() == Marivo_Layer::Game; }, 2));
+  RivalJoins();
   Run(0.5);
   EXPECT_TRUE(screen->ActiveSelf());
   EXPECT_EQ(text("Title"), "Opponent found!");
@@ -340,6 +339,42 @@ TEST_F(OnlinePlayTest, TheFindingMatchScreenCountsDownAndStaysUntilTheMatchStart
   Handshake();
   Run(0.5);
   EXPECT_FALSE(screen->ActiveSelf());
+}
+
+TEST_F(OnlinePlayTest, ComingBackFromAPauseSearchesAgainInOneRequestOnly) {
+  Search();
+  Run(6);
+  auto pauseAndComeBack = [&] {
+    world_.Engine().input.Pause(true);
+    world_.Engine().input.Pause(false);
+    world_.Engine().input.Focus(true);
+  };
+  pauseAndComeBack();
+  Run(0.5);
+  // The earlier request is withdrawn: the search goes on, with a fresh countdown.
+  EXPECT_EQ(game_.ActiveLayer(), Marivo_Layer::FindingMatch);
+  EXPECT_EQ(services_.WaitingCount(), 1u);
+  EXPECT_EQ(game_.FrontEnd().FindingMatch().Root()->Find("TimeLeft")->GetLabel().text, "Time left: 0:15");
+  // A rival meets the one request left: one room, one real match.
+  rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
+  rival_->Initialize();
+  ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
+  rival_->CreateQuickMatch({}, rivalListener_);
+  ASSERT_TRUE(Until([&] { return match() != nullptr; }, 2));
+  EXPECT_EQ(services_.RoomCount(), 1u);
+  EXPECT_EQ(services_.WaitingCount(), 0u);
+
+  // Paused while that match is being set up, still on the finding-match screen: the menu
+  // at once, and the room is left, so the rival does not wait for information that will
+  // never come.
+  ASSERT_EQ(game_.ActiveLayer(), Marivo_Layer::FindingMatch);
+  pauseAndComeBack();
+  ASSERT_TRUE(Until([&] { return rival_->GetConnectedParticipants().size() == 1; }, 1)) << "the room was not left";
+  EXPECT_EQ(game_.ActiveLayer(), Marivo_Layer::MainMenu);
+  EXPECT_FALSE(match());
+  EXPECT_EQ(online().roomStatus, Marivo_RoomStatus::NO_ROOM);
+  Run(1);
+  EXPECT_EQ(game_.ActiveLayer(), Marivo_Layer::MainMenu) << "the leave's answer changes nothing";
 }
 
 TEST_F(OnlinePlayTest, CancellingTheSearchReturnsToTheMenuAndASecondPressIsIgnored) {
