@@ -1,6 +1,7 @@
 // The window bench: starts a virtual X display (Xvfb), runs the real `marivo` window on it
 // and prints one table: time to the first drawn frame, windows mapped, lines on stderr,
-// CPU at rest, covered and minimised, CPU during an automatic match, peak resident memory.
+// CPU at rest, covered and minimised (on the end window of an automatic match and on the
+// main menu), CPU during an automatic match, peak resident memory.
 //
 // Run by hand (bench/window_bench builds and starts it); CI never runs it. It watches the
 // game from outside, as a player's desktop would: maps of top-level windows on the root,
@@ -375,7 +376,7 @@ int main(int argc, char** argv) {
   }
 
   // Start-up, an automatic match, then the end window at rest: in the window, covered and
-  // minimised. --at keeps the window open after the match.
+  // minimised. With --at, the automatic player plays one match and leaves its end window up.
   {
     GameRun run(display, marivo, {"--autoplay", "practice", "--seed", seed, "--at", "3600"});
     if (!run.WatchUntil([&] { return run.FirstFrame().has_value(); }, 20)) Fail("no frame drawn within 20 s:\n" + run.Stderr());
@@ -434,6 +435,23 @@ int main(int argc, char** argv) {
     run.Stop();
     rows.push_back({"CPU, covered during the match (10 s)", Fixed(covered, 1, " %")});
     rows.push_back({"CPU, minimised during the match (10 s)", Fixed(minimised, 2, " %")});
+  }
+
+  // The main menu, where a player who opens the game and looks away leaves it.
+  {
+    GameRun run(display, marivo, {"--at", "3600"});
+    if (!run.WatchUntil([&] { return run.FirstFrame().has_value(); }, 20)) Fail("no frame drawn within 20 s");
+    run.Watch(settle + 6);  // the splash and the loading screen come first
+    const double rest = CpuPercent(run, 10);
+    double covered = 0;
+    {
+      Cover cover(display.X());
+      run.Watch(1);
+      covered = CpuPercent(run, 10);
+    }
+    run.Stop();
+    rows.push_back({"CPU, main menu at rest (10 s)", Fixed(rest, 2, " %")});
+    rows.push_back({"CPU, main menu covered (10 s)", Fixed(covered, 2, " %")});
   }
 
   PrintRows(marivo, size, seed, rows);

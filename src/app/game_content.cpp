@@ -68,6 +68,7 @@ class Game final : public Content {
         internalTest_(options.internalTest),
         testShoot_(options.testShoot),
         variant_(options.variant),
+        walkEnd_(!options.headless && options.atGiven ? MenuWalk::End::StayOnResult : MenuWalk::End::BackToMenu),
         adNetwork_(engine, AdNetworkConfig(options)),
         services_(MakeGameServices(engine, options)) {
     // Headless time runs far ahead of the wall clock: the readiness check answers at once.
@@ -165,7 +166,7 @@ class Game final : public Content {
     } else if (autoplay_ == "practice") {
       autoplay_player_ = std::make_unique<Autoplay>(engine_, *gm_, *screen_, headless_ ? 0.4 : 0.7);
       if (irregularFrames_) autoplay_player_->VaryThinking(seed_, 1.5);
-      walk_ = std::make_unique<MenuWalk>(engine_, *gm_, *autoplay_player_, seed_);
+      walk_ = std::make_unique<MenuWalk>(engine_, *gm_, *autoplay_player_, seed_, walkEnd_);
     }
     // The loading screen goes once this frame is over (its own callback is running now).
     engine_.scheduler.Invoke(this, 0, [this] { loading_.reset(); });
@@ -195,6 +196,8 @@ class Game final : public Content {
   bool testShoot_;
   uint32_t variant_;
   std::future<AssetFaults> assetCheck_;
+  // A window kept open by --at stays on the end window, to be watched at rest.
+  MenuWalk::End walkEnd_;
   // The outside services outlive the controller that talks to them.
   platform::SimulatedAdsSdk adNetwork_;
   std::unique_ptr<platform::GameServicesClient> services_;

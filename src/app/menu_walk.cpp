@@ -12,12 +12,13 @@
 
 namespace app {
 
-MenuWalk::MenuWalk(engine::Engine& engine, Marivo::GameManager& gm, Autoplay& autoplay, uint64_t seed)
+MenuWalk::MenuWalk(engine::Engine& engine, Marivo::GameManager& gm, Autoplay& autoplay, uint64_t seed, End end)
     : engine_(engine),
       gm_(gm),
       autoplay_(autoplay),
-      playAgain_(seed % 2 == 1),
+      playAgain_(seed % 2 == 1 && end == End::BackToMenu),
       justPlay_((seed / 2) % 2 == 1),
+      end_(end),
       matchesLeft_(playAgain_ ? 2 : 1),
       shopping_(seed % 3 == 0 ? Shopping::Wanted : Shopping::Done) {
   startBalance_ = gm_.Economy().CoinAmount();
@@ -145,7 +146,7 @@ void MenuWalk::Update() {
       const char* window = match.WinWindow().shown ? "GameScreen/WinWindow/Panel/" : "GameScreen/LoseWindow/Panel/";
       if (matchesLeft_ > 0) {
         if (Tap(std::string(window) + "PlayAgain")) step_ = Step::Playing;
-      } else if (Tap(std::string(window) + "MainMenu")) {
+      } else if (end_ == End::BackToMenu && Tap(std::string(window) + "MainMenu")) {
         step_ = Step::BackToMenu;
       }
       break;

@@ -7,6 +7,7 @@
 // balance must equal what the run started with plus what the matches paid, less what the
 // power-up window took for their loadouts and what the store took; the stored selection
 // and every owned entry must match what the game holds.
+// Told to stay, it plays one match and leaves its end window up: a window watched at rest.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,9 @@ class Autoplay;
 
 class MenuWalk {
  public:
-  MenuWalk(engine::Engine& engine, Marivo::GameManager& gm, Autoplay& autoplay, uint64_t seed);
+  enum class End { BackToMenu, StayOnResult };
+  MenuWalk(engine::Engine& engine, Marivo::GameManager& gm, Autoplay& autoplay, uint64_t seed,
+           End end = End::BackToMenu);
   ~MenuWalk();
   MenuWalk(const MenuWalk&) = delete;
   MenuWalk& operator=(const MenuWalk&) = delete;
@@ -55,6 +58,7 @@ class MenuWalk {
   Autoplay& autoplay_;
   const bool playAgain_;  // odd seeds play a second match through play-again
   const bool justPlay_;   // seeds with bit 1 set choose just play over practice
+  const End end_;
   Step step_ = Step::ToMenu;
   int matchesLeft_;
   Shopping shopping_;

@@ -770,7 +770,8 @@ Node* Wanted(Node*& slot, bool wanted, Make make) {
   return slot;
 }
 
-void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
+// `flameTime` drives the fire and smoke: it stands still while they should rest.
+void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, double flameTime) {
   const Vec2 c = CellCentre(s.row_, s.col_);
   auto name = [&s](const char* kind) {
     return std::string(kind) + std::to_string(s.row_) + "_" + std::to_string(s.col_);
@@ -805,11 +806,11 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now) {
   if (Node* fire = Wanted(v.fire, burning, [&] {
         return Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell});
       })) {
-    const char* frame = kFire[(static_cast<int>(now * 8) + phase) % 4];
+    const char* frame = kFire[(static_cast<int>(flameTime * 8) + phase) % 4];
     if (fire->GetImage().sprite != frame) fire->GetImage().sprite = frame;
   }
   if (Node* smoke = Wanted(v.smoke, burning, [&] { return Image(marks, name("Smoke_"), "smoke", c, {56, 56}); })) {
-    const float t = static_cast<float>(std::fmod(now * 0.7 + phase * 0.13, 1.0));
+    const float t = static_cast<float>(std::fmod(flameTime * 0.7 + phase * 0.13, 1.0));
     smoke->rect.position = c + Vec2{6.0f * std::sin(t * 6), -12 - 34 * t};
     smoke->rect.scale = {0.6f + 0.6f * t, 0.6f + 0.6f * t};
     smoke->GetImage().color = {1, 1, 1, 0.55f * (1 - t)};
@@ -888,6 +889,12 @@ void SyncShip(CellView& v, const Square& s, Node& ships, Node& wrecks) {
 void GameScreen::Sync(float dt) {
   const double now = engine_.Now();
   MarivoMatch* match = gm_.CurrentMatch();
+  // Once a result window has come in over the boards, their fire and smoke hold still:
+  // the match is over, the window hides them, and moving flames would keep the screen
+  // redrawing under it for nothing.
+  const bool resultIn =
+      (win_->root->ActiveSelf() && win_->appear >= 1) || (lose_->root->ActiveSelf() && lose_->appear >= 1);
+  if (!resultIn) flameTime_ = now;
   for (BoardView* board : {rival_.get(), mine_.get()}) {
     Grid* grid = match ? (board->enemy ? (match->rivalsGrid_ ? &*match->rivalsGrid_ : nullptr)
                                        : (match->myGrid_ ? &*match->myGrid_ : nullptr))
@@ -908,7 +915,7 @@ void GameScreen::Sync(float dt) {
     grid->TakeTouched(alsoDraw, [&](Square& s) {
       const auto i = static_cast<uint8_t>(s.row_ * 10 + s.col_);
       CellView& v = board->views[i];
-      SyncCell(*board->marks, *board->aims, v, s, now);
+      SyncCell(*board->marks, *board->aims, v, s, now, flameTime_);
       SyncShip(v, s, *board->ships, *board->wrecks);
       if (ChangesWithTime(v, s)) board->animatedNext.push_back(i);
     });

@@ -102,6 +102,7 @@ class GameScreen final : public MatchScreen {
   float curtainAlpha_ = 0;  // driven by the power-up animation
   float swap_ = 0;
   float warningAlpha_ = 0;
+  double flameTime_ = 0;  // the time the boards' fire and smoke are drawn at
   int effectSerial_ = 0;
 };
 

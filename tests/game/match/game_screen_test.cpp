@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/draw_signature.h"
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
 #include "game/game_manager.h"
@@ -264,6 +265,41 @@ TEST_F(GameScreenTest, ACellTheMatchChangesIsRedrawnInTheNextFrameAndFireKeepsMo
   rivals.At(2, 3).explosion = BurningEffect::None;
   world_.Step();
   EXPECT_FALSE(fire->ActiveSelf());
+}
+
+TEST_F(GameScreenTest, OnceTheResultWindowHasComeInNothingUnderItMoves) {
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 10));
+  // A fire on each board, then every rival ship but a single sunk already: one shot wins.
+  MarivoMatch& match = *gm_.CurrentMatch();
+  match.myGrid_->At(9, 9).explosion = BurningEffect::Hit;
+  match.rivalsGrid_->At(9, 9).explosion = BurningEffect::Hit;
+  const Ship* last = nullptr;
+  for (Ship& ship : match.rivalShips_) {
+    if (ship.size_ == 1 && !last) {
+      last = &ship;
+      continue;
+    }
+    ship.partsHit_ = ship.size_;
+    ship.isSunk_ = true;
+  }
+  ASSERT_TRUE(last);
+  auto picture = [&] {
+    return engine::PictureSignature(world_.Engine().scene.DrawList(), world_.Engine().input.Pressed());
+  };
+  // Before the window the flames move with no write to their cells.
+  const uint64_t burning = picture();
+  world_.Advance(0.2);
+  EXPECT_NE(picture(), burning);
+
+  Fire(last->originSquare_);
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.WinWindow().shown; }, 30));
+  // Its confetti falls and the last effects go, then the picture holds still.
+  world_.Advance(4);
+  const uint64_t settled = picture();
+  for (int frame = 0; frame < 180; ++frame) {
+    world_.Step();
+    ASSERT_EQ(picture(), settled) << "the picture moved " << frame + 1 << " frames after the window settled";
+  }
 }
 
 }  // namespace
