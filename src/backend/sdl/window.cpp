@@ -57,10 +57,12 @@ Window::Window(const std::string& title, const engine::Resources& resources) : r
   const int width = height * 9 / 16;
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const bool wantSoftware = asked ? std::string(asked) == "software" : !HasRenderNode();
-  if (!wantSoftware && OpenAccelerated(title, width, height)) return;
-  if (!OpenSoftware(title, width, height)) return;
-  choice_ = asked ? "software renderer, as SDL_RENDER_DRIVER asks"
-                  : (wantSoftware ? "software renderer: no GPU" : "software renderer: OpenGL draws on the CPU here");
+  if (wantSoftware || !OpenAccelerated(title, width, height)) {
+    if (!OpenSoftware(title, width, height)) return;
+    choice_ = asked ? "software renderer, as SDL_RENDER_DRIVER asks"
+                    : (wantSoftware ? "software renderer: no GPU" : "software renderer: OpenGL draws on the CPU here");
+  }
+  cover_ = std::make_unique<CoverWatch>(window_);
 }
 
 bool Window::OpenAccelerated(const std::string& title, int width, int height) {
@@ -173,9 +175,8 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
         case SDL_WINDOWEVENT_MINIMIZED:
           minimised_ = true;
           input.Pause(true);
-          pacer.SetVisible(false);
           break;
-        case SDL_WINDOWEVENT_HIDDEN: pacer.SetVisible(false); break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
           if (minimised_) input.Pause(false);
           minimised_ = false;
@@ -183,8 +184,10 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_EXPOSED:
+          if (e.window.event == SDL_WINDOWEVENT_SHOWN) hidden_ = false;
+          // Exposed, some of it shows, whatever was reported before.
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) covered_ = false;
           // The window system kept none of our pixels: send the picture again.
-          if (!minimised_) pacer.SetVisible(true);
           pushAll_ = true;
           pacer.Invalidate();
           break;
@@ -196,8 +199,12 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
         default: break;
       }
       break;
+    case SDL_SYSWMEVENT:
+      if (const auto covered = cover_->Covered(e)) covered_ = *covered;
+      break;
     default: break;
   }
+  pacer.SetVisible(!minimised_ && !hidden_ && !covered_);
 }
 
 void Window::Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed) {

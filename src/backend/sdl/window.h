@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/sdl/cover_watch.h"
 #include "backend/sdl/node_renderer.h"
 #include "backend/sdl/picture_cache.h"
 
@@ -40,7 +41,8 @@ class Window {
 
   // Waits up to `timeout` seconds for events (none: returns at once; infinity: until one
   // comes), moves them into the input queue and tells the pacer when the window is
-  // hidden, seen again or its picture lost. False once the window is closed.
+  // minimised, hidden or covered, seen again, or its picture lost. False once the window
+  // is closed.
   bool WaitEvents(engine::Input& input, engine::FramePacer& pacer, double timeout);
   // Puts a picture on screen: the software renderer redraws only what changed.
   void Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed);
@@ -72,7 +74,11 @@ class Window {
   Viewport viewport_;
   std::string error_;
   std::string choice_;
+  std::unique_ptr<CoverWatch> cover_;
+  // Nothing is drawn while the window is minimised, hidden or wholly covered.
   bool minimised_ = false;
+  bool hidden_ = false;
+  bool covered_ = false;
   bool shown_ = false;
   bool pushAll_ = true;  // the window's pixels were lost: the next drawing sends the whole picture
 };
