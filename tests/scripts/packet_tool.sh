@@ -105,6 +105,12 @@ status=0
 { printf '%s' "$ack_hex"; head -c 300000 /dev/zero | tr '\0' '0'; } | "$tool" packet decode - >/dev/null 2>/tmp/packet_tool_err.$$ ||
   status=$?
 [[ $status -eq 1 ]] && grep -q "OverLimit" /tmp/packet_tool_err.$$ || fail "300 KB of hex on standard input: exit $status"
+# A peer's writer may lay the same message out otherwise: this envelope declares its members
+# as Object, refers to its kind and writes its data inline as a general array; the attack
+# inside has class records without member types.
+corpus="$(cd "$(dirname "$0")/../../fuzz/corpus/packet_reader" && pwd)"
+[[ "$("$tool" packet decode - --raw <"$corpus/envelope_attack_other_forms")" == \
+  "[ATTACK PACKET] Attack type: TRIPLE, Coords ([1, 2][3, 4])" ]] || fail "an envelope in other valid forms"
 status=0
 "$tool" packet decode --raw >/dev/null 2>&1 || status=$?
 [[ $status -eq 2 ]] || fail "'decode --raw' without - exited $status, expected 2"

@@ -1,5 +1,6 @@
 #include "game/online/codec/nrbf_reader.h"
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,8 +10,12 @@ namespace Marivo::nrbf {
 
 namespace {
 
-// Our classes nest at most three deep; anything deeper is not one of our streams.
+// Our classes nest at most four deep (an attack, its information, its array, a square);
+// anything deeper is not one of our streams.
 constexpr int kMaxNesting = 6;
+
+// The most members any of the classes has (MatchInfo_Packet).
+constexpr size_t kMaxMembers = 4;
 
 // Network text goes into log lines: keep it short and printable.
 std::string Printable(std::string_view text) {
@@ -32,7 +37,33 @@ std::string Printable(std::string_view text) {
 
 std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
 
-// A place a value goes: a member of a class, or an element of the RowCol array.
+bool IsArray(MemberKind kind) {
+  return kind == MemberKind::ByteArray || kind == MemberKind::Int32Array || kind == MemberKind::RowColArray;
+}
+
+Object::Kind ArrayKindOf(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::ByteArray:
+      return Object::Kind::ByteArray;
+    case MemberKind::Int32Array:
+      return Object::Kind::Int32Array;
+    default:
+      return Object::Kind::RowColArray;
+  }
+}
+
+std::string_view ArrayKindText(Object::Kind kind) {
+  switch (kind) {
+    case Object::Kind::ByteArray:
+      return "a Byte array";
+    case Object::Kind::Int32Array:
+      return "an Int32 array";
+    default:
+      return "a RowCol array";
+  }
+}
+
+// A place a value goes: a member of a class, or an element of an array of RowCol objects.
 struct Slot {
   std::string_view owner;
   const MemberSchema& member;
@@ -41,9 +72,13 @@ struct Slot {
 
 constexpr MemberSchema kRowColElement = {"element", MemberKind::Object, ClassId::RowCol};
 
+// What a class record says about its class: which members carry their values as records
+// (declared as Object) rather than as bare bytes. A record without member types leaves the
+// types to the class itself, so its primitive members are bare bytes, as the format wants
+// for every member whose type is a primitive one.
 struct Metadata {
   ClassId cls;
-  bool hasTypes;
+  std::array<bool, kMaxMembers> boxed{};
 };
 
 class Parser {
@@ -116,8 +151,13 @@ class Parser {
 
   // ---- ids and libraries ----
 
-  bool ClaimId(int32_t id, std::string_view what) {
-    if (id == 0) return Fail(DecodeErrorKind::BadValue, std::string(what) + " has id 0");
+  // Class objects may have negative ids (the formatter gives them to objects written
+  // inline, which nothing refers to); arrays, libraries and references are positive.
+  bool ClaimId(int32_t id, std::string_view what, bool positive) {
+    if (id == 0 || (positive && id < 0)) {
+      return Fail(DecodeErrorKind::BadValue, std::string(what) + " has id " + std::to_string(id) +
+                                                 (positive ? ", not a positive number" : ""));
+    }
     if (!ids_.insert(id).second) {
       return Fail(DecodeErrorKind::DuplicateId, "two objects have id " + std::to_string(id));
     }
@@ -128,7 +168,9 @@ class Parser {
     int32_t id = 0;
     std::string_view name;
     if (!ReadI32(id, "library id")) return false;
-    if (id == 0) return Fail(DecodeErrorKind::BadValue, "a library has id 0");
+    if (id <= 0) {
+      return Fail(DecodeErrorKind::BadValue, "a library has id " + std::to_string(id) + ", not a positive number");
+    }
     if (!ReadString(name, "library name")) return false;
     if (name != kLibraryName) {
       return Fail(DecodeErrorKind::UnknownLibrary, "library " + Quoted(name) + " is not this game's");
@@ -143,8 +185,8 @@ class Parser {
     int32_t id = 0;
     if (!ReadI32(id, "library id")) return false;
     if (libraries_.count(id) == 0) {
-      return Fail(DecodeErrorKind::UnknownLibrary,
-                  std::string(who) + " names library " + std::to_string(id) + ", which the stream has not declared");
+      return Fail(DecodeErrorKind::UnknownLibrary, std::string(who) + " names library " + std::to_string(id) +
+                                                       ", which the stream has not declared before it");
     }
     return true;
   }
@@ -180,6 +222,7 @@ class Parser {
       }
       uint8_t record = 0;
       ReadU8(record, "a record");
+      int32_t id = 0;
       bool ok = false;
       switch (static_cast<RecordType>(record)) {
         case RecordType::MessageEnd:
@@ -189,16 +232,13 @@ class Parser {
           break;
         case RecordType::ClassWithId:
         case RecordType::ClassWithMembers:
-        case RecordType::ClassWithMembersAndTypes: {
-          int32_t id = 0;
+        case RecordType::ClassWithMembersAndTypes:
           ok = ReadClassRecord(record, start, std::nullopt, "the stream", 0, id);
           break;
-        }
         case RecordType::ArraySinglePrimitive:
-          ok = ReadPrimitiveArray(start);
-          break;
+        case RecordType::ArraySingleObject:
         case RecordType::BinaryArray:
-          ok = ReadRowColArray(start);
+          ok = ReadArray(record, start, std::nullopt, "the stream", 0, id);
           break;
         default:
           ok = RejectRecord(record, "the stream");
@@ -223,16 +263,21 @@ class Parser {
 
   bool RejectRecord(uint8_t record, std::string_view where) {
     const std::string name = std::to_string(record) + " (" + std::string(RecordTypeName(record)) + ")";
+    const std::string in = " in " + std::string(where);
     switch (static_cast<RecordType>(record)) {
       case RecordType::SerializedStreamHeader:
-        return Fail(DecodeErrorKind::UnexpectedRecord, "a second serialization header in " + std::string(where));
+        return Fail(DecodeErrorKind::UnexpectedRecord, "a second serialization header" + in);
       case RecordType::SystemClassWithMembers:
       case RecordType::SystemClassWithMembersAndTypes:
-        return Fail(DecodeErrorKind::UnexpectedRecord, "record kind " + name + " in " + std::string(where) +
-                                                           ": a system-library class, not one of this game's");
+        return Fail(DecodeErrorKind::UnexpectedRecord,
+                    "record kind " + name + in + ": a system-library class, and these classes are in this game's");
+      case RecordType::BinaryObjectString:
+      case RecordType::ArraySingleString:
+        return Fail(DecodeErrorKind::UnexpectedRecord,
+                    "record kind " + name + in + ": no member of these messages holds a string");
       default:
         return Fail(DecodeErrorKind::UnexpectedRecord,
-                    "record kind " + name + " in " + std::string(where) + " is not used by these messages");
+                    "record kind " + name + in + " is not used by these messages");
     }
   }
 
@@ -242,8 +287,7 @@ class Parser {
                        int32_t& idOut) {
     if (depth > kMaxNesting) return Fail(DecodeErrorKind::UnexpectedRecord, "objects nest too deeply");
     int32_t id = 0;
-    ClassId cls{};
-    bool hasTypes = false;
+    Metadata metadata{};
     if (!ReadI32(id, "object id")) return false;
     if (record == static_cast<uint8_t>(RecordType::ClassWithId)) {
       int32_t metadataId = 0;
@@ -254,29 +298,32 @@ class Parser {
                                                             " takes its class from object " +
                                                             std::to_string(metadataId) + ", which has not been read");
       }
-      cls = found->second.cls;
-      hasTypes = found->second.hasTypes;
-      if (!CheckClass(cls, expected, where) || !ClaimId(id, "an object")) return false;
+      metadata = found->second;
+      if (!CheckClass(metadata.cls, expected, where) || !ClaimId(id, "an object", false)) return false;
     } else {
-      hasTypes = record == static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes);
       std::string_view name;
       if (!ReadString(name, "class name")) return false;
       const std::optional<ClassId> known = FindClass(name);
       if (!known) {
         return Fail(DecodeErrorKind::UnknownClass, "class " + Quoted(name) + " is not one of the message classes");
       }
-      cls = *known;
-      if (!CheckClass(cls, expected, where) || !ClaimId(id, "an object") || !ReadMemberNames(cls)) return false;
-      if (hasTypes && !ReadMemberTypes(cls)) return false;
-      if (!ReadLibraryRef("class " + std::string(Schema(cls).name))) return false;
+      metadata.cls = *known;
+      if (!CheckClass(metadata.cls, expected, where) || !ClaimId(id, "an object", false) ||
+          !ReadMemberNames(metadata.cls)) {
+        return false;
+      }
+      if (record == static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes) && !ReadMemberTypes(metadata)) {
+        return false;
+      }
+      if (!ReadLibraryRef("class " + std::string(Schema(metadata.cls).name))) return false;
     }
-    metadata_.emplace(id, Metadata{cls, hasTypes});
+    metadata_.emplace(id, metadata);
 
     Object object;
     object.kind = Object::Kind::Class;
-    object.cls = cls;
+    object.cls = metadata.cls;
     object.offset = start;
-    if (!ReadMembers(object, hasTypes, depth)) return false;
+    if (!ReadMembers(object, metadata, depth)) return false;
     graph_.objects.emplace(id, std::move(object));
     idOut = id;
     return true;
@@ -309,19 +356,26 @@ class Parser {
     return true;
   }
 
-  bool ReadMemberTypes(ClassId cls) {
-    const ClassSchema& schema = Schema(cls);
-    for (const MemberSchema& member : schema.members) {
+  // Each member is declared with its own type or as Object; a member declared as Object
+  // carries its value as a record (a typed primitive, a reference, an object or array
+  // written inline, a null).
+  bool ReadMemberTypes(Metadata& metadata) {
+    const ClassSchema& schema = Schema(metadata.cls);
+    for (size_t i = 0; i < schema.members.size(); ++i) {
+      const MemberSchema& member = schema.members[i];
       uint8_t declared = 0;
       if (!ReadU8(declared, "member type")) return false;
       const auto wanted = static_cast<uint8_t>(DeclaredBinaryType(member.kind));
-      if (declared != wanted) {
+      metadata.boxed[i] = declared == static_cast<uint8_t>(BinaryType::Object);
+      if (declared != wanted && !metadata.boxed[i]) {
         return Fail(DecodeErrorKind::WrongType, Slot{schema.name, member}.Text() + " is declared as " +
                                                     std::string(BinaryTypeName(declared)) + " instead of " +
                                                     std::string(BinaryTypeName(wanted)));
       }
     }
-    for (const MemberSchema& member : schema.members) {
+    for (size_t i = 0; i < schema.members.size(); ++i) {
+      const MemberSchema& member = schema.members[i];
+      if (metadata.boxed[i]) continue;  // Object has no further type information
       const Slot slot{schema.name, member};
       if (DeclaredBinaryType(member.kind) == BinaryType::Class) {
         std::string_view typeName;
@@ -331,21 +385,23 @@ class Parser {
                                                       " instead of '" + std::string(ClassTypeName(member)) + "'");
         }
         if (!ReadLibraryRef("the type of " + slot.Text())) return false;
-      } else {
-        uint8_t primitive = 0;
-        if (!ReadU8(primitive, "member primitive type")) return false;
-        const auto wanted = static_cast<uint8_t>(PrimitiveOf(member.kind));
-        if (primitive != wanted) {
-          return Fail(DecodeErrorKind::WrongType, slot.Text() + " is declared with " +
-                                                      std::string(PrimitiveTypeName(primitive)) + " instead of " +
-                                                      std::string(PrimitiveTypeName(wanted)));
-        }
+      } else if (!ReadPrimitiveType(PrimitiveOf(member.kind), slot.Text() + " is declared with ")) {
+        return false;
       }
     }
     return true;
   }
 
-  bool ReadMembers(Object& object, bool hasTypes, int depth) {
+  // A primitive type code that must be `wanted`; `lead` starts the error message.
+  bool ReadPrimitiveType(PrimitiveType wanted, const std::string& lead) {
+    uint8_t primitive = 0;
+    if (!ReadU8(primitive, "primitive type")) return false;
+    if (primitive == static_cast<uint8_t>(wanted)) return true;
+    return Fail(DecodeErrorKind::WrongType, lead + std::string(PrimitiveTypeName(primitive)) + " instead of " +
+                                                std::string(PrimitiveTypeName(static_cast<uint8_t>(wanted))));
+  }
+
+  bool ReadMembers(Object& object, const Metadata& metadata, int depth) {
     const ClassSchema& schema = Schema(object.cls);
     const size_t count = schema.members.size();
     object.values.reserve(count);
@@ -354,7 +410,7 @@ class Parser {
       const Slot slot{schema.name, schema.members[index]};
       Value value;
       int32_t run = 1;
-      if (!ReadValue(slot, hasTypes, depth, value, run)) return false;
+      if (!ReadValue(slot, metadata.boxed[index], depth, value, run)) return false;
       if (static_cast<size_t>(run) > count - index) {
         return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls is longer than the " +
                                                    std::to_string(count - index) + " members left in " +
@@ -391,49 +447,44 @@ class Parser {
                                                 std::string(MemberKindText(slot.member.kind)) + " belongs");
   }
 
-  // One member value or array element. `raw` says the class record declared member types,
-  // so a primitive member is its bare bytes; otherwise every value is a record. A null
-  // record may stand for a run of nulls: `run` is how many slots it fills.
-  bool ReadValue(const Slot& slot, bool raw, int depth, Value& out, int32_t& run) {
+  // One member value or array element. A primitive member is its bare bytes unless it was
+  // declared as Object (`boxed`); every other value is a record. A null record may stand
+  // for a run of nulls: `run` is how many slots it fills.
+  bool ReadValue(const Slot& slot, bool boxed, int depth, Value& out, int32_t& run) {
     const MemberKind kind = slot.member.kind;
     run = 1;
-    if (raw && IsPrimitive(kind)) return ReadPrimitive(kind, out);
+    if (!boxed && IsPrimitive(kind)) return ReadPrimitive(kind, out);
     for (;;) {
       const size_t start = pos_;
       if (Remaining() == 0) return Need(1, "the value of " + slot.Text());
       uint8_t record = 0;
       ReadU8(record, "a value");
+      int32_t id = 0;
       switch (static_cast<RecordType>(record)) {
         case RecordType::BinaryLibrary:
           if (!ReadLibrary()) return false;
           continue;  // a library record may precede the value it is needed for
-        case RecordType::MemberPrimitiveTyped: {
+        case RecordType::MemberPrimitiveTyped:
           if (!IsPrimitive(kind)) {
             return Fail(DecodeErrorKind::WrongType, slot.Text() + " holds a primitive value where " +
                                                         std::string(MemberKindText(kind)) + " belongs");
           }
-          uint8_t primitive = 0;
-          if (!ReadU8(primitive, "primitive type")) return false;
-          if (primitive != static_cast<uint8_t>(PrimitiveOf(kind))) {
-            return Fail(DecodeErrorKind::WrongType, slot.Text() + " holds " +
-                                                        WithArticle(PrimitiveTypeName(primitive)) + " where " +
-                                                        std::string(MemberKindText(kind)) + " belongs");
-          }
+          if (!ReadPrimitiveType(PrimitiveOf(kind), slot.Text() + " holds a typed ")) return false;
           return ReadPrimitive(kind, out);
-        }
-        case RecordType::MemberReference: {
-          if (!NotPrimitive(slot, "a reference")) return false;
-          int32_t id = 0;
-          if (!ReadI32(id, "reference")) return false;
+        case RecordType::MemberReference:
+          if (!NotPrimitive(slot, "a reference") || !ReadI32(id, "reference")) return false;
+          if (id <= 0) {
+            return Fail(DecodeErrorKind::BadValue,
+                        slot.Text() + " refers to id " + std::to_string(id) + ", not a positive number");
+          }
           out = Value{Value::Tag::Reference, id};
           return true;
-        }
         case RecordType::ObjectNull:
           if (!NotPrimitive(slot, "a null")) return false;
           out = Value{Value::Tag::Null, 0};
           return true;
         case RecordType::ObjectNullMultiple256:
-        case RecordType::ObjectNullMultiple: {
+        case RecordType::ObjectNullMultiple:
           if (!NotPrimitive(slot, "a null")) return false;
           if (record == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
             uint8_t count = 0;
@@ -445,23 +496,26 @@ class Parser {
           if (run <= 0) return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls");
           out = Value{Value::Tag::Null, 0};
           return true;
-        }
         case RecordType::ClassWithId:
         case RecordType::ClassWithMembers:
-        case RecordType::ClassWithMembersAndTypes: {
+        case RecordType::ClassWithMembersAndTypes:
           if (kind != MemberKind::Object) {
             return Fail(DecodeErrorKind::WrongType,
                         slot.Text() + " holds an object where " + std::string(MemberKindText(kind)) + " belongs");
           }
-          int32_t id = 0;
           if (!ReadClassRecord(record, start, slot.member.objectClass, slot.Text(), depth + 1, id)) return false;
           out = Value{Value::Tag::Reference, id};
           return true;
-        }
         case RecordType::ArraySinglePrimitive:
+        case RecordType::ArraySingleObject:
         case RecordType::BinaryArray:
-          return Fail(DecodeErrorKind::UnexpectedRecord,
-                      "an array record inside " + slot.Text() + "; arrays stand on their own and are referenced");
+          if (!IsArray(kind)) {
+            return Fail(DecodeErrorKind::WrongType,
+                        slot.Text() + " holds an array where " + std::string(MemberKindText(kind)) + " belongs");
+          }
+          if (!ReadArray(record, start, ArrayKindOf(kind), slot.Text(), depth + 1, id)) return false;
+          out = Value{Value::Tag::Reference, id};
+          return true;
         default:
           return RejectRecord(record, slot.Text());
       }
@@ -480,85 +534,142 @@ class Parser {
     return true;
   }
 
-  bool ReadPrimitiveArray(size_t start) {
+  // How an array's elements are stored: bare bytes of one primitive type, or records that
+  // stand for RowCol objects.
+  enum class Elements : uint8_t { Bytes, Int32s, Objects };
+
+  // Any of the three array records that may hold one of the messages' arrays: a Byte or
+  // Int32 array (ArraySinglePrimitive, or BinaryArray of that primitive type) or the RowCol
+  // array (BinaryArray of RowCol, or of Object, or ArraySingleObject; its elements must be
+  // RowCol objects either way). `expected` is the kind the member holding it wants.
+  bool ReadArray(uint8_t record, size_t start, std::optional<Object::Kind> expected, std::string_view where,
+                 int depth, int32_t& idOut) {
+    if (depth > kMaxNesting) return Fail(DecodeErrorKind::UnexpectedRecord, "objects nest too deeply");
     int32_t id = 0, length = 0;
-    uint8_t primitive = 0;
-    if (!ReadI32(id, "array id") || !ClaimId(id, "an array") || !ReadArrayLength(length) ||
-        !ReadU8(primitive, "array element type")) {
-      return false;
+    if (!ReadI32(id, "array id") || !ClaimId(id, "an array", true)) return false;
+    Elements elements = Elements::Objects;
+    switch (static_cast<RecordType>(record)) {
+      case RecordType::ArraySinglePrimitive:
+        if (!ReadArrayLength(length) || !ReadElementPrimitive(elements)) return false;
+        break;
+      case RecordType::ArraySingleObject:
+        if (!ReadArrayLength(length)) return false;
+        break;
+      default:
+        if (!ReadBinaryArrayHead(length, elements)) return false;
+        break;
     }
+
     Object object;
     object.offset = start;
+    object.kind = elements == Elements::Bytes    ? Object::Kind::ByteArray
+                  : elements == Elements::Int32s ? Object::Kind::Int32Array
+                                                 : Object::Kind::RowColArray;
+    if (expected && object.kind != *expected) {
+      return Fail(DecodeErrorKind::WrongType, std::string(where) + " holds " +
+                                                  std::string(ArrayKindText(object.kind)) + " where " +
+                                                  std::string(ArrayKindText(*expected)) + " belongs");
+    }
     const auto count = static_cast<size_t>(length);
-    if (primitive == static_cast<uint8_t>(PrimitiveType::Byte)) {
+    if (elements == Elements::Bytes) {
       if (!Need(count, "a Byte array of " + std::to_string(count) + " elements")) return false;
-      object.kind = Object::Kind::ByteArray;
       object.bytes.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
                           in_.begin() + static_cast<std::ptrdiff_t>(pos_ + count));
       pos_ += count;
-    } else if (primitive == static_cast<uint8_t>(PrimitiveType::Int32)) {
+    } else if (elements == Elements::Int32s) {
       if (!Need(count * 4, "an Int32 array of " + std::to_string(count) + " elements")) return false;
-      object.kind = Object::Kind::Int32Array;
       object.ints.resize(count);
       for (int32_t& number : object.ints) ReadI32(number, "an Int32 element");
+    } else if (!ReadObjectElements(object, count, depth)) {
+      return false;
+    }
+    graph_.objects.emplace(id, std::move(object));
+    idOut = id;
+    return true;
+  }
+
+  bool ReadElementPrimitive(Elements& elements) {
+    uint8_t primitive = 0;
+    if (!ReadU8(primitive, "array element type")) return false;
+    if (primitive == static_cast<uint8_t>(PrimitiveType::Byte)) {
+      elements = Elements::Bytes;
+    } else if (primitive == static_cast<uint8_t>(PrimitiveType::Int32)) {
+      elements = Elements::Int32s;
     } else {
       return Fail(DecodeErrorKind::WrongType, "an array of " + std::string(PrimitiveTypeName(primitive)) +
                                                   "; the messages hold Byte and Int32 arrays only");
     }
-    graph_.objects.emplace(id, std::move(object));
     return true;
   }
 
-  // The general array record: only the single-dimensional RowCol array uses it.
-  bool ReadRowColArray(size_t start) {
-    int32_t id = 0, rank = 0, length = 0;
+  // The general array record: one dimension starting at 0 (with or without a lower bound
+  // written), of Byte, Int32, RowCol or Object elements.
+  bool ReadBinaryArrayHead(int32_t& length, Elements& elements) {
     uint8_t shape = 0, elementType = 0;
-    std::string_view typeName;
-    if (!ReadI32(id, "array id") || !ClaimId(id, "an array") || !ReadU8(shape, "array shape")) return false;
-    if (shape != static_cast<uint8_t>(BinaryArrayType::Single)) {
+    int32_t rank = 0;
+    if (!ReadU8(shape, "array shape")) return false;
+    const bool offset = shape == static_cast<uint8_t>(BinaryArrayType::SingleOffset);
+    if (shape != static_cast<uint8_t>(BinaryArrayType::Single) && !offset) {
       return Fail(DecodeErrorKind::WrongType,
-                  "an array of shape " + std::to_string(shape) + "; the RowCol array is single-dimensional");
+                  "an array of shape " + std::to_string(shape) + "; the messages' arrays are single-dimensional");
     }
     if (!ReadI32(rank, "array rank")) return false;
     if (rank != 1) {
       return Fail(DecodeErrorKind::WrongType,
-                  "an array of rank " + std::to_string(rank) + "; the RowCol array is single-dimensional");
+                  "an array of rank " + std::to_string(rank) + "; the messages' arrays are single-dimensional");
     }
-    if (!ReadArrayLength(length) || !ReadU8(elementType, "array element type")) return false;
-    if (elementType != static_cast<uint8_t>(BinaryType::Class)) {
-      return Fail(DecodeErrorKind::WrongType, "an array of " + std::string(BinaryTypeName(elementType)) +
-                                                  " elements; only RowCol objects go in a general array");
+    if (!ReadArrayLength(length)) return false;
+    if (offset) {
+      int32_t lowerBound = 0;
+      if (!ReadI32(lowerBound, "array lower bound")) return false;
+      if (lowerBound != 0) {
+        return Fail(DecodeErrorKind::WrongType, "an array whose indices start at " + std::to_string(lowerBound) +
+                                                    "; the messages' arrays start at 0");
+      }
     }
-    if (!ReadString(typeName, "array element class")) return false;
-    if (typeName != Schema(ClassId::RowCol).name) {
-      return Fail(DecodeErrorKind::WrongType,
-                  "an array of " + Quoted(typeName) + " elements; only RowCol objects go in a general array");
+    if (!ReadU8(elementType, "array element type")) return false;
+    switch (static_cast<BinaryType>(elementType)) {
+      case BinaryType::Primitive:
+        return ReadElementPrimitive(elements);
+      case BinaryType::Object:
+        elements = Elements::Objects;
+        return true;
+      case BinaryType::Class: {
+        std::string_view typeName;
+        if (!ReadString(typeName, "array element class")) return false;
+        if (typeName != Schema(ClassId::RowCol).name) {
+          return Fail(DecodeErrorKind::WrongType,
+                      "an array of " + Quoted(typeName) + " elements; only RowCol objects go in an array of objects");
+        }
+        elements = Elements::Objects;
+        return ReadLibraryRef("the RowCol array");
+      }
+      default:
+        return Fail(DecodeErrorKind::WrongType, "an array of " + std::string(BinaryTypeName(elementType)) +
+                                                    " elements; the messages' arrays hold Byte, Int32 or RowCol");
     }
-    if (!ReadLibraryRef("the RowCol array")) return false;
+  }
 
-    Object object;
-    object.kind = Object::Kind::RowColArray;
-    object.offset = start;
-    const auto count = static_cast<size_t>(length);
+  bool ReadObjectElements(Object& object, size_t count, int depth) {
     const Slot slot{"RowCol[]", kRowColElement};
     while (object.values.size() < count) {
       Value value;
       int32_t run = 1;
-      if (!ReadValue(slot, false, 1, value, run)) return false;
+      if (!ReadValue(slot, true, depth, value, run)) return false;
       if (static_cast<size_t>(run) > count - object.values.size()) {
         return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls is longer than the " +
                                                    std::to_string(count - object.values.size()) +
                                                    " elements left in the RowCol array");
       }
-      // Refused here rather than when the graph is walked, so that a five-byte run of
-      // nulls cannot make the reader hold a thousand empty elements.
+      // A null element is read like any other, but a square must be a square; refused
+      // here rather than when the graph is walked, so that a five-byte run of nulls
+      // cannot make the reader hold a thousand empty elements.
       if (value.tag == Value::Tag::Null) {
         return Fail(DecodeErrorKind::NullMember,
                     "RowCol array element " + std::to_string(object.values.size()) + " is null");
       }
       object.values.push_back(value);
     }
-    graph_.objects.emplace(id, std::move(object));
     return true;
   }
 

@@ -1,6 +1,5 @@
-// The safe reader against streams written by hand from the binary format: every valid
-// form of our object graph decodes to the same record, and every invalid stream is
-// refused for the right reason.
+// The safe reader against streams written by hand from the binary format: every invalid
+// stream is refused for the right reason (the valid forms are in nrbf_forms_test.cpp).
 
 #include "game/online/codec/nrbf_reader.h"
 
@@ -18,153 +17,6 @@ namespace {
 
 using namespace Marivo;
 using namespace nrbf_test;
-
-const Attack_Packet kTriple(Marivo_AttackInfo(Marivo_AttackType::TRIPLE, {{1, 2}, {3, 4}}));
-
-// ---- valid alternative forms ----
-
-struct AttackForm {
-  const char* name;
-  std::function<void(Stream&)> build;
-};
-
-const AttackForm kAttackForms[] = {
-    {"class records without member types, primitives as typed records",
-     [](Stream& s) {
-       s.Header().Library();
-       s.ClassNoTypes(1, "Attack_Packet", {"attackInfo_"}).Ref(3);
-       s.ClassNoTypes(3, "Marivo_AttackInfo", {"type_", "rowCols_"});
-       s.ClassNoTypes(4, "Marivo_AttackType", {"value__"}).TypedInt32(1).Ref(5);
-       s.ClassArray(5, 2).Ref(6).Ref(7);
-       s.ClassNoTypes(6, "RowCol", {"row_", "col_"}).TypedInt32(1).TypedInt32(2);
-       s.ClassById(7, 6).TypedInt32(3).TypedInt32(4);
-       s.End();
-     }},
-    {"array elements inline, the second by id",
-     [](Stream& s) {
-       s.Header().Library();
-       AttackPacketClass(s, 1).Ref(3);
-       AttackInfoClass(s, 3);
-       EnumClass(s, 4, "Marivo_AttackType", 1);
-       s.Ref(5).ClassArray(5, 2);
-       RowColClass(s, 6, 1, 2);
-       s.ClassById(7, 6).I32(3).I32(4);
-       s.End();
-     }},
-    {"every object before the one that refers to it, root last",
-     [](Stream& s) {
-       s.Header(10).Library(20);
-       s.ClassWithTypes(30, "RowCol", {Prim("row_", kInt32), Prim("col_", kInt32)}, 20).I32(3).I32(4);
-       s.ClassById(31, 30).I32(1).I32(2);
-       s.ClassArray(40, 2, "RowCol", 20).Ref(31).Ref(30);
-       s.ClassWithTypes(50, "Marivo_AttackInfo",
-                        {Cls("type_", "Marivo_AttackType", 20), Cls("rowCols_", "RowCol[]", 20)}, 20);
-       s.ClassWithTypes(51, "Marivo_AttackType", {Prim("value__", kInt32)}, 20).I32(1).Ref(40);
-       s.ClassWithTypes(10, "Attack_Packet", {Cls("attackInfo_", "Marivo_AttackInfo", 20)}, 20).Ref(50);
-       s.End();
-     }},
-    {"the attack type referenced instead of inline, negative ids, header id 0",
-     [](Stream& s) {
-       s.Header(-5, 0).Library(-9);
-       s.ClassWithTypes(-5, "Attack_Packet", {Cls("attackInfo_", "Marivo_AttackInfo", -9)}, -9).Ref(-6);
-       s.ClassWithTypes(-6, "Marivo_AttackInfo",
-                        {Cls("type_", "Marivo_AttackType", -9), Cls("rowCols_", "RowCol[]", -9)}, -9);
-       s.Ref(-7).Ref(-8);
-       s.ClassWithTypes(-7, "Marivo_AttackType", {Prim("value__", kInt32)}, -9).I32(1);
-       s.ClassArray(-8, 2, "RowCol", -9).Ref(2147483647).Ref(-2147483647 - 1);
-       s.ClassWithTypes(2147483647, "RowCol", {Prim("row_", kInt32), Prim("col_", kInt32)}, -9).I32(1).I32(2);
-       s.ClassById(-2147483647 - 1, 2147483647).I32(3).I32(4);
-       s.End();
-     }},
-    {"a second library of the same name declared just before an inline class",
-     [](Stream& s) {
-       s.Header().Library();
-       AttackPacketClass(s, 1).Ref(3);
-       AttackInfoClass(s, 3);
-       s.Library(7);
-       s.ClassWithTypes(4, "Marivo_AttackType", {Prim("value__", kInt32)}, 7).I32(1);
-       s.Ref(5).ClassArray(5, 2, "RowCol", 7).Ref(6);
-       s.ClassNoTypes(8, "RowCol", {"row_", "col_"}, 7).TypedInt32(3).TypedInt32(4);
-       RowColClass(s, 6, 1, 2);
-       s.End();
-     }},
-    {"one RowCol object written once and referenced twice",
-     [](Stream& s) {
-       s.Header().Library();
-       AttackPacketClass(s, 1).Ref(3);
-       AttackInfoClass(s, 3);
-       EnumClass(s, 4, "Marivo_AttackType", 1);
-       s.Ref(5).ClassArray(5, 2).Ref(6).Ref(6);
-       RowColClass(s, 6, 1, 2);
-       s.End();
-     }},
-};
-
-TEST(NrbfReader, EveryValidFormOfAnAttackDecodesToTheSameRecord) {
-  for (const AttackForm& form : kAttackForms) {
-    Stream stream;
-    form.build(stream);
-    const Decoded<Attack_Packet> decoded = Attack_Packet::FromByteArray(stream.bytes);
-    ASSERT_TRUE(decoded) << form.name << ": " << decoded.Error().message;
-    if (std::string(form.name).find("twice") != std::string::npos) {
-      EXPECT_EQ(decoded.Value().attackInfo_.rowCols_, (std::vector<RowCol>{{1, 2}, {1, 2}})) << form.name;
-    } else {
-      EXPECT_EQ(decoded.Value(), kTriple) << form.name;
-    }
-  }
-}
-
-TEST(NrbfReader, EnvelopeFormsWithNullOrEarlyData) {
-  const std::vector<uint8_t> payload = {1, 2, 3, 4};
-  const struct {
-    const char* name;
-    std::function<void(Stream&)> build;
-    OptionalBytes data;
-  } forms[] = {
-      {"null data as a run of one null (256 form)",
-       [](Stream& s) {
-         s.Header().Library();
-         PacketDataClass(s, 1);
-         EnumClass(s, 3, "Marivo_MessageType", 2);
-         s.NullRun256(1).End();
-       },
-       std::nullopt},
-      {"null data as a run of one null",
-       [](Stream& s) {
-         s.Header().Library();
-         PacketDataClass(s, 1);
-         EnumClass(s, 3, "Marivo_MessageType", 2);
-         s.NullRun(1).End();
-       },
-       std::nullopt},
-      {"data array before the envelope, no member types",
-       [&](Stream& s) {
-         s.Header(1).Library().ByteArray(9, payload);
-         s.ClassNoTypes(1, "PacketData", {"type_", "data_"});
-         s.ClassNoTypes(3, "Marivo_MessageType", {"value__"}).TypedInt32(2).Ref(9);
-         s.End();
-       },
-       payload},
-  };
-  for (const auto& form : forms) {
-    Stream stream;
-    form.build(stream);
-    const Decoded<PacketData> decoded = PacketData::FromByteArray(stream.bytes);
-    ASSERT_TRUE(decoded) << form.name << ": " << decoded.Error().message;
-    EXPECT_EQ(decoded.Value(), PacketData(Marivo_MessageType::GotMatchInfo, form.data)) << form.name;
-  }
-}
-
-TEST(NrbfReader, MatchInfoWithoutMemberTypes) {
-  Stream s;
-  s.Header().Library().Int32Array(4, {2466, 1199});
-  s.ClassNoTypes(1, "MatchInfo_Packet", {"avatarIndex_", "shipIndex_", "powerUps_", "shipsInfo_"});
-  s.TypedByte(44).TypedByte(2).Ref(3).Ref(4).ByteArray(3, {1, 3}).End();
-  const Decoded<MatchInfo_Packet> decoded = MatchInfo_Packet::FromByteArray(s.bytes);
-  ASSERT_TRUE(decoded) << decoded.Error().message;
-  const std::vector<Marivo_AttackType> powerUps = {Marivo_AttackType::TRIPLE, Marivo_AttackType::BURST};
-  EXPECT_EQ(decoded.Value(), MatchInfo_Packet(44, 2, powerUps, {2466, 1199}));
-}
 
 // ---- invalid streams ----
 
@@ -211,6 +63,15 @@ void AttackHead(Stream& s, int32_t length = 1) {
   AttackInfoClass(s, 3);
   EnumClass(s, 4, "Marivo_AttackType", 0);
   s.Ref(5).ClassArray(5, length);
+}
+
+// A valid attack up to its rowCols_ member, which refers to array 5; the case writes it.
+void AttackPrefix(Stream& s) {
+  s.Header().Library();
+  AttackPacketClass(s, 1).Ref(3);
+  AttackInfoClass(s, 3);
+  EnumClass(s, -4, "Marivo_AttackType", 0);
+  s.Ref(5);
 }
 
 using K = DecodeErrorKind;
@@ -308,26 +169,101 @@ const Invalid kInvalid[] = {
        s.Ref(4).U8(kArraySinglePrimitive).I32(4).I32(1).U8(kDouble).I32(0).I32(0);
      },
      K::WrongType},
-    {"an array record inline in a member", As::Envelope,
+    {"an Int32 array inline where the Byte array belongs", As::Envelope,
      [](Stream& s) {
        EnvelopeHead(s);
-       s.ByteArray(4, {1}).End();
+       s.Int32Array(4, {1}).End();
+     },
+     K::WrongType},
+    {"an object array inline where the Byte array belongs", As::Envelope,
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.U8(kArraySingleObject).I32(4).I32(0).End();
+     },
+     K::WrongType},
+    {"an array inline where the kind belongs", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       PacketDataClass(s, 1).ByteArray(3, {0}).Null().End();
+     },
+     K::WrongType},
+    {"a typed Int16 where an Int32 declared as Object belongs", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       PacketDataClass(s, 1);
+       s.ClassWithTypes(-3, "Marivo_MessageType", {{"value__", kObject, 0, {}, 0}});
+       s.U8(kMemberPrimitiveTyped).U8(kInt16).U8(0).U8(0);
+     },
+     K::WrongType},
+    {"a typed Int32 where a Byte declared as Object belongs", As::Info,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "MatchInfo_Packet",
+                        {{"avatarIndex_", kObject, 0, {}, 0}, Prim("shipIndex_", kByte), PrimArray("powerUps_", kByte),
+                         PrimArray("shipsInfo_", kInt32)});
+       s.TypedInt32(44);
+     },
+     K::WrongType},
+    {"a reference where an Int32 declared as Object belongs", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       PacketDataClass(s, 1);
+       s.ClassWithTypes(-3, "Marivo_MessageType", {{"value__", kObject, 0, {}, 0}}).Ref(1);
+     },
+     K::WrongType},
+    {"a typed Int32 where the enumeration declared as Object belongs", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "PacketData", {{"type_", kObject, 0, {}, 0}, PrimArray("data_", kByte)});
+       s.TypedInt32(3).Null().End();
+     },
+     K::WrongType},
+    {"a member declared as a string", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "PacketData", {{"type_", kString, 0, {}, 0}, PrimArray("data_", kByte)});
+     },
+     K::WrongType},
+    {"a member declared as an object array", As::Attack,
+     [](Stream& s) {
+       s.Header().Library();
+       AttackPacketClass(s, 1).Ref(3);
+       s.ClassWithTypes(3, "Marivo_AttackInfo",
+                        {Cls("type_", "Marivo_AttackType"), {"rowCols_", kObjectArray, 0, {}, 0}});
+     },
+     K::WrongType},
+    {"a member declared as a system class", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "PacketData", {{"type_", kSystemClass, 0, {}, 0}, PrimArray("data_", kByte)});
+     },
+     K::WrongType},
+    {"a string as a member value", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "PacketData", {{"type_", kObject, 0, {}, 0}, PrimArray("data_", kByte)});
+       s.U8(kBinaryObjectString).I32(3).Str("ACK");
      },
      K::UnexpectedRecord},
-    {"a typed Int16 where an Int32 belongs", As::Envelope,
+    {"an array of strings", As::Envelope,
      [](Stream& s) {
-       s.Header().Library();
-       s.ClassNoTypes(1, "PacketData", {"type_", "data_"});
-       s.ClassNoTypes(3, "Marivo_MessageType", {"value__"}).U8(kMemberPrimitiveTyped).U8(kInt16).U8(0).U8(0);
+       EnvelopeHead(s);
+       s.Ref(4).U8(kArraySingleString).I32(4).I32(0).End();
      },
-     K::WrongType},
-    {"a reference where an Int32 belongs", As::Envelope,
+     K::UnexpectedRecord},
+    {"a reference to a negative id", As::Envelope,
      [](Stream& s) {
-       s.Header().Library();
-       s.ClassNoTypes(1, "PacketData", {"type_", "data_"});
-       s.ClassNoTypes(3, "Marivo_MessageType", {"value__"}).Ref(1);
+       EnvelopeHead(s);
+       s.Ref(-4).ByteArray(4, {}).End();
      },
-     K::WrongType},
+     K::BadValue},
+    {"an array with a negative id", As::Envelope,
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.ByteArray(-4, {}).Null().End();
+     },
+     K::BadValue},
+    {"a library with a negative id", As::Envelope, [](Stream& s) { s.Header().Library(-2).End(); }, K::BadValue},
     {"two objects with one id", As::Envelope,
      [](Stream& s) {
        s.Header().Library();
@@ -489,13 +425,49 @@ const Invalid kInvalid[] = {
        s.Ref(5).U8(kBinaryArray).I32(5).U8(0).I32(1).I32(0).U8(kString).End();
      },
      K::WrongType},
-    {"rowCols_ declared as object", As::Attack,
+    {"a jagged general array", As::Attack,
      [](Stream& s) {
-       s.Header().Library();
-       AttackPacketClass(s, 1).Ref(3);
-       s.ClassWithTypes(3, "Marivo_AttackInfo", {Cls("type_", "Marivo_AttackType"), {"rowCols_", kObject, 0, {}, 0}});
+       AttackPrefix(s);
+       s.U8(kBinaryArray).I32(5).U8(1).I32(1).I32(1).U8(kClass).Str("RowCol").I32(2);
      },
      K::WrongType},
+    {"a general array whose indices start at 1", As::Attack,
+     [](Stream& s) {
+       AttackPrefix(s);
+       s.U8(kBinaryArray).I32(5).U8(3).I32(1).I32(1).I32(1).U8(kClass).Str("RowCol").I32(2);
+     },
+     K::WrongType},
+    {"a general array of Double primitives", As::Envelope,
+     [](Stream& s) {
+       EnvelopeHead(s);
+       s.Ref(4).U8(kBinaryArray).I32(4).U8(0).I32(1).I32(1).U8(kPrimitive).U8(kDouble).I32(0).I32(0).End();
+     },
+     K::WrongType},
+    {"an object array holding a typed Int32", As::Attack,
+     [](Stream& s) {
+       AttackPrefix(s);
+       s.U8(kArraySingleObject).I32(5).I32(1).TypedInt32(1).End();
+     },
+     K::WrongType},
+    {"an object array holding match information", As::Attack,
+     [](Stream& s) {
+       AttackPrefix(s);
+       s.U8(kArraySingleObject).I32(5).I32(1);
+       MatchInfoClass(s, 6).U8(0).U8(0).Null().Null().End();
+     },
+     K::WrongType},
+    {"an object array holding an array", As::Attack,
+     [](Stream& s) {
+       AttackPrefix(s);
+       s.U8(kArraySingleObject).I32(5).I32(1).ByteArray(6, {}).End();
+     },
+     K::WrongType},
+    {"an object array with a run of two nulls", As::Attack,
+     [](Stream& s) {
+       AttackPrefix(s);
+       s.U8(kArraySingleObject).I32(5).I32(3).NullRun256(2).Ref(6).End();
+     },
+     K::NullMember},
 
     {"powerUps_ is null", As::Info,
      [](Stream& s) {
@@ -537,29 +509,6 @@ TEST(NrbfReader, ErrorsNameTheFaultAndWhere) {
   // The offset is where the class name starts: header 17 bytes, library 67, record kind and id 5.
   EXPECT_EQ(decoded.Error().message,
             "class 'System.Diagnostics.Process\\x0a' is not one of the message classes at byte 89");
-}
-
-TEST(NrbfReader, EveryTruncationOfAValidStreamIsRefused) {
-  std::vector<std::vector<uint8_t>> streams = {
-      PacketData(kTriple).ToByteArray(),
-      PacketData(Marivo_MessageType::ACK, std::nullopt).ToByteArray(),
-      PacketData(MatchInfo_Packet(1, 2, std::vector<Marivo_AttackType>{Marivo_AttackType::ATOMIC}, {3400, 1199}))
-          .ToByteArray(),
-  };
-  for (const AttackForm& form : kAttackForms) {
-    Stream stream;
-    form.build(stream);
-    streams.push_back(stream.bytes);
-  }
-  for (const std::vector<uint8_t>& full : streams) {
-    Decoded<nrbf::Graph> whole = nrbf::ReadStream(full);
-    ASSERT_TRUE(whole) << whole.Error().message;
-    for (size_t length = 0; length < full.size(); ++length) {
-      const Decoded<nrbf::Graph> cut = nrbf::ReadStream(std::span<const uint8_t>(full.data(), length));
-      ASSERT_FALSE(cut) << "prefix of " << length << " of " << full.size() << " bytes";
-      EXPECT_EQ(cut.Error().kind, DecodeErrorKind::PastEnd) << length << ": " << cut.Error().message;
-    }
-  }
 }
 
 }  // namespace
