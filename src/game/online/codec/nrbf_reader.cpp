@@ -70,6 +70,9 @@ struct Slot {
   std::string Text() const { return std::string(owner) + "." + std::string(member.name); }
 };
 
+// Where an object or array record stands, for error messages: in a slot, or on its own.
+std::string Where(const Slot* slot) { return slot != nullptr ? slot->Text() : "the stream"; }
+
 constexpr MemberSchema kRowColElement = {"element", MemberKind::Object, ClassId::RowCol};
 
 // What a class record says about its class: which members carry their values as records
@@ -155,8 +158,8 @@ class Parser {
   // inline, which nothing refers to); arrays, libraries and references are positive.
   bool ClaimId(int32_t id, std::string_view what, bool positive) {
     if (id == 0 || (positive && id < 0)) {
-      return Fail(DecodeErrorKind::BadValue, std::string(what) + " has id " + std::to_string(id) +
-                                                 (positive ? ", not a positive number" : ""));
+      return Fail(DecodeErrorKind::BadValue,
+                  std::string(what) + " has id " + std::to_string(id) + (positive ? ", not a positive number" : ""));
     }
     if (!ids_.insert(id).second) {
       return Fail(DecodeErrorKind::DuplicateId, "two objects have id " + std::to_string(id));
@@ -181,14 +184,15 @@ class Parser {
     return true;
   }
 
-  bool ReadLibraryRef(std::string_view who) {
+  // A library id that an earlier library record declared. Error texts are only put
+  // together on failure: the good path of a decode builds no strings.
+  bool ReadLibraryRef(std::string_view who, std::string_view name = {}) {
     int32_t id = 0;
     if (!ReadI32(id, "library id")) return false;
-    if (libraries_.count(id) == 0) {
-      return Fail(DecodeErrorKind::UnknownLibrary, std::string(who) + " names library " + std::to_string(id) +
-                                                       ", which the stream has not declared before it");
-    }
-    return true;
+    if (libraries_.count(id) != 0) return true;
+    return Fail(DecodeErrorKind::UnknownLibrary, std::string(who) + std::string(name) + " names library " +
+                                                     std::to_string(id) +
+                                                     ", which the stream has not declared before it");
   }
 
   // ---- the stream ----
@@ -233,12 +237,12 @@ class Parser {
         case RecordType::ClassWithId:
         case RecordType::ClassWithMembers:
         case RecordType::ClassWithMembersAndTypes:
-          ok = ReadClassRecord(record, start, std::nullopt, "the stream", 0, id);
+          ok = ReadClassRecord(record, start, std::nullopt, nullptr, 0, id);
           break;
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
         case RecordType::BinaryArray:
-          ok = ReadArray(record, start, std::nullopt, "the stream", 0, id);
+          ok = ReadArray(record, start, std::nullopt, nullptr, 0, id);
           break;
         default:
           ok = RejectRecord(record, "the stream");
@@ -276,14 +280,13 @@ class Parser {
         return Fail(DecodeErrorKind::UnexpectedRecord,
                     "record kind " + name + in + ": no member of these messages holds a string");
       default:
-        return Fail(DecodeErrorKind::UnexpectedRecord,
-                    "record kind " + name + in + " is not used by these messages");
+        return Fail(DecodeErrorKind::UnexpectedRecord, "record kind " + name + in + " is not used by these messages");
     }
   }
 
   // ---- class records ----
 
-  bool ReadClassRecord(uint8_t record, size_t start, std::optional<ClassId> expected, std::string_view where, int depth,
+  bool ReadClassRecord(uint8_t record, size_t start, std::optional<ClassId> expected, const Slot* where, int depth,
                        int32_t& idOut) {
     if (depth > kMaxNesting) return Fail(DecodeErrorKind::UnexpectedRecord, "objects nest too deeply");
     int32_t id = 0;
@@ -315,7 +318,7 @@ class Parser {
       if (record == static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes) && !ReadMemberTypes(metadata)) {
         return false;
       }
-      if (!ReadLibraryRef("class " + std::string(Schema(metadata.cls).name))) return false;
+      if (!ReadLibraryRef("class ", Schema(metadata.cls).name)) return false;
     }
     metadata_.emplace(id, metadata);
 
@@ -329,9 +332,9 @@ class Parser {
     return true;
   }
 
-  bool CheckClass(ClassId cls, std::optional<ClassId> expected, std::string_view where) {
+  bool CheckClass(ClassId cls, std::optional<ClassId> expected, const Slot* where) {
     if (!expected || cls == *expected) return true;
-    return Fail(DecodeErrorKind::WrongType, std::string(where) + " holds " + WithArticle(Schema(cls).name) +
+    return Fail(DecodeErrorKind::WrongType, Where(where) + " holds " + WithArticle(Schema(cls).name) +
                                                 " object where " + WithArticle(Schema(*expected).name) + " belongs");
   }
 
@@ -384,20 +387,21 @@ class Parser {
           return Fail(DecodeErrorKind::WrongType, slot.Text() + " is declared as " + Quoted(typeName) +
                                                       " instead of '" + std::string(ClassTypeName(member)) + "'");
         }
-        if (!ReadLibraryRef("the type of " + slot.Text())) return false;
-      } else if (!ReadPrimitiveType(PrimitiveOf(member.kind), slot.Text() + " is declared with ")) {
+        if (!ReadLibraryRef("the type of ", slot.Text())) return false;
+      } else if (!ReadPrimitiveType(PrimitiveOf(member.kind), slot, " is declared with ")) {
         return false;
       }
     }
     return true;
   }
 
-  // A primitive type code that must be `wanted`; `lead` starts the error message.
-  bool ReadPrimitiveType(PrimitiveType wanted, const std::string& lead) {
+  // A primitive type code that must be `wanted`, for `slot`; `verb` joins them in the error.
+  bool ReadPrimitiveType(PrimitiveType wanted, const Slot& slot, std::string_view verb) {
     uint8_t primitive = 0;
     if (!ReadU8(primitive, "primitive type")) return false;
     if (primitive == static_cast<uint8_t>(wanted)) return true;
-    return Fail(DecodeErrorKind::WrongType, lead + std::string(PrimitiveTypeName(primitive)) + " instead of " +
+    return Fail(DecodeErrorKind::WrongType, slot.Text() + std::string(verb) +
+                                                std::string(PrimitiveTypeName(primitive)) + " instead of " +
                                                 std::string(PrimitiveTypeName(static_cast<uint8_t>(wanted))));
   }
 
@@ -469,7 +473,7 @@ class Parser {
             return Fail(DecodeErrorKind::WrongType, slot.Text() + " holds a primitive value where " +
                                                         std::string(MemberKindText(kind)) + " belongs");
           }
-          if (!ReadPrimitiveType(PrimitiveOf(kind), slot.Text() + " holds a typed ")) return false;
+          if (!ReadPrimitiveType(PrimitiveOf(kind), slot, " holds a typed ")) return false;
           return ReadPrimitive(kind, out);
         case RecordType::MemberReference:
           if (!NotPrimitive(slot, "a reference") || !ReadI32(id, "reference")) return false;
@@ -503,7 +507,7 @@ class Parser {
             return Fail(DecodeErrorKind::WrongType,
                         slot.Text() + " holds an object where " + std::string(MemberKindText(kind)) + " belongs");
           }
-          if (!ReadClassRecord(record, start, slot.member.objectClass, slot.Text(), depth + 1, id)) return false;
+          if (!ReadClassRecord(record, start, slot.member.objectClass, &slot, depth + 1, id)) return false;
           out = Value{Value::Tag::Reference, id};
           return true;
         case RecordType::ArraySinglePrimitive:
@@ -513,7 +517,7 @@ class Parser {
             return Fail(DecodeErrorKind::WrongType,
                         slot.Text() + " holds an array where " + std::string(MemberKindText(kind)) + " belongs");
           }
-          if (!ReadArray(record, start, ArrayKindOf(kind), slot.Text(), depth + 1, id)) return false;
+          if (!ReadArray(record, start, ArrayKindOf(kind), &slot, depth + 1, id)) return false;
           out = Value{Value::Tag::Reference, id};
           return true;
         default:
@@ -542,8 +546,8 @@ class Parser {
   // Int32 array (ArraySinglePrimitive, or BinaryArray of that primitive type) or the RowCol
   // array (BinaryArray of RowCol, or of Object, or ArraySingleObject; its elements must be
   // RowCol objects either way). `expected` is the kind the member holding it wants.
-  bool ReadArray(uint8_t record, size_t start, std::optional<Object::Kind> expected, std::string_view where,
-                 int depth, int32_t& idOut) {
+  bool ReadArray(uint8_t record, size_t start, std::optional<Object::Kind> expected, const Slot* where, int depth,
+                 int32_t& idOut) {
     if (depth > kMaxNesting) return Fail(DecodeErrorKind::UnexpectedRecord, "objects nest too deeply");
     int32_t id = 0, length = 0;
     if (!ReadI32(id, "array id") || !ClaimId(id, "an array", true)) return false;
@@ -566,18 +570,19 @@ class Parser {
                   : elements == Elements::Int32s ? Object::Kind::Int32Array
                                                  : Object::Kind::RowColArray;
     if (expected && object.kind != *expected) {
-      return Fail(DecodeErrorKind::WrongType, std::string(where) + " holds " +
-                                                  std::string(ArrayKindText(object.kind)) + " where " +
-                                                  std::string(ArrayKindText(*expected)) + " belongs");
+      return Fail(DecodeErrorKind::WrongType, Where(where) + " holds " + std::string(ArrayKindText(object.kind)) +
+                                                  " where " + std::string(ArrayKindText(*expected)) + " belongs");
     }
     const auto count = static_cast<size_t>(length);
     if (elements == Elements::Bytes) {
-      if (!Need(count, "a Byte array of " + std::to_string(count) + " elements")) return false;
+      if (count > Remaining() && !Need(count, "a Byte array of " + std::to_string(count) + " elements")) return false;
       object.bytes.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
                           in_.begin() + static_cast<std::ptrdiff_t>(pos_ + count));
       pos_ += count;
     } else if (elements == Elements::Int32s) {
-      if (!Need(count * 4, "an Int32 array of " + std::to_string(count) + " elements")) return false;
+      if (count * 4 > Remaining() && !Need(count * 4, "an Int32 array of " + std::to_string(count) + " elements")) {
+        return false;
+      }
       object.ints.resize(count);
       for (int32_t& number : object.ints) ReadI32(number, "an Int32 element");
     } else if (!ReadObjectElements(object, count, depth)) {

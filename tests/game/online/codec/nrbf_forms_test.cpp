@@ -138,8 +138,7 @@ std::vector<Form<PacketData>> EnvelopeForms() {
   const PacketData withData(Marivo_MessageType::GotMatchInfo, std::vector<uint8_t>{1, 2, 3, 4});
   const PacketData withoutData(Marivo_MessageType::GotMatchInfo, std::nullopt);
   return {
-      {"a null data_ as a run of one null (ObjectNullMultiple256)", StreamOf(kEnvelopeHead + "0d 01 0b"),
-       withoutData},
+      {"a null data_ as a run of one null (ObjectNullMultiple256)", StreamOf(kEnvelopeHead + "0d 01 0b"), withoutData},
       {"a null data_ as a run of one null (ObjectNullMultiple)", StreamOf(kEnvelopeHead + "0e 01000000 0b"),
        withoutData},
       {"no member types, the data array first in the stream, before the envelope that refers to it",
@@ -161,9 +160,8 @@ std::vector<Form<PacketData>> EnvelopeForms() {
 }
 
 std::vector<Form<MatchInfo_Packet>> MatchInfoForms() {
-  const MatchInfo_Packet expected(44, 2, std::vector<Marivo_AttackType>{Marivo_AttackType::TRIPLE,
-                                                                        Marivo_AttackType::BURST},
-                                  {2466, 1199});
+  const MatchInfo_Packet expected(
+      44, 2, std::vector<Marivo_AttackType>{Marivo_AttackType::TRIPLE, Marivo_AttackType::BURST}, {2466, 1199});
   return {
       {"no member types: the Bytes bare, the arrays referenced, the Int32 array before the root",
        StreamOf("0f 04000000 02000000 08 a2090000 af040000 "

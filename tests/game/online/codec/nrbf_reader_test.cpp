@@ -199,7 +199,9 @@ const Invalid kInvalid[] = {
      [](Stream& s) {
        s.Header().Library();
        s.ClassWithTypes(1, "MatchInfo_Packet",
-                        {{"avatarIndex_", kObject, 0, {}, 0}, Prim("shipIndex_", kByte), PrimArray("powerUps_", kByte),
+                        {{"avatarIndex_", kObject, 0, {}, 0},
+                         Prim("shipIndex_", kByte),
+                         PrimArray("powerUps_", kByte),
                          PrimArray("shipsInfo_", kInt32)});
        s.TypedInt32(44);
      },

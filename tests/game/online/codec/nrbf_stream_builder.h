@@ -15,8 +15,7 @@ inline constexpr uint8_t kHeader = 0, kClassWithId = 1, kClassWithMembers = 3, k
                          kClassWithMembersAndTypes = 5, kBinaryObjectString = 6, kBinaryArray = 7,
                          kMemberPrimitiveTyped = 8, kMemberReference = 9, kObjectNull = 10, kMessageEnd = 11,
                          kBinaryLibrary = 12, kObjectNullMultiple256 = 13, kObjectNullMultiple = 14,
-                         kArraySinglePrimitive = 15, kArraySingleObject = 16, kArraySingleString = 17,
-                         kMethodCall = 21;
+                         kArraySinglePrimitive = 15, kArraySingleObject = 16, kArraySingleString = 17, kMethodCall = 21;
 // Member type kinds.
 inline constexpr uint8_t kPrimitive = 0, kString = 1, kObject = 2, kSystemClass = 3, kClass = 4, kObjectArray = 5,
                          kPrimitiveArray = 7;
