@@ -39,11 +39,13 @@ def island(x, y, w, h, col):
                 f"{x + w} {y} Z", fill=col)
 
 
-def lighthouse(x, y, col, light):
+def lighthouse(s, x, y, col, light):
+    # The beam fades out along its length: cut off flat, its far end showed as a faint edge.
+    beam = s.lin([(0, light, 0), (1, light, 0.14)], 0, 0, 1, 0)
     return [polygon([(x - 10, y), (x - 6, y - 70), (x + 6, y - 70), (x + 10, y)], fill=col),
             rect(x - 9, y - 82, 18, 12, rx=2, fill=light),
             polygon([(x - 11, y - 82), (x, y - 94), (x + 11, y - 82)], fill=col),
-            polygon([(x, y - 76), (x - 200, y - 96), (x - 200, y - 60)], fill=light, opacity=0.07),
+            polygon([(x, y - 76), (x - 200, y - 96), (x - 200, y - 60)], fill=beam),
             circle(x, y - 76, 16, fill=light, opacity=0.25)]
 
 
@@ -62,14 +64,20 @@ def background_menu():
           circle(360, hz + 8, 70, fill=s.lin([(0, "#FFE9B0"), (1, P.ACCENT_500)])))
     s.add(island(-40, hz + 2, 300, 70, "#1A2347"), island(470, hz + 2, 300, 50, "#1F2A52"),
           island(540, hz + 2, 140, 80, "#141C3A"))
-    s.add(lighthouse(600, hz - 64, "#141C3A", "#FFE08A"))
+    s.add(lighthouse(s, 600, hz - 64, "#141C3A", "#FFE08A"))
     s.add(rect(0, hz, W, H - hz, fill=s.lin([(0, "#2A4C86"), (0.15, P.NAVY_700), (0.6, P.NAVY_900),
                                                 (1, P.NAVY_950)])))
-    for k in range(16):  # the sun's road on the water
-        y = hz + 10 + k * k * 1.6
-        w = 40 + k * 18
-        s.add(rect(360 - w / 2 + rng.uniform(-20, 20), y, w * rng.uniform(0.3, 0.7), 3 + k * 0.3, rx=2,
-                   fill="#FFD28A", opacity=round(0.5 - k * 0.028, 2)))
+    # The sun's road on the water, near the horizon only: further down it ran under the
+    # menu's buttons and showed as grey dashes between them. The draws stay as they were
+    # so that the waves after it keep their places.
+    for k in range(16):
+        left, width = rng.uniform(-20, 20), rng.uniform(0.3, 0.7)
+        if k >= 8:
+            continue
+        y = hz + 6 + k * k * 1.1
+        w = 40 + k * 22
+        s.add(rect(360 - w / 2 + left, y, w * width, 2.5 + k * 0.35, rx=1.5,
+                   fill="#FFD28A", opacity=round(0.5 - k * 0.05, 2)))
     s.add(waves(rng, 110, -20, hz + 20, W, H, P.SKY_300, op=(0.06, 0.16), size=(16, 46), width=(2, 4)))
     for x, y, k in ((210, 300, 1), (260, 340, 0.7), (470, 250, 0.8)):  # gulls
         s.add(path(f"M{x - 16 * k} {y} q{8 * k} {-10 * k} {16 * k} 0 q{8 * k} {-10 * k} {16 * k} 0", fill="none",
