@@ -75,13 +75,15 @@ void MainMenu::BuildSettings(Node& parent) {
   settingsPanel_ = panel;
   ui::BoundText(*panel, "Title", "settings_title", {320, 78}, {560, 72}, 48, true);
 
+  // The rows sit close enough that the rate and more-games buttons have room for two lines
+  // (most languages need them at 30 px).
   ui::BoundText(*panel, "LanguageTitle", "settings_language", {320, 200}, {560, 48}, 32, true, ui::kSky,
            engine::HAlign::Left);
   settingsFlagsContainer = panel->CreateChild("Flags");
   settingsFlagsContainer->rect = engine::RectTransform::Stretch();
   for (size_t i = 0; i < kAllLanguages.size(); ++i) {
     const std::string code = LanguageCodeName(kAllLanguages[i]);
-    const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 290 + 108.0f * static_cast<float>(i / 4)};
+    const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 284 + 100.0f * static_cast<float>(i / 4)};
     Node* flag = ui::Image(*settingsFlagsContainer, code, "", centre, {136, 100}, {1, 1, 1, 0});
     flag->GetImage().raycastTarget = true;
     flag->GetButton().onClick = [this, flag] { PressLanguageButton(flag); };
@@ -89,23 +91,23 @@ void MainMenu::BuildSettings(Node& parent) {
     ui::Image(*flag, "Image", "flag_marker", {68, 50}, {124, 88});
   }
 
-  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 488}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
-  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 570}, "settings_on", [this] { PressEnableAudio(); })
+  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 458}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 532}, "settings_on", [this] { PressEnableAudio(); })
                                 ->Find("Selector");
-  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 570}, "settings_off", [this] { PressDisableAudio(); })
+  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 532}, "settings_off", [this] { PressDisableAudio(); })
                                  ->Find("Selector");
-  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 672}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
-  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 754}, "settings_on", [this] { PressEnableCameraPan(); })
+  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 624}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 700}, "settings_on", [this] { PressEnableCameraPan(); })
                               ->Find("Selector");
-  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 754}, "settings_off", [this] { PressDisableCameraPan(); })
+  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 700}, "settings_off", [this] { PressDisableCameraPan(); })
                                ->Find("Selector");
 
-  ui::Button(*panel, "Rate", "button_secondary", {176, 894}, {272, 100}, "settings_rate", [this] { PressRate(); }, 30);
-  ui::Button(*panel, "MoreGames", "button_secondary", {464, 894}, {272, 100}, "settings_more_games",
+  ui::Button(*panel, "Rate", "button_secondary", {176, 836}, {272, 124}, "settings_rate", [this] { PressRate(); }, 30);
+  ui::Button(*panel, "MoreGames", "button_secondary", {464, 836}, {272, 124}, "settings_more_games",
              [this] { PressMoreGames(); }, 30);
-  ui::Button(*panel, "Tips", "button_secondary", {320, 1010}, {560, 100}, "settings_tips",
-             [this] { PressShowTipsAgain(); }, 28);
-  ui::Button(*panel, "Close", "button_primary", {320, 1124}, {380, 108}, "close",
+  ui::Button(*panel, "Tips", "button_secondary", {320, 970}, {560, 100}, "settings_tips",
+             [this] { PressShowTipsAgain(); }, 30);
+  ui::Button(*panel, "Close", "button_primary", {320, 1112}, {380, 108}, "close",
              [this] { PressCloseSettingsButton(); }, 38);
   ui::AddEnterAnimation(*panel, "SettingsEnter");
   settings_->SetActive(false);

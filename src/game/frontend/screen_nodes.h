@@ -69,21 +69,23 @@ inline engine::Node* LabelButton(engine::Node& parent, const std::string& name, 
                                  engine::Vec2 size, const std::string& icon, std::function<void()> onClick) {
   engine::Node* n = ButtonNode(parent, name, primary ? "button_primary" : "button_secondary", centre, size,
                                std::move(onClick));
-  // The icon sits close to the rim so the longest labels (German, Russian) keep 28 px.
-  const float iconSize = size.y * 0.46f;
-  const float labelLeft = icon.empty() ? 18 : 16 + iconSize + 4;
+  // The icon sits close to the rim so the longest labels (German, Russian) keep 28 px,
+  // with a clear gap before the label.
+  const float iconSize = size.y * 0.40f;
+  const float labelLeft = icon.empty() ? 18 : 16 + iconSize + 10;
   if (!icon.empty()) Image(*n, "Icon", icon, {18 + iconSize / 2, size.y / 2 - 4}, {iconSize, iconSize});
   Text(*n, "Label", "", {(labelLeft + size.x - 14) / 2, size.y / 2 - 5}, {size.x - 14 - labelLeft, size.y * 0.6f},
        size.y * 0.32f, true, kWhite);
   return n;
 }
 
-// Sets a LabelButton's text, smaller where a language's word is long.
+// Sets a LabelButton's text, smaller where a language's word is long. The fit keeps a
+// little room at both ends, so a long word does not run from the icon to the rim.
 inline void SetButtonLabel(engine::Node* button, const std::string& text) {
   engine::Node* label = button ? button->Find("Label") : nullptr;
   if (!label || label->GetLabel().text == text) return;
   label->GetLabel().text = text;
-  label->GetLabel().fontSize = FittingFontSize(text, label->rect.size.x, button->rect.size.y * 0.32f);
+  label->GetLabel().fontSize = FittingFontSize(text, label->rect.size.x * 0.9f, button->rect.size.y * 0.32f);
 }
 
 }  // namespace Marivo::ui

@@ -78,11 +78,15 @@ ItemStore::ItemStore(engine::Engine& engine, GameManager& gm, Node& parent, bool
       engine_(engine),
       gm_(gm),
       ships_(ships) {
-  panel_ = Frame(parent, ships ? "ShipStore" : "AvatarStore", {640, 1040}, ships ? "ships_title" : "avatars_title",
-                 root_, blackCurtain);
-  if (ships) ui::BoundText(*panel_, "Hint", "ships_store_hint", {320, 190}, {600, 72}, 28, false, ui::kSky);
-  list_ = ScrollList(*panel_, {320, ships ? 570.0f : 548.0f}, {600, ships ? 660.0f : 700.0f}, content_, contentHeight_);
-  ui::Button(*panel_, "Close", "button_primary", {320, 962}, {360, 104}, "close", [this] { ClosePopUp(true); }, 36);
+  // The ship store is taller: its hint takes two lines in some languages and must stay
+  // clear of the first row.
+  const float extra = ships ? 40 : 0;
+  panel_ = Frame(parent, ships ? "ShipStore" : "AvatarStore", {640, 1040 + extra},
+                 ships ? "ships_title" : "avatars_title", root_, blackCurtain);
+  if (ships) ui::BoundText(*panel_, "Hint", "ships_store_hint", {320, 196}, {600, 72}, 28, false, ui::kSky);
+  list_ = ScrollList(*panel_, {320, ships ? 596.0f : 548.0f}, {600, ships ? 660.0f : 700.0f}, content_, contentHeight_);
+  ui::Button(*panel_, "Close", "button_primary", {320, 962 + extra}, {360, 104}, "close", [this] { ClosePopUp(true); },
+             36);
 }
 
 void ItemStore::OnOpened() {
@@ -231,7 +235,8 @@ ConfirmPurchase::ConfirmPurchase(GameManager& gm, Node& parent, bool ships, Item
   picture_->GetImage().preserveAspect = true;
   if (!ships) ui::Image(*panel_, "Frame", "avatar_frame", {300, 300}, {250, 250});
   if (ships) tierFlag_ = ui::Image(*panel_, "Tier", "", {128, 206}, {60, 80});
-  Node* tag = PriceTag(*panel_, {300, 478}, 300, 44);
+  // Narrow, so the coin stays beside the amount instead of far to its left.
+  Node* tag = PriceTag(*panel_, {300, 478}, 210, 44);
   priceText_ = tag->Find("Amount");
   ui::CoinBalance(*panel_, "Balance", {300, 560});
   ui::Button(*panel_, "Cancel", "button_secondary", {160, 670}, {256, 100}, "cancel", [this] { ClosePopUp(true); },
@@ -268,7 +273,7 @@ void ConfirmPurchase::Confirm() {
 // ---- Coin shop -------------------------------------------------------------------------
 
 Shop::Shop(GameManager& gm, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, nullptr, nullptr), gm_(gm) {
-  panel_ = Frame(parent, "CoinShop", {600, 840}, "shop_title", root_, blackCurtain);
+  panel_ = Frame(parent, "CoinShop", {600, 880}, "shop_title", root_, blackCurtain);
   ui::CoinBalance(*panel_, "Balance", {300, 190});
   Node* card = ui::Image(*panel_, "Offer", "", {300, 392}, {520, 240}, {0.06f, 0.15f, 0.28f, 0.9f});
   ui::BoundText(*card, "Caption", "shop_free_coins", {260, 42}, {480, 48}, 34, true, ui::kFoam);
@@ -277,11 +282,13 @@ Shop::Shop(GameManager& gm, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, null
   ui::Image(*card, "Video", "icon_video", {362, 142}, {96, 96}, ui::kSky);
   rewardedButton_ = ui::Button(*panel_, "RewardedButton", "button_primary", {300, 590}, {520, 108}, "",
                                [this] { PressRewardedVideoButton(); });
-  ui::BoundText(*rewardedButton_, "Text", "shop_watch_video", {214, 51}, {300, 84}, 30, true);
-  Node* coinText = ui::BoundText(*rewardedButton_, "CoinText", "", {436, 51}, {130, 56}, 34, true);
+  // Wide enough for "watch a video" on one line in every language.
+  ui::BoundText(*rewardedButton_, "Text", "shop_watch_video", {207, 51}, {334, 84}, 28, true);
+  Node* coinText = ui::BoundText(*rewardedButton_, "CoinText", "", {446, 51}, {110, 56}, 34, true);
   coinText->GetLabel().wrap = false;
-  noVideo_ = ui::BoundText(*panel_, "NoVideo", "shop_no_video", {300, 690}, {540, 70}, 28, false, ui::kSky);
-  ui::Button(*panel_, "Close", "button_secondary", {300, 784}, {300, 96}, "close", [this] { ClosePopUp(true); }, 32);
+  // Room for two lines between the video button and Close.
+  noVideo_ = ui::BoundText(*panel_, "NoVideo", "shop_no_video", {300, 694}, {540, 76}, 28, false, ui::kSky);
+  ui::Button(*panel_, "Close", "button_secondary", {300, 808}, {300, 96}, "close", [this] { ClosePopUp(true); }, 32);
 }
 
 void Shop::OnOpened() {

@@ -51,7 +51,8 @@ Node* CoinBalance(Node& parent, const std::string& name, Vec2 centre) {
   // A dark pill: the navy button's shape, shaded down, so it does not read as a button.
   Node* n = Image(parent, name, "timer_bar_back", centre, {260, 72});
   Image(*n, "Coin", "coin", {40, 36}, {56, 56});
-  Node* amount = BoundText(*n, "Amount", "", {154, 36}, {172, 56}, 36, true, kGold, engine::HAlign::Left);
+  // A clear gap after the coin: the amount must not read as touching it.
+  Node* amount = BoundText(*n, "Amount", "", {163, 36}, {162, 56}, 36, true, kGold, engine::HAlign::Left);
   amount->GetLabel().wrap = false;
   amount->Add<CoinTextUpdater>();
   return n;

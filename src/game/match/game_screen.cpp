@@ -478,36 +478,39 @@ void GameScreen::BuildWindows() {
     // The title sits on the banner's ribbon.
     Image(*panel, "Banner", won ? "win_banner" : "lose_banner", {320, 60}, {640, 240});
     view->title = Text(*panel, "Title", "", {320, won ? 102.0f : 98.0f}, {440, 64}, 46, true, kWhite);
-    view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 252}, {150, 150});
-    Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 252}, {166, 166});
+    // From the top: the portraits, the coins, the summary, the double-coins offer and the
+    // two ways on, each with a clear gap; the two buttons are tall enough for the labels
+    // that take two lines ("Menú principal", "Noch mal spielen").
+    view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 240}, {150, 150});
+    Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 240}, {166, 166});
     if (won) {
-      view->ship = Image(*panel, "Ship", "", {430, 252}, {170, 170});
+      view->ship = Image(*panel, "Ship", "", {430, 240}, {170, 170});
       view->ship->GetImage().preserveAspect = true;
     }
-    view->coinsTitle = Text(*panel, "CoinsTitle", "", {320, 366}, {560, 40}, 28, false, kSky);
-    Image(*panel, "Coin", "coin", {220, 424}, {64, 64});
+    view->coinsTitle = Text(*panel, "CoinsTitle", "", {320, 348}, {560, 40}, 28, false, kSky);
+    Image(*panel, "Coin", "coin", {220, 404}, {64, 64});
     view->coins =
-        Text(*panel, "Coins", "0", {380, 424}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
-    view->summary = std::make_unique<MatchSummaryView>(*panel, 470);
-    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 920}, {460, 100});
+        Text(*panel, "Coins", "0", {380, 404}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
+    view->summary = std::make_unique<MatchSummaryView>(*panel, 446);
+    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 882}, {460, 96});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched.
       game_.PressRewardedVideoWin();
     };
-    Image(*rewarded, "Icon", "icon_video", {66, 48}, {60, 60});
-    view->rewardedLabel = Text(*rewarded, "Label", "", {264, 48}, {350, 56}, 30, true, kWhite);
+    Image(*rewarded, "Icon", "icon_video", {62, 46}, {56, 56});
+    view->rewardedLabel = Text(*rewarded, "Label", "", {270, 46}, {340, 56}, 30, true, kWhite);
     view->rewarded = rewarded;
-    Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1030}, {300, 104});
+    Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1010}, {300, 124});
     again->GetImage().raycastTarget = true;
     again->GetButton().onClick = [this] { gm_.PressPlayAgain(); };
-    view->againLabel = Text(*again, "Label", "", {150, 47}, {264, 80}, 32, true, kWhite);
+    view->againLabel = Text(*again, "Label", "", {150, 57}, {264, 100}, 32, true, kWhite);
     view->againLabel->GetLabel().wrap = true;
     // Leaving a finished match: the same way out as the leave button.
-    Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 1030}, {272, 104});
+    Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 1010}, {272, 124});
     menu->GetImage().raycastTarget = true;
     menu->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
-    view->menuLabel = Text(*menu, "Label", "", {136, 47}, {236, 80}, 30, true, kWhite);
+    view->menuLabel = Text(*menu, "Label", "", {136, 57}, {236, 100}, 30, true, kWhite);
     view->menuLabel->GetLabel().wrap = true;
     if (won) {
       view->confetti = w->CreateChild("Confetti");

@@ -13,7 +13,7 @@ namespace {
 
 const Color kFoam = Color::Hex("#EAF5FF");
 const Color kSky = Color::Hex("#8CC6F0");
-constexpr float kRowHeight = 42;
+constexpr float kRowHeight = 40;
 constexpr float kLabelX = 44, kLabelWidth = 316;
 constexpr float kMineX = 426, kTheirsX = 552, kColumnWidth = 112;
 

@@ -23,7 +23,7 @@ class MatchSummaryView {
   void Sync(const MatchSummary& summary, const std::string& playerAvatar, const std::string& rivalAvatar,
             const std::function<std::string(const std::string&)>& text);
 
-  static constexpr float kHeight = 384;
+  static constexpr float kHeight = 372;
 
  private:
   static constexpr size_t kRows = 6;

@@ -263,9 +263,10 @@ void PreMatchScreen::SyncWindow(double now) {
       Node* card = ui::ButtonNode(*catalogue_, b.name, "powerup_card", {320, 330 + 198.0f * i}, {600, 188},
                                   [this, index] { store_.PressPowerUp(index); });
       Image(*card, "Icon", b.sprite, {64, 94}, {96, 96});
-      Text(*card, "Name", "", {292, 34}, {336, 40}, 30, true, ui::kWhite, engine::HAlign::Left);
-      Text(*card, "Description", "", {292, 98}, {336, 72}, 28, false, ui::kSky, engine::HAlign::Left, true);
-      Text(*card, "Cooldown", "", {324, 160}, {400, 36}, 28, false, ui::kFoam, engine::HAlign::Left);
+      // Three rows on the card's face, the last one clear of its lower rim.
+      Text(*card, "Name", "", {292, 30}, {336, 40}, 30, true, ui::kWhite, engine::HAlign::Left);
+      Text(*card, "Description", "", {292, 90}, {336, 72}, 28, false, ui::kSky, engine::HAlign::Left, true);
+      Text(*card, "Cooldown", "", {324, 148}, {400, 36}, 28, false, ui::kFoam, engine::HAlign::Left);
       Image(*card, "Coin", "coin", {490, 94}, {40, 40});
       Text(*card, "Price", "", {554, 94}, {78, 44}, 28, true, ui::kGold, engine::HAlign::Left);
       Image(*card, "Taken", "icon_check", {530, 94}, {60, 60}, ui::kSky)->SetActive(false);
