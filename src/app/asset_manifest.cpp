@@ -21,6 +21,7 @@ const char* const kFixedSprites[] = {
     "background_menu", "logo", "panel", "button_round", "icon_settings", "icon_check", "icon_lock", "flag_marker",
     // The pre-match screen, the power-up window and the aiming of a power-up.
     "icon_back", "icon_play", "icon_random", "powerup_card", "slot_selector", "reticle_frame", "atomic_overlay",
+    "coach_corner",
     "icon_close",
 };
 const char* const kSounds[] = {

@@ -131,6 +131,17 @@ def slot_selector():
     return s.text()
 
 
+def coach_corner():
+    """One corner bracket of the ring a tip draws around what it explains; the game places
+    four, turned, at the corners of any box, so the stroke stays the same at every size."""
+    s = Svg(48, 48)
+    d = "M6 42 V6 H42"
+    s.add(path(d, fill="none", stroke=P.INK, stroke_width=11, stroke_linecap="round", stroke_linejoin="round",
+               opacity=0.35),
+          path(d, fill="none", stroke=P.WHITE, stroke_width=7, stroke_linecap="round", stroke_linejoin="round"))
+    return s.text()
+
+
 def cooldown_ring():
     s = Svg(128, 128)
     s.add(circle(64, 64, 58, fill=P.WHITE))
@@ -380,7 +391,7 @@ def sprites():
     out = {"panel": panel(), "popup_panel": popup_panel(), "hud_panel": hud_panel(), "avatar_frame": avatar_frame(),
            "ship_cross": ship_cross(), "timer_bar": timer_bar(), "timer_bar_back": timer_bar_back(),
            "powerup_slot": powerup_slot(), "cooldown_ring": cooldown_ring(), "powerup_card": powerup_card(),
-           "slot_selector": slot_selector(),
+           "slot_selector": slot_selector(), "coach_corner": coach_corner(),
            "button_primary": button(400, 112, P.ACCENT_300, P.ACCENT_500, "#F07A12", P.ACCENT_700, RIM),
            "button_secondary": button(400, 112, "#3C6AA6", P.NAVY_600, P.NAVY_700, "#0F2648", RIM),
            "button_round": button_round(), "flag_marker": flag_marker(),

@@ -107,8 +107,24 @@ CoachMarkView::CoachMarkView(engine::Engine& engine, CoachMarks& marks, MatchEng
   root_ = ui::Group(engine_.scene.Root(), "CoachMarks");
   root_->overrideSorting = true;
   root_->sortingOrder = kSortingOrder;
-  // A ring around what the tip explains; it never takes the pointer.
-  ring_ = ui::Image(*root_, "Ring", "reticle_frame", {0, 0}, {100, 100}, ui::kAccent);
+  // A ring around what the tip explains, four corner brackets that keep their stroke at
+  // any size and shape (one stretched picture went thick around the board and broke up
+  // around the thin timer bar); it never takes the pointer.
+  ring_ = root_->CreateChild("Ring");
+  ring_->rect = RectTransform::At({0, 0}, {0, 0}, {100, 100});
+  // Each copy of the bracket is turned to face its corner of the ring.
+  const struct {
+    const char* name;
+    Vec2 anchor;
+    float rotation;
+  } kCorners[] = {{"TopLeft", {0, 0}, 0}, {"TopRight", {1, 0}, -90}, {"BottomRight", {1, 1}, 180},
+                  {"BottomLeft", {0, 1}, 90}};
+  for (const auto& c : kCorners) {
+    Node* corner = ui::Image(*ring_, c.name, "coach_corner", {0, 0}, {48, 48}, ui::kAccent);
+    corner->rect.anchorMin = corner->rect.anchorMax = c.anchor;
+    corner->rect.rotation = c.rotation;
+  }
+  SizeRing({100, 100});
   bubble_ = ui::Image(*root_, "Bubble", "panel", {360, 640}, {576, 316});
   text_ = ui::Text(*bubble_, "Text", "", {288, 100}, {528, 168}, 28, true, ui::kFoam, engine::HAlign::Center, true);
   ui::Button(
@@ -158,6 +174,19 @@ void CoachMarkView::OfferWhatIsReached() {
   const auto& powerUps = match_.OpponentsElements().powerUpList;
   if (std::any_of(powerUps.begin(), powerUps.end(), [](const PowerUpInGame& p) { return p.clickable; }))
     marks_.Offer(CoachTip::PowerUps);
+}
+
+void CoachMarkView::SizeRing(Vec2 size) {
+  ring_->rect.size = size;
+  // Larger brackets around larger targets, within what reads on a thin bar and a board.
+  const float side = std::clamp(std::min(size.x, size.y) / 8, 40.0f, 72.0f);
+  // The bracket's corner lies 6/48 of its picture in from the top left.
+  const float inset = side * (0.5f - 6.0f / 48);
+  for (const auto& child : ring_->Children()) {
+    const Vec2 anchor = child->rect.anchorMin;
+    child->rect.size = {side, side};
+    child->rect.position = {anchor.x > 0 ? -inset : inset, anchor.y > 0 ? -inset : inset};
+  }
 }
 
 int CoachMarkView::TappedShots() const { return match_.Stats().shotsByPlayer - match_.Stats().autoShotsByPlayer; }
@@ -219,7 +248,7 @@ bool CoachMarkView::Place(CoachTip tip) {
       size = high - low + Vec2{28, 28};
     }
     if (ring_->rect.position != centre) ring_->rect.position = centre;
-    if (ring_->rect.size != size) ring_->rect.size = size;
+    if (ring_->rect.size != size) SizeRing(size);
   }
   return true;
 }

@@ -81,6 +81,7 @@ class CoachMarkView {
     engine::Vec2 centre, size;
   };
   void Layout(const Box& box);
+  void SizeRing(engine::Vec2 size);
 
   engine::Engine& engine_;
   CoachMarks& marks_;

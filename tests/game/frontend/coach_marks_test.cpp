@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/preferences.h"
 #include "front_end_fixture.h"
 
@@ -174,6 +176,32 @@ TEST_F(CoachMarkScreensTest, APreMatchTipLeftUnansweredDoesNotHoldBackTheMatchTi
   EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
   EXPECT_EQ(Prefs().GetInt("Tuto1"), 0);
   EXPECT_FALSE(Game().Coach().WasShown(T::Drag));
+}
+
+// The ring is four square brackets at the corners of its target, whatever the target's
+// shape: a thin timer bar as much as the board.
+TEST_F(CoachMarkScreensTest, TheRingsBracketsSitSquareAtTheCornersOfAThinTarget) {
+  Prefs().SetInt("Tuto1", 1);
+  EnterPractice();
+  ASSERT_TRUE(WaitForMyTurn());
+  Game().Coach().Offer(T::Timer);
+  Game().Coach().Dismiss();  // the fire tip, asked for first
+  world_.Step();
+  ASSERT_EQ(Shown(), TextOf(T::Timer));
+  const engine::Node& bar = world_.Get("GameScreen/Hud/PlayerHud/TimerBack");
+  const engine::Vec2 low = bar.WorldCenter() - bar.ComputedSize() * 0.5f;
+  const engine::Vec2 high = bar.WorldCenter() + bar.ComputedSize() * 0.5f;
+  const engine::Node& ring = world_.Get("CoachMarks/Ring");
+  ASSERT_EQ(ring.ChildCount(), 4);
+  for (const auto& corner : ring.Children()) {
+    const engine::Vec2 size = corner->ComputedSize(), at = corner->WorldCenter();
+    EXPECT_FLOAT_EQ(size.x, size.y) << corner->Name();
+    // Beside the bar's end it stands for, within a bracket's size.
+    const engine::Vec2 end{corner->rect.anchorMin.x > 0 ? high.x : low.x,
+                           corner->rect.anchorMin.y > 0 ? high.y : low.y};
+    EXPECT_LT(std::abs(at.x - end.x), size.x) << corner->Name();
+    EXPECT_LT(std::abs(at.y - end.y), size.y) << corner->Name();
+  }
 }
 
 TEST_F(CoachMarkScreensTest, AfterTuto1AndTuto2NothingShowsUntilTheSettingsEntry) {
