@@ -100,7 +100,8 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const engine::Resources& reso
 }
 
 NodeRenderer::~NodeRenderer() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (FontFace& face : fonts_)
+    if (face.font) TTF_CloseFont(face.font);
 }
 
 void NodeRenderer::Problem(const std::string& text) {
@@ -109,11 +110,12 @@ void NodeRenderer::Problem(const std::string& text) {
 
 const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool grey) {
   const SpriteKey key{name, w, h, grey};
-  if (const Texture* found = sprites_.Find(key)) return found->texture ? found : nullptr;
+  // A picture whose size is moving is drawn at that size for a frame or two.
+  const bool transient = roughSize_;
+  if (const Texture* found = sprites_.Find(key, transient)) return found->texture ? found : nullptr;
   Texture t;
   if (auto path = resources_.SpritePath(name)) {
-    // A picture whose size is moving is drawn at that size for a frame or two: not kept.
-    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, roughSize_ ? nullptr : pictures_)) {
+    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, transient ? nullptr : pictures_)) {
       if (grey) Desaturate(surface);
       t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       t.w = surface->w;
@@ -126,7 +128,7 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
   } else {
     Problem("sprite '" + name + "' is not in the assets");
   }
-  const Texture* stored = sprites_.Insert(key, t);
+  const Texture* stored = sprites_.Insert(key, t, transient);
   return stored->texture ? stored : nullptr;
 }
 
@@ -301,6 +303,8 @@ void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& v
 }
 
 void NodeRenderer::BeginFrame(const Viewport& vp) {
+  sprites_.NextFrame();
+  texts_.NextFrame();
   canvas_ = {static_cast<int>(vp.offsetX), static_cast<int>(vp.offsetY),
              static_cast<int>(std::lround(engine::Scene::kWidth * vp.scale)),
              static_cast<int>(std::lround(engine::Scene::kHeight * vp.scale))};

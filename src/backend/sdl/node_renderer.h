@@ -105,6 +105,7 @@ class NodeRenderer {
   void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
               bool clockwise, SDL_Color color);
   const Texture* Sprite(const std::string& name, int w, int h, bool grey);
+  // The font at that size; valid until the next call for the same weight.
   TTF_Font* Font(int pixelSize, bool bold);
   const Texture* Text(const std::string& text, int pixelSize, bool bold);
   void Problem(const std::string& text);
@@ -112,8 +113,14 @@ class NodeRenderer {
   SDL_Renderer* renderer_;
   const engine::Resources& resources_;
   // Sprites and words held within a memory budget; at rest the screen's pictures fit.
-  TextureCache<SpriteKey> sprites_{24u << 20};
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // Sizes a picture passes through while it grows are kept apart, briefly.
+  TextureCache<SpriteKey> sprites_{16u << 20, 4u << 20};
+  struct FontFace {
+    TTF_Font* font = nullptr;
+    int size = 0;  // the pixel size it is set to
+    bool failed = false;
+  };
+  FontFace fonts_[2];  // regular, bold
   TextureCache<std::tuple<std::string, int, bool>> texts_{6u << 20};
   std::unordered_map<const engine::Node*, LabelLayout> layouts_;
   DamageTracker damage_;

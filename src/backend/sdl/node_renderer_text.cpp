@@ -13,12 +13,27 @@ namespace sdl {
 
 TTF_Font* NodeRenderer::Font(int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 4, 400);
-  const auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(FontPath(bold).c_str(), pixelSize);
-  if (!font) Problem(std::string("font could not be opened: ") + TTF_GetError());
-  fonts_[key] = font;
-  return font;
+  // One face per weight, set to the size asked for: a face of its own for every size
+  // would hold its own copy of the font's tables (a fifth of a megabyte each).
+  FontFace& face = fonts_[bold];
+  if (!face.font) {
+    if (face.failed) return nullptr;
+    face.font = TTF_OpenFont(FontPath(bold).c_str(), pixelSize);
+    face.size = pixelSize;
+    if (!face.font) {
+      face.failed = true;
+      Problem(std::string("font could not be opened: ") + TTF_GetError());
+    }
+    return face.font;
+  }
+  if (face.size != pixelSize) {
+    if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+      Problem(std::string("font could not be set to a size: ") + TTF_GetError());
+      return nullptr;
+    }
+    face.size = pixelSize;
+  }
+  return face.font;
 }
 
 const Texture* NodeRenderer::Text(const std::string& text, int pixelSize, bool bold) {
