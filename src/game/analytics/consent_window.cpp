@@ -7,6 +7,7 @@
 #include "engine/system_info.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/frontend/palette.h"
 #include "game/text/texts.h"
 
 namespace Marivo {
@@ -48,7 +49,7 @@ constexpr ConsentTexts kItalian{
     "mostrare annunci pertinenti.",
     "Per continuare, si prega di accettare la nostra ", "politica di utilizzo dei dati."};
 
-const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
+using ui::kFoam;
 constexpr const char* kLinkColour = "#5CB8FF";
 
 engine::Node* Child(engine::Node& parent, const char* name, engine::RectTransform rect) {

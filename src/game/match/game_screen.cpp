@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/match_economy.h"
+#include "game/frontend/screen_nodes.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
 #include "game/match/match_summary_view.h"
@@ -35,36 +36,14 @@ constexpr Vec2 kSmallCentre{184, 1084};
 constexpr float kSmallScale = 0.5f;
 constexpr float kHudTop = 0;
 
-const Color kWhite{1, 1, 1, 1};
-const Color kFoam = Color::Hex("#EAF5FF");
-const Color kSky = Color::Hex("#8CC6F0");
-const Color kInk = Color::Hex("#020814");
-const Color kAccent = Color::Hex("#FF8A1F");
-
-Node* Image(Node& parent, const std::string& name, const std::string& sprite, Vec2 centre, Vec2 size,
-            Color color = kWhite) {
-  Node* n = parent.CreateChild(name);
-  n->rect = RectTransform::At({0, 0}, centre, size);
-  auto& image = n->GetImage();
-  image.sprite = sprite;
-  image.color = color;
-  image.raycastTarget = false;
-  return n;
-}
-
-Node* Text(Node& parent, const std::string& name, const std::string& text, Vec2 centre, Vec2 size, float fontSize,
-           bool bold = false, Color color = kWhite, engine::HAlign align = engine::HAlign::Center) {
-  Node* n = parent.CreateChild(name);
-  n->rect = RectTransform::At({0, 0}, centre, size);
-  auto& label = n->GetLabel();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.bold = bold;
-  label.color = color;
-  label.hAlign = align;
-  label.wrap = false;
-  return n;
-}
+// The shared palette and node shapes of every screen.
+using ui::Image;
+using ui::kAccent;
+using ui::kFoam;
+using ui::kInk;
+using ui::kSky;
+using ui::kWhite;
+using ui::Text;
 
 Vec2 CellCentre(int row, int col) { return {20 + kCell / 2 + col * kCell, 20 + kCell / 2 + row * kCell}; }
 

@@ -1,6 +1,7 @@
 #include "game/match/match_summary_view.h"
 
 #include "engine/node.h"
+#include "game/frontend/palette.h"
 
 namespace Marivo {
 
@@ -11,8 +12,8 @@ using engine::Vec2;
 
 namespace {
 
-const Color kFoam = Color::Hex("#EAF5FF");
-const Color kSky = Color::Hex("#8CC6F0");
+using ui::kFoam;
+using ui::kSky;
 constexpr float kRowHeight = 40;
 constexpr float kLabelX = 44, kLabelWidth = 316;
 constexpr float kMineX = 426, kTheirsX = 552, kColumnWidth = 112;
