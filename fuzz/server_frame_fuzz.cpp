@@ -14,10 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "default_stores.h"
 #include "hub.h"
-#include "memory_stores.h"
 #include "platform/game_services_protocol.h"
-#include "sqlite_store.h"
 
 namespace {
 
@@ -46,16 +45,6 @@ struct CheckingPeer final : Peer {
   std::string address = "127.0.0.1";
 };
 
-Stores MemoryStores() {
-  auto db = std::make_shared<SqliteDatabase>(":memory:");
-  Stores stores;
-  stores.accounts = AnswerAtOnce(std::make_unique<SqliteAccounts>(db));
-  stores.leaderboard = AnswerAtOnce(std::make_unique<SqliteLeaderboard>(db));
-  stores.matchQueue = std::make_unique<MemoryMatchQueue>();
-  stores.rooms = std::make_unique<MemoryRoomDirectory>();
-  return stores;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -64,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.messageBurst = 1e9;
   limits.signInBurst = 1e9;
   limits.signInsPerMinute = 1e9;
-  Hub hub(MemoryStores(), limits);
+  Hub hub(DefaultStores(":memory:"), limits);
   const auto now = std::chrono::steady_clock::now();
   auto a = std::make_shared<CheckingPeer>(), b = std::make_shared<CheckingPeer>();
   const uint64_t ids[] = {hub.Connect(a, now), hub.Connect(b, now)};

@@ -312,6 +312,18 @@ Verdict Hub::SignOut(Connection& c, const json&, SteadyTime) {
   return Verdict::Keep();
 }
 
+template <class T>
+Then<T> Hub::SendWhenStored(uint64_t id, json request, json answer, std::function<void(json&, const T&)> complete) {
+  return [this, id, request = std::move(request), answer = std::move(answer),
+          complete = std::move(complete)](Stored<T> stored) mutable {
+    Resume(id, [&](Connection& c) {
+      if (!stored.Ok()) return StorageFailed(c, request, stored.error);
+      complete(answer, stored.value);
+      c.Send(answer);
+    });
+  };
+}
+
 std::optional<json> Hub::LeaderboardAnswer(Connection& c, const json& request, const char* type,
                                            const std::string& board, const char* refusal) {
   json answer = Answer(type, request);
@@ -329,17 +341,13 @@ std::optional<json> Hub::LeaderboardAnswer(Connection& c, const json& request, c
 Verdict Hub::LoadScore(Connection& c, const json& m, SteadyTime) {
   const auto board = StringField(m, "leaderboard", 64);
   if (!board) return Malformed("load_score without a leaderboard");
-  auto opened = LeaderboardAnswer(c, m, "score", *board);
-  if (!opened) return Verdict::Keep();
-  json answer = std::move(*opened);
-  stores_.leaderboard->Load(*board, c.account, [this, id = c.id, m, answer](Stored<Standing> standing) mutable {
-    Resume(id, [&](Connection& c) {
-      if (!standing.Ok()) return StorageFailed(c, m, standing.error);
-      answer["score"] = standing.value.score.value_or(0);
-      answer["rank"] = standing.value.rank ? json(*standing.value.rank) : json(nullptr);
-      c.Send(answer);
-    });
-  });
+  auto answer = LeaderboardAnswer(c, m, "score", *board);
+  if (!answer) return Verdict::Keep();
+  stores_.leaderboard->Load(*board, c.account,
+                            SendWhenStored<Standing>(c.id, m, std::move(*answer), [](json& a, const Standing& s) {
+                              a["score"] = s.score.value_or(0);
+                              a["rank"] = s.rank ? json(*s.rank) : json(nullptr);
+                            }));
   return Verdict::Keep();
 }
 
@@ -347,16 +355,11 @@ Verdict Hub::ReportScore(Connection& c, const json& m, SteadyTime) {
   const auto board = StringField(m, "leaderboard", 64);
   const auto score = IntField(m, "score");
   if (!board || !score) return Malformed("report_score without leaderboard and score");
-  auto opened = LeaderboardAnswer(c, m, "score_reported", *board, *score < 0 ? "bad_score" : nullptr);
-  if (!opened) return Verdict::Keep();
-  json answer = std::move(*opened);
-  stores_.leaderboard->Report(*board, c.account, *score, [this, id = c.id, m, answer](Stored<int64_t> best) mutable {
-    Resume(id, [&](Connection& c) {
-      if (!best.Ok()) return StorageFailed(c, m, best.error);
-      answer["best"] = best.value;
-      c.Send(answer);
-    });
-  });
+  auto answer = LeaderboardAnswer(c, m, "score_reported", *board, *score < 0 ? "bad_score" : nullptr);
+  if (!answer) return Verdict::Keep();
+  stores_.leaderboard->Report(
+      *board, c.account, *score,
+      SendWhenStored<int64_t>(c.id, m, std::move(*answer), [](json& a, const int64_t& best) { a["best"] = best; }));
   return Verdict::Keep();
 }
 
@@ -377,15 +380,11 @@ Verdict Hub::TopScores(Connection& c, const json& m, SteadyTime) {
         for (const auto& e : top.value)
           entries.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"self", e.account == account}});
         answer["entries"] = std::move(entries);
-        stores_.leaderboard->Load(board, account, [this, id, m, answer, name](Stored<Standing> self) mutable {
-          Resume(id, [&](Connection& c) {
-            if (!self.Ok()) return StorageFailed(c, m, self.error);
-            answer["self"] = self.value.rank
-                                 ? json{{"rank", *self.value.rank}, {"score", *self.value.score}, {"name", name}}
-                                 : json(nullptr);
-            c.Send(answer);
-          });
-        });
+        stores_.leaderboard->Load(
+            board, account, SendWhenStored<Standing>(id, m, answer, [name](json& a, const Standing& self) {
+              a["self"] =
+                  self.rank ? json{{"rank", *self.rank}, {"score", *self.score}, {"name", name}} : json(nullptr);
+            }));
       });
   return Verdict::Keep();
 }

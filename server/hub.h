@@ -115,6 +115,11 @@ class Hub final : private ClusterHooks {
   // Runs `then` under the lock on the connection, if it is still there.
   void Resume(uint64_t id, const std::function<void(Connection&)>& then);
   void StorageFailed(Connection& c, const nlohmann::json& request, const std::string& error);
+  // A store's answer carried back to the connection `id`, if it is still there: a failure
+  // is answered as one; otherwise `complete` fills in `answer`, which is then sent.
+  template <class T>
+  Then<T> SendWhenStored(uint64_t id, nlohmann::json request, nlohmann::json answer,
+                         std::function<void(nlohmann::json&, const T&)> complete);
   // Opens a leaderboard request: the answer it will get (the request's id and the board
   // echoed back), or nullopt once it has been refused with an error: not signed in, a
   // board other than the Scoreboard, or `refusal` when the caller found the request wanting.

@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "log.h"
-#include "memory_stores.h"
-#include "sqlite_store.h"
 
 namespace marivo_server {
 
@@ -425,15 +423,5 @@ void Server::RequestDrain() {
 }
 
 Hub& Server::GetHub() { return impl_->hub; }
-
-Stores DefaultStores(const std::string& databasePath) {
-  auto db = std::make_shared<SqliteDatabase>(databasePath);
-  Stores stores;
-  stores.accounts = AnswerAtOnce(std::make_unique<SqliteAccounts>(db));
-  stores.leaderboard = AnswerAtOnce(std::make_unique<SqliteLeaderboard>(db));
-  stores.matchQueue = std::make_unique<MemoryMatchQueue>();
-  stores.rooms = std::make_unique<MemoryRoomDirectory>();
-  return stores;
-}
 
 }  // namespace marivo_server

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config.h"
+#include "default_stores.h"
 #include "hub.h"
 
 namespace marivo_server {
@@ -37,9 +38,5 @@ class Server {
  private:
   std::unique_ptr<Impl> impl_;
 };
-
-// Stores for the default set-up: accounts and leaderboard in SQLite at `databasePath`,
-// queue and rooms in memory. Throws StorageError when the database cannot be opened.
-Stores DefaultStores(const std::string& databasePath);
 
 }  // namespace marivo_server
