@@ -18,6 +18,13 @@ int main(int argc, char** argv) {
 
   CLI::App app{"marivo-server: sign-in, the \"Scoreboard\" leaderboard, quick-match rooms and their relay for Marivo"};
   app.option_defaults()->always_capture_default();
+  // An operator's settings file: the same names as the options, so one page documents both.
+  app.set_config("--config", "",
+                 "Read settings from this file: one `name = value` a line, the names of these options "
+                 "without the dashes; the command line wins over the file")
+      ->check(CLI::ExistingFile);
+  // A misspelt setting is an error, not a default quietly kept.
+  app.allow_config_extras(false);
   app.add_option("--address", config.address, "Address to listen on (plain ws:// only on loopback)");
   app.add_option("--port", config.port, "TCP port (0 picks a free one and logs it)");
   app.add_option("--db", config.databasePath, "SQLite database of accounts and scores (created if missing)");

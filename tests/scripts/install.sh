@@ -7,7 +7,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/marivo bin/marivo-tool share/applications/marivo.desktop \
+for file in bin/marivo bin/marivo-tool bin/marivo-server share/doc/marivo/examples/marivo-server.conf \
+    share/doc/marivo/examples/marivo-server.service share/applications/marivo.desktop \
     share/icons/hicolor/scalable/apps/marivo.svg share/marivo/assets/data/Texts.csv \
     share/marivo/assets/art/cell.svg share/marivo/assets/sound/click.wav; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
@@ -28,4 +29,19 @@ cp "$prefix/bin/marivo" "$work/elsewhere/marivo"
 status=0
 env -u MARIVO_ASSETS "$work/elsewhere/marivo" --headless --at 0.1 2>"$work/log" || status=$?
 [ "$status" -eq 1 ] && grep -q "no assets folder found" "$work/log" || { cat "$work/log"; exit 1; }
-echo "the installed game runs from any folder"
+
+# The installed server starts on its sample settings (with a database and port of the
+# test's own: the command line wins over the file) and drains on SIGTERM.
+timeout 60 "$prefix/bin/marivo-server" --config "$prefix/share/doc/marivo/examples/marivo-server.conf" \
+  --port 0 --db "$work/server.db" </dev/null >/dev/null 2>"$work/server.log" &
+server=$!
+for _ in $(seq 1 300); do
+  grep -q "listening on 127.0.0.1:" "$work/server.log" && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "listening on 127.0.0.1:" "$work/server.log" || { cat "$work/server.log"; exit 1; }
+kill -TERM "$server"
+wait "$server" || { echo "the server exited with $? on SIGTERM"; cat "$work/server.log"; exit 1; }
+grep -q "stopped" "$work/server.log" || { cat "$work/server.log"; exit 1; }
+echo "the installed game runs from any folder; the installed server starts on its sample settings"
