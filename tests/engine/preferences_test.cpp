@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,8 @@ TEST(Preferences, ProcessKilledInTheMiddleOfSavingLeavesOldOrNewContent) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Dies with the test even if the test cannot kill it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       // Save large files as fast as possible until killed.
       auto prefs = Open(path);
       for (int generation = 1;; ++generation) {
