@@ -49,6 +49,11 @@ bool DrawsHeld(const DrawItem& item, const Node* pressed) {
   return item.node == pressed && item.node->button() && item.node->button()->interactable;
 }
 
+bool DrawsHovered(const DrawItem& item, const Node* pressed) {
+  const Button* button = item.node->button();
+  return item.node != pressed && button && button->interactable && button->hovered && button->hoverLighten > 0;
+}
+
 uint64_t DrawSignature(const DrawItem& item, const Node* pressed) {
   const Node& node = *item.node;
   Fingerprint h;
@@ -62,8 +67,15 @@ uint64_t DrawSignature(const DrawItem& item, const Node* pressed) {
     AddImage(h, *image);
     h.Add(DrawsHeld(item, pressed));
     if (DrawsHeld(item, pressed)) h.Add(node.button()->pressedDarken);
+    h.Add(DrawsHovered(item, pressed));
+    if (DrawsHovered(item, pressed)) h.Add(node.button()->hoverLighten);
   }
-  if (const Label* label = node.label()) AddLabel(h, *label);
+  if (const Label* label = node.label()) {
+    AddLabel(h, *label);
+    // Drawn, not laid out: a lit link changes the colour of its words only.
+    h.Add(label->hoveredLink);
+    if (!label->hoveredLink.empty()) h.Add(label->linkHoverColor);
+  }
   if (const Hole* hole = node.hole()) {
     h.Add(hole->color);
     const bool open = hole->hole && hole->hole->ActiveInHierarchy();

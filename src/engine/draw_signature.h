@@ -50,6 +50,8 @@ class Fingerprint {
 
 // The node draws darker because it is the interactable button held down.
 bool DrawsHeld(const DrawItem& item, const Node* pressed);
+// Whether the item draws lit because a mouse pointer rests on it (never while held).
+bool DrawsHovered(const DrawItem& item, const Node* pressed);
 
 // Everything of one item that reaches the pixels: its transform, alpha and clip, and the
 // drawn fields of its image, label, hole and particles.

@@ -13,16 +13,18 @@ void Call(const std::function<void(const PointerEvent&)>& handler, const Pointer
   if (handler) handler(e);
 }
 
-void ClickLinks(Node& node, Vec2 position) {
-  Label* label = node.label();
-  if (!label || !label->onLink) return;
+const Label::LinkArea* LinkAt(const Node& node, Vec2 position) {
+  const Label* label = node.label();
+  if (!label || !label->onLink) return nullptr;
   const Vec2 local = node.WorldTransform().Inverse().Apply(position);
-  for (const auto& link : label->linkAreas) {
-    if (link.area.Contains(local)) {
-      label->onLink(link.id);
-      return;
-    }
-  }
+  for (const auto& link : label->linkAreas)
+    if (link.area.Contains(local)) return &link;
+  return nullptr;
+}
+
+void ClickLinks(Node& node, Vec2 position) {
+  // A copy: the handler may change the label's links.
+  if (const Label::LinkArea* link = LinkAt(node, position)) node.label()->onLink(std::string(link->id));
 }
 
 }  // namespace
@@ -32,6 +34,23 @@ void Input::Forget(const Node& node) {
     pressed_ = nullptr;
     dragging_ = false;
   }
+  if (hovered_ == &node) hovered_ = nullptr;
+}
+
+void Input::Hover(Node* node, Vec2 position) {
+  if (hovered_ != node) {
+    if (hovered_ && !hovered_->IsDestroyed()) {
+      if (Button* button = hovered_->button()) button->hovered = false;
+      if (Label* label = hovered_->label()) label->hoveredLink.clear();
+    }
+    hovered_ = node;
+    if (hovered_)
+      if (Button* button = hovered_->button()) button->hovered = true;
+  }
+  if (!hovered_ || !hovered_->label()) return;
+  const Label::LinkArea* link = LinkAt(*hovered_, position);
+  const std::string id = link ? link->id : std::string();
+  if (hovered_->label()->hoveredLink != id) hovered_->label()->hoveredLink = id;
 }
 
 void Input::Dispatch(Scene& scene) {
@@ -40,6 +59,8 @@ void Input::Dispatch(Scene& scene) {
   events.swap(queue_);
   for (const Event& e : events) {
     PointerEvent pe{e.position, e.position - lastPosition_, pressPosition_};
+    // A mouse that presses and drags is still where it hovers afterwards.
+    if (hoverKnown_ && (e.kind == Kind::Down || e.kind == Kind::Move || e.kind == Kind::Up)) hoverPosition_ = e.position;
     switch (e.kind) {
       case Kind::Down: {
         pressed_ = scene.HitTest(e.position);
@@ -80,6 +101,13 @@ void Input::Dispatch(Scene& scene) {
         if (!node->IsDestroyed()) ClickLinks(*node, e.position);
         break;
       }
+      case Kind::Hover:
+        hoverKnown_ = true;
+        hoverPosition_ = e.position;
+        break;
+      case Kind::Leave:
+        hoverKnown_ = false;
+        break;
       case Kind::Back: backThisFrame_ = true; break;
       case Kind::Pause:
       case Kind::Resume:
@@ -91,6 +119,9 @@ void Input::Dispatch(Scene& scene) {
         break;
     }
   }
+  // Every frame, not only when the pointer moves: what lies under a resting pointer
+  // changes when a popup opens or a screen changes. Nothing hovers while a press is held.
+  Hover(hoverKnown_ && !pressed_ ? scene.HitTest(hoverPosition_) : nullptr, hoverPosition_);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 // Pointer and app events. Backends (or tests) queue raw events; at the start of a frame
 // the queue is dispatched to the top-most node hit at the pointer: down, up, click
-// (down and up on the same node without a drag), drag begin / drag / drag end.
+// (down and up on the same node without a drag), drag begin / drag / drag end. A mouse
+// that moves with no button held hovers: the top-most node under it is marked hovered
+// (its button, and the link of its label under the pointer), again each frame, so the
+// mark follows a screen that changes under a resting pointer.
 // The back key, pause/resume and focus are reported to listeners.
 
 #include <functional>
@@ -20,6 +23,10 @@ class Input {
   void PointerDown(Vec2 position) { queue_.push_back({Kind::Down, position}); }
   void PointerMove(Vec2 position) { queue_.push_back({Kind::Move, position}); }
   void PointerUp(Vec2 position) { queue_.push_back({Kind::Up, position}); }
+  // A mouse moved with no button held; touch screens never send this.
+  void PointerHover(Vec2 position) { queue_.push_back({Kind::Hover, position}); }
+  // The pointer left the window: nothing is hovered.
+  void PointerLeave() { queue_.push_back({Kind::Leave, {}}); }
   void BackKey() { queue_.push_back({Kind::Back, {}}); }
   void Pause(bool paused) { queue_.push_back({paused ? Kind::Pause : Kind::Resume, {}}); }
   void Focus(bool focused) { queue_.push_back({focused ? Kind::FocusGained : Kind::FocusLost, {}}); }
@@ -41,18 +48,25 @@ class Input {
 
   // The node currently held down, if any.
   Node* Pressed() const { return pressed_; }
+  // The node the mouse pointer rests on, if any.
+  Node* Hovered() const { return hovered_; }
   // Forgets a node that is about to be removed.
   void Forget(const Node& node);
 
  private:
-  enum class Kind { Down, Move, Up, Back, Pause, Resume, FocusGained, FocusLost };
+  enum class Kind { Down, Move, Up, Hover, Leave, Back, Pause, Resume, FocusGained, FocusLost };
   struct Event {
     Kind kind;
     Vec2 position;
   };
   std::vector<Event> queue_;
   bool backThisFrame_ = false;
+  void Hover(Node* node, Vec2 position);
+
   Node* pressed_ = nullptr;
+  Node* hovered_ = nullptr;
+  bool hoverKnown_ = false;  // a mouse pointer is in the window, at hoverPosition_
+  Vec2 hoverPosition_;
   bool dragging_ = false;
   Vec2 pressPosition_;
   Vec2 lastPosition_;

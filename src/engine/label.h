@@ -26,6 +26,10 @@ struct Label {
   bool richText = false;
   bool raycastTarget = false;
   std::function<void(const std::string& linkId)> onLink;
+  // The link under a hovering mouse pointer (set by the input; empty when none) and the
+  // colour its words take meanwhile.
+  std::string hoveredLink;
+  Color linkHoverColor = Color::Hex("#FFB65C");
   // Where the links were laid out at the last render, in the node's local space.
   struct LinkArea {
     Rect area;

@@ -80,6 +80,7 @@ void LeaderboardOverlay::Show(const LeaderboardPage& page) {
   backdrop->rect = RectTransform::Stretch();
   backdrop->GetImage().color = Color::Hex("#020814").WithAlpha(0.72f);
   backdrop->GetButton().pressedDarken = 0;
+  backdrop->GetButton().hoverLighten = 0;
   backdrop->GetButton().onClick = [this] { Close(); };
 
   const size_t rows = std::max<size_t>(page.top.size(), 1);

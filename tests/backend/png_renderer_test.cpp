@@ -86,6 +86,65 @@ TEST(PressedButton, DarkensWhileHeldAndNotWhenSwitchedOff) {
   EXPECT_EQ(red(), idle);
 }
 
+// A link under a resting mouse pointer takes its label's hover colour.
+TEST(HoveredLink, TakesTheHoverColour) {
+  testing_support::World world;
+  auto& png = world.Runner().Renderer();
+  engine::Node* n = world.Root().CreateChild("Notice");
+  n->rect = engine::RectTransform::At({0, 0}, {360, 640}, {600, 120});
+  auto& label = n->GetLabel();
+  label.text = "<link=policy><color=#0000ff>MMMMMM</color></link>";
+  label.richText = true;
+  label.raycastTarget = true;
+  label.fontSize = 64;
+  label.onLink = [](const std::string&) {};
+  label.linkHoverColor = engine::Color::Hex("#ff0000");
+  auto reds = [&] {
+    int count = 0;
+    for (int x = 60; x < 660; x += 2)
+      for (int y = 590; y < 690; y += 2) count += ((png.PixelAt(x, y) >> 24) & 0xff) > 200 ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(png.Draw(world.Engine().scene)) << png.Error();
+  ASSERT_FALSE(label.linkAreas.empty());
+  EXPECT_EQ(reds(), 0);
+  world.Engine().input.PointerHover({360, 640});
+  world.Step();
+  ASSERT_EQ(label.hoveredLink, "policy");
+  ASSERT_TRUE(png.Draw(world.Engine().scene));
+  EXPECT_GT(reds(), 50);
+}
+
+// A mouse resting on a button lights it (a plain colour and a picture alike), and only
+// while it rests there.
+TEST(HoveredButton, LightsUpUnderAMousePointerAndNotOnceItLeaves) {
+  testing_support::World world;
+  auto& png = world.Runner().Renderer();
+  auto make = [&](const std::string& name, engine::Vec2 centre, const std::string& sprite) {
+    engine::Node* n = world.Root().CreateChild(name);
+    n->rect = engine::RectTransform::At({0, 0}, centre, {200, 100});
+    n->GetImage().color = engine::Color::Hex("#808080");
+    n->GetImage().sprite = sprite;
+    n->GetButton().hoverLighten = 0.5f;
+    return n;
+  };
+  make("Plain", {200, 640}, "");
+  make("Picture", {520, 640}, "button_secondary");
+  const auto green = [&](int x) { return (png.PixelAt(x, 640) >> 16) & 0xff; };
+  ASSERT_TRUE(png.Draw(world.Engine().scene)) << png.Error();
+  const unsigned plain = green(200), picture = green(520);
+  for (const auto& [x, before] : {std::pair{200, plain}, std::pair{520, picture}}) {
+    world.Engine().input.PointerHover({static_cast<float>(x), 640});
+    world.Step();
+    ASSERT_TRUE(png.Draw(world.Engine().scene));
+    EXPECT_GT(green(x), before + before / 5) << x;
+    world.Engine().input.PointerLeave();
+    world.Step();
+    ASSERT_TRUE(png.Draw(world.Engine().scene));
+    EXPECT_EQ(green(x), before) << x;
+  }
+}
+
 }  // namespace
 
 namespace {

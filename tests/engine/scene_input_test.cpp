@@ -180,4 +180,55 @@ TEST(SceneBookkeeping, PartsBuiltBeforeAttachingStillTickAndRemovedSubtreesStopC
   EXPECT_FALSE(engine.scene.Root().HasDestroyedBelow());
 }
 
+// A mouse resting on a button marks it hovered, and the link under it on a label; the
+// mark follows the pointer, goes while a press is held, when the pointer leaves the window
+// and with a node that is destroyed, and follows a scene that changes under a still pointer.
+TEST_F(SceneTest, AHoveringMouseMarksTheButtonAndTheLinkUnderIt) {
+  engine::Node* left = Box(root, "Left", {100, 100}, {100, 100});
+  engine::Node* right = Box(root, "Right", {300, 100}, {100, 100});
+  for (engine::Node* n : {left, right}) n->GetButton();
+  engine::Node* text = root.CreateChild("Text");
+  text->rect = engine::RectTransform::At({0, 0}, {200, 400}, {200, 100});
+  text->GetLabel().onLink = [](const std::string&) {};
+  text->GetLabel().raycastTarget = true;
+  // Where the renderer laid the link out, in the label's own space (origin at its centre).
+  text->GetLabel().linkAreas = {{{0, -20, 80, 40}, "policy"}};
+  auto hover = [&](engine::Vec2 p) {
+    engine.input.PointerHover(p);
+    engine.Frame(0.016f);
+  };
+  hover({100, 100});
+  EXPECT_EQ(engine.input.Hovered(), left);
+  EXPECT_TRUE(left->button()->hovered);
+  hover({300, 100});
+  EXPECT_FALSE(left->button()->hovered);
+  EXPECT_TRUE(right->button()->hovered);
+  // Held down, nothing hovers; once released, the button under the pointer does again.
+  engine.input.PointerDown({300, 100});
+  engine.Frame(0.016f);
+  EXPECT_FALSE(right->button()->hovered);
+  engine.input.PointerUp({300, 100});
+  engine.Frame(0.016f);
+  EXPECT_TRUE(right->button()->hovered);
+  // A popup opening under the still pointer takes the hover.
+  engine::Node* popup = Box(root, "Popup", {300, 100}, {120, 120});
+  popup->GetButton();
+  engine.Frame(0.016f);
+  EXPECT_FALSE(right->button()->hovered);
+  EXPECT_EQ(engine.input.Hovered(), popup);
+  popup->Destroy();
+  engine.Frame(0.016f);
+  EXPECT_TRUE(right->button()->hovered);
+  // The link of a label, only over its words.
+  hover({240, 400});
+  EXPECT_EQ(text->label()->hoveredLink, "policy");
+  hover({150, 400});
+  EXPECT_EQ(text->label()->hoveredLink, "");
+  hover({240, 400});
+  engine.input.PointerLeave();
+  engine.Frame(0.016f);
+  EXPECT_EQ(text->label()->hoveredLink, "");
+  EXPECT_EQ(engine.input.Hovered(), nullptr);
+}
+
 }  // namespace

@@ -171,7 +171,7 @@ void NodeRenderer::Radial(SDL_Texture* texture, const engine::Affine& toPixels, 
                      static_cast<int>(indices.size()));
 }
 
-void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed) {
+void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed, bool hovered) {
   const engine::Node& node = *item.node;
   const engine::Image& image = *node.image();
   if (node.mask() && !node.mask()->showMaskGraphic) return;
@@ -182,6 +182,11 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   if (pressed) {
     const float k = 1 - std::clamp(node.button()->pressedDarken, 0.0f, 1.0f);
     tint = {tint.r * k, tint.g * k, tint.b * k, tint.a};
+  }
+  if (hovered && image.sprite.empty()) {
+    // A plain colour lights up towards white; a picture is lit below, over itself.
+    const float k = std::clamp(node.button()->hoverLighten, 0.0f, 1.0f);
+    tint = {tint.r + (1 - tint.r) * k, tint.g + (1 - tint.g) * k, tint.b + (1 - tint.b) * k, tint.a};
   }
   SDL_Color color = ToSdl(tint, item.alpha);
   if (color.a == 0) return;
@@ -254,6 +259,14 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
     g.a = static_cast<Uint8>(g.a * std::clamp(image.greyOut, 0.0f, 1.0f));
     draw(greyTexture, g);
   }
+  if (hovered && texture) {
+    // Lit by adding the picture onto itself, faintly: a colour tint can only darken.
+    SDL_Color lit = color;
+    lit.a = static_cast<Uint8>(lit.a * std::clamp(node.button()->hoverLighten, 0.0f, 1.0f));
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    draw(texture, lit);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
 }
 
 void NodeRenderer::DrawHole(const engine::DrawItem& item, const Viewport& vp) {
@@ -322,7 +335,8 @@ void NodeRenderer::DrawItem(const engine::DrawItem& item, const Viewport& vp, co
   }
   SDL_RenderSetClipRect(renderer_, &clip);
   clipExact_ = true;
-  if (item.node->image()) DrawImage(item, vp, engine::DrawsHeld(item, pressed));
+  if (item.node->image())
+    DrawImage(item, vp, engine::DrawsHeld(item, pressed), engine::DrawsHovered(item, pressed));
   if (item.node->hole()) DrawHole(item, vp);
   if (item.node->label()) DrawLabel(item, vp);
   if (item.node->particles()) DrawParticles(item, vp);

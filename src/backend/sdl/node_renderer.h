@@ -93,7 +93,7 @@ class NodeRenderer {
 
   void BeginFrame(const Viewport& vp);
   void DrawItem(const engine::DrawItem& item, const Viewport& vp, const engine::Node* pressed, const SDL_Rect& area);
-  void DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed);
+  void DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed, bool hovered);
   void DrawLabel(const engine::DrawItem& item, const Viewport& vp);
   const LabelLayout* Layout(const engine::DrawItem& item, const Viewport& vp);
   void KeepLayouts(const std::vector<engine::DrawItem>& items);

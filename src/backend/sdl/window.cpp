@@ -161,7 +161,10 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
       break;
     case SDL_MOUSEMOTION:
       // Touch screens reach us as the mouse too (SDL's touch-to-mouse emulation).
-      if (e.motion.state & SDL_BUTTON_LMASK) input.PointerMove(ToCanvas(e.motion.x, e.motion.y));
+      if (e.motion.state & SDL_BUTTON_LMASK)
+        input.PointerMove(ToCanvas(e.motion.x, e.motion.y));
+      else if (e.motion.which != SDL_TOUCH_MOUSEID)  // a finger lifted does not hover
+        input.PointerHover(ToCanvas(e.motion.x, e.motion.y));
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
@@ -172,6 +175,7 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: input.Focus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: input.Focus(false); break;
+        case SDL_WINDOWEVENT_LEAVE: input.PointerLeave(); break;
         case SDL_WINDOWEVENT_MINIMIZED:
           minimised_ = true;
           input.Pause(true);
