@@ -42,7 +42,10 @@ OnlinePlay::OnlinePlay(engine::Engine& engine, MatchEngine& match, Economy& econ
   services_ = std::make_unique<GameServicesManager>(*this, client);
   match_.SetOnline(this);
   // Before the match tick, so a waiting attack starts in the frame its slot frees.
-  engine_.updates.Add(this, -1, [this](float) { FeedReceivedAttacks(); });
+  engine_.updates.Add(this, -1, [this](float) {
+    FeedReceivedAttacks();
+    if (rivalGoneAt_ >= 0) RivalGoneWhenPlayedOut();
+  });
   // After the match tick, as the controller's frame runs them.
   engine_.updates.Add(this, 1, [this](float) {
     if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::FindingMatch && !match_.CurrentMatch() &&
@@ -143,10 +146,34 @@ void OnlinePlay::RoomLeft() {
   }
 }
 
+bool OnlinePlay::RivalStillHeard() const {
+  if (!receivedAttacks_.empty() || match_.NextAttackInfo()) return true;
+  // The result here is known but not shown yet: the end window comes first.
+  return match_.IsMatchFinished() && !match_.ResultShown();
+}
+
+void OnlinePlay::RivalGoneWhenPlayedOut() {
+  constexpr double kLongestWait = 15;  // far more than any attack takes to play
+  if (!match_.CurrentMatch()) {
+    rivalGoneAt_ = -1;
+  } else if (!RivalStillHeard() || Now() - rivalGoneAt_ > kLongestWait) {
+    rivalGoneAt_ = -1;
+    RivalGone();
+  }
+}
+
 void OnlinePlay::RivalGone() {
   // A second report of the same departure finds the match gone already: the dialog and
   // its coins come once.
-  if (!match_.CurrentMatch()) return;
+  if (!match_.CurrentMatch() || rivalGoneAt_ >= 0) return;
+  // What the rival sent before it went is played here first. A device that lags behind
+  // (a stall, the two seconds a special attack waits) may still owe the rival's winning
+  // shot when the winner leaves: that is a defeat, not an opponent who left.
+  if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game && RivalStillHeard()) {
+    Log("RIVAL GONE: PLAYING WHAT IT SENT FIRST");
+    rivalGoneAt_ = Now();
+    return;
+  }
   const bool finished = match_.IsMatchFinished();
   match_.DropMatch();
   if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::Game) return;

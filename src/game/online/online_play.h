@@ -125,6 +125,10 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   void ResumeAfterPause();
   // Hands the next received attack to the match's slot once the previous one is over.
   void FeedReceivedAttacks();
+  // Attacks of the rival wait or are about to play here, or the end window is still to come.
+  bool RivalStillHeard() const;
+  // The rival-gone rule, once what the rival sent before it went has played here.
+  void RivalGoneWhenPlayedOut();
   void AddLeaderboardPoints(int points);
 
   engine::Engine& engine_;
@@ -137,6 +141,8 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   // next shot while this one still plays the previous (a late frame, a slow network): the
   // slot alone would let the newer replace the older, and the two devices' boards part.
   std::deque<Marivo_AttackInfo> receivedAttacks_;
+  // When the rival went while its attacks still played here; -1 when it has not.
+  double rivalGoneAt_ = -1;
   bool hasFocus_ = true;
 };
 

@@ -240,6 +240,27 @@ TEST_F(OnlinePlayTest, TheRivalsReplyToAMissCountsWhileTheMissStillPlaysHere) {
   EXPECT_FALSE(match()->myGrid_->At(3, 3).isRevealed) << "the attack during the hit was played";
 }
 
+TEST_F(OnlinePlayTest, ARivalWhoLeavesAfterItsWinningShotsHasWonAndNotLeft) {
+  MeetRival();
+  Handshake();
+  const int coins = game_.Economy().CoinAmount();
+  const RowCol water = RivalSquare(*match(), false);
+  gm().ClickOnSquare(water.row_, water.col_, false);
+  // The rival's device, ahead of this one, sinks the whole fleet and leaves at once.
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 10; ++col)
+      if (!match()->myGrid_->At(row, col).isEmpty_)
+        RivalSends(PacketData(Attack_Packet(Marivo_AttackInfo(Marivo_AttackType::BASIC, {{row, col}}))));
+  rival_->LeaveRoom();
+  ASSERT_TRUE(Until([&] { return gm().ResultShown(); }, 120)) << "the rival's shots were not all played";
+  Run(1);
+  EXPECT_FALSE(gm().YouWon());
+  EXPECT_TRUE(gm().LoseWindow().shown);
+  EXPECT_FALSE(online().opponentLeftShown);
+  EXPECT_FALSE(game_.PopupOpened());
+  EXPECT_LT(game_.Economy().CoinAmount(), coins + gm().coinsForWinning) << "paid as a win";
+}
+
 TEST_F(OnlinePlayTest, MessagesUpToTheSizeLimitAreSent) {
   MeetRival();
   Handshake();
@@ -282,7 +303,7 @@ TEST_F(OnlinePlayTest, ARivalWhoLeavesGivesTheWinWithItsCoinsAndPoints) {
   const int64_t score = StoredScore();
   rival_->LeaveRoom();
   ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 1));
-  EXPECT_FALSE(match()) << "the match is dropped at once";
+  EXPECT_FALSE(match()) << "the match is dropped at once: nothing of the rival was still to play";
   EXPECT_EQ(game_.Economy().CoinAmount(), coins + gm().coinsForWinning) << "paid before OK";
   const std::vector<engine::Node*> buttons = game_.FrontEnd().Dialog().Buttons();
   ASSERT_EQ(buttons.size(), 1u);
