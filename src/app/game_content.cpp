@@ -153,13 +153,13 @@ class Game final : public Content {
     }
     gm_->SetClients({&adNetwork_, analyticsClient_.get(), services_.get()});
     gm_->SetInternalTestSwitches(internalTest_, testShoot_);
+    gm_->SetOnlineMatchVariant(variant_);
     if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
       // A broken data file stops the game with the message that names it.
       std::fprintf(stderr, "marivo: %s\n", fatal.c_str());
       failed_ = true;
       return;
     }
-    gm_->Online().onlineMatchVariant = variant_;
     if (autoplay_ == "online") {
       // One match against whoever the search finds; the summary when it is over.
       autoplay_player_ = std::make_unique<Autoplay>(engine_, *gm_, *screen_, headless_ ? 0.4 : 0.7, Autoplay::Mode::Online);

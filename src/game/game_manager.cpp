@@ -7,6 +7,7 @@
 #include "game/analytics/consent_window.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/diagnostics/debug_controls.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/diagnostics/internal_test.h"
 #include "game/economy/economy.h"
@@ -36,6 +37,7 @@ GameManager::~GameManager() {
   launch_.reset();
   consent_.reset();
   if (infoMessage_) infoMessage_->Destroy();
+  debugControls_.reset();
   ads_.reset();
   engine_.scheduler.StopAll(this);
   if (match_) match_->SetScreenChanges(nullptr);
@@ -77,10 +79,24 @@ std::string GameManager::StartUp() {
   coachView_ = std::make_unique<CoachMarkView>(engine_, *coachMarks_, *match_);
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
-  online_ = std::make_unique<Marivo::OnlinePlay>(engine_, *match_, *economy_, *frontEnd_, clients_.gameServices);
+  StartOnlinePlay();
   InitMainMenu();
   StartServices();
   return {};
+}
+
+void GameManager::StartOnlinePlay() {
+  online_ = std::make_unique<Marivo::OnlinePlay>(engine_, *match_, *economy_, *frontEnd_, clients_.gameServices);
+  online_->onlineMatchVariant = match_->INTERNAL_TEST ? 511 : onlineMatchVariant_;
+  if (!match_->INTERNAL_TEST || DebugSystem::Instance == nullptr || !DebugSystem::Instance->activate) return;
+  OnlinePlay& online = *online_;
+  debugControls_ = std::make_unique<DebugControls>(
+      engine_, engine_.scene.Root(),
+      std::vector<DebugControls::Action>{{"ATTACK", [&online] { online.FakeReceiveAttackInfo(); }},
+                                         {"MATCH INFO", [&online] { online.FakeReceiveMatchInfo(); }},
+                                         {"GOT INFO", [&online] { online.FakeReceiveGotMatchInfo(); }},
+                                         {"ACK", [&online] { online.FakeReceiveACK(); }}},
+      [this] { return match_->CurrentMatch() != nullptr && ActiveLayer() == Marivo_Layer::Game; });
 }
 
 void GameManager::StartPreMatch() {
@@ -111,7 +127,6 @@ void GameManager::ApplyInternalTestSwitches() {
   }
   economy_->initialDefaultCoins = 1000000;
   if (m.TEST_SHOOT_ACTIVATED) m.turnTime = 0.1f;
-  // The online match variant of test builds (511) waits for matchmaking to exist.
   engine::Node* info = engine_.scene.Root().CreateChild("InfoMessage");
   info->rect = engine::RectTransform::At({0.5f, 0}, {0, 212}, {560, 48});
   info->overrideSorting = true;

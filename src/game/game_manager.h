@@ -47,6 +47,7 @@ namespace Marivo {
 class AdmobAdsManager;
 class AppOpenAdLoading;
 class AudioManager;
+class DebugControls;
 class Economy;
 class FirebaseManager;
 class GDPR;
@@ -97,6 +98,9 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   // The internal test switches as the scene sets them (INTERNAL_TEST, TEST_SHOOT_ACTIVATED);
   // read at start-up, and of no effect in a release build.
   void SetInternalTestSwitches(bool internalTest, bool testShoot);
+  // The quick-match variant as the scene sets it (0-511), before StartUp; internal test
+  // builds search with 511 whatever it is, so test devices meet only each other.
+  void SetOnlineMatchVariant(uint32_t variant) { onlineMatchVariant_ = variant; }
   // Null until start-up made them (and without an advertising SDK, for the ad manager).
   AdmobAdsManager* Ads() const { return ads_.get(); }
   GDPR* Consent() const { return consent_.get(); }
@@ -200,12 +204,17 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   // Listeners on the ad manager's events, dropped with the controller.
   std::vector<std::shared_ptr<void>> adListeners_;
   std::unique_ptr<Marivo::OnlinePlay> online_;  // made at start-up
+  uint32_t onlineMatchVariant_ = 0;
+  // The online injection controls: internal test builds with the debug console on.
+  std::unique_ptr<DebugControls> debugControls_;
   bool quitRequested_ = false;
 
   // Start-up of analytics, the ad manager, the launch screen and the consent window.
   void StartServices();
   void FitGameScreenAboveBanner();
   void ApplyInternalTestSwitches();
+  // Online play's start-up values, and the debug controls that go with it.
+  void StartOnlinePlay();
   engine::Node* infoMessage_ = nullptr;  // the test build's mark, when it is one
   float bannerBand_ = 0;  // canvas pixels the game screen leaves to the banner
 };

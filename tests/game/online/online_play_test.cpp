@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/board/fleet_codes.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/game_manager.h"
@@ -47,13 +48,16 @@ const std::vector<int32_t> kRivalFleet = {2466, 3331, 4344, 2201, 1295, 4215, 21
 
 class OnlinePlayTest : public ::testing::Test {
  protected:
-  OnlinePlayTest()
+  // `internalTest`: the game of an internal test build.
+  explicit OnlinePlayTest(bool internalTest = false)
       : world_(8),
         me_(services_, world_.Engine().mainThread, "Me"),
         game_(world_.Engine()),
         screen_(world_.Engine(), game_, world_.Root()) {
     game_.SetScreen(&screen_);
     game_.SetClients({nullptr, nullptr, &me_});
+    game_.SetInternalTestSwitches(internalTest, false);
+    game_.SetOnlineMatchVariant(21);
     EXPECT_EQ(game_.StartUp(), "");
     EXPECT_TRUE(Until([&] { return online().userScoreRetrieved; }, 2)) << "the game did not sign in";
   }
@@ -94,7 +98,7 @@ class OnlinePlayTest : public ::testing::Test {
     rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
     rival_->Initialize();
     ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
-    rival_->CreateQuickMatch({}, rivalListener_);
+    rival_->CreateQuickMatch({2, 2, online().onlineMatchVariant, 0}, rivalListener_);
     ASSERT_TRUE(Until([&] { return match() && game_.ActiveLayer() == Marivo_Layer::Game; }, 2));
     ASSERT_TRUE(match()->isOnline_ && !match()->isFakeOnline_);
     EXPECT_EQ(match()->rivalDisplayName_, "Rival");
@@ -380,7 +384,7 @@ TEST_F(OnlinePlayTest, ComingBackFromAPauseSearchesAgainInOneRequestOnly) {
   rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
   rival_->Initialize();
   ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
-  rival_->CreateQuickMatch({}, rivalListener_);
+  rival_->CreateQuickMatch({2, 2, online().onlineMatchVariant, 0}, rivalListener_);
   ASSERT_TRUE(Until([&] { return match() != nullptr; }, 2));
   EXPECT_EQ(services_.RoomCount(), 1u);
   EXPECT_EQ(services_.WaitingCount(), 0u);
@@ -407,6 +411,44 @@ TEST_F(OnlinePlayTest, CancellingTheSearchReturnsToTheMenuAndASecondPressIsIgnor
   EXPECT_FALSE(match());
   Run(gm().maxTimeToFindOnlineMatch + 1);
   EXPECT_FALSE(match()) << "a cancelled search never turns into a match";
+}
+
+// The debug controls come with the debug console (on in these tests) in internal test
+// builds only, which search with variant 511.
+class InternalTestOnlineTest : public OnlinePlayTest {
+ protected:
+  InternalTestOnlineTest() : OnlinePlayTest(true) {}
+};
+
+TEST_F(InternalTestOnlineTest, TheDebugControlsPlayTheRivalsPartOfTheHandshake) {
+  EXPECT_EQ(online().onlineMatchVariant, 511u);
+  engine::Node* controls = world_.Root().Find("DebugControls");
+  ASSERT_NE(controls, nullptr);
+  EXPECT_FALSE(controls->ActiveSelf()) << "nothing to inject into without a match";
+  // A rival of the same variant who never says a word: the controls say it instead.
+  Search();
+  rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
+  rival_->Initialize();
+  ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
+  rival_->CreateQuickMatch({2, 2, 511, 0}, rivalListener_);
+  ASSERT_TRUE(Until([&] { return match() && game_.ActiveLayer() == Marivo_Layer::Game; }, 2));
+  Run(0.1);
+  ASSERT_TRUE(controls->ActiveSelf());
+  world_.Press("DebugControls/Toggle");
+  for (const char* action : {"MATCH INFO", "GOT INFO", "ACK"})
+    world_.Press(std::string("DebugControls/Actions/") + action);
+  ASSERT_TRUE(Until([&] { return match()->status_ == MatchStatus::MY_TURN; }, 5)) << LogText();
+  world_.Screenshot("online-debug-controls");
+  EXPECT_EQ(FleetCodes(match()->rivalShips_), kRivalFleet) << "the injected fleet";
+  // An injected attack is refused on the local turn, as any would be; the sender is "0000".
+  world_.Press("DebugControls/Actions/ATTACK");
+  EXPECT_NE(LogText().find("[0000]: [ATTACK PACKET]"), std::string::npos);
+  EXPECT_FALSE(gm().NextAttackInfo());
+}
+
+TEST_F(OnlinePlayTest, WithoutAnInternalTestBuildThereAreNoDebugControls) {
+  EXPECT_EQ(world_.Root().Find("DebugControls"), nullptr);
+  EXPECT_EQ(online().onlineMatchVariant, 21u);
 }
 
 }  // namespace
