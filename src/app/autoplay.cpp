@@ -43,7 +43,11 @@ void Autoplay::VaryThinking(uint64_t seed, double maxSeconds) {
 }
 
 bool Autoplay::Finished() const {
-  if (mode_ == Mode::Online) return !matchSummary_.empty() && leaderboard_.has_value();
+  // Done once the result is on screen, as a player sees it, or the opponent-left dialog
+  // has been answered.
+  if (mode_ == Mode::Online)
+    return !matchSummary_.empty() && leaderboard_.has_value() &&
+           (opponentLeftPressed_ || gm_.MatchEngine().ResultShown());
   // A moment after the window opens, so that it has settled when the run stops.
   const Marivo::MatchEngine& m = gm_.MatchEngine();
   return m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0;
@@ -90,9 +94,10 @@ void Autoplay::WatchOnline() {
     if (!buttons.empty() && Press(buttons.front())) opponentLeftPressed_ = true;
     return;
   }
-  // Taken the moment the window opens: the rival's device may leave the room right after,
-  // and its going drops the match.
-  if (m.ResultShown() && m.CurrentMatch()) {
+  // Taken the moment the match is decided, while the match still holds both fleets: the
+  // rival's device may leave the room as soon as its end window opens, and its going drops
+  // the match here (once this end window is up too).
+  if (m.IsMatchFinished() && m.CurrentMatch()) {
     matchSummary_ = MatchSummary();
     AskLeaderboard();
   }
