@@ -127,7 +127,8 @@ std::string Resources::FileFault(const std::filesystem::path& path) {
   } else if (extension == ".wav") {
     if (WavLength(path.string()) <= 0) return name + " is not a WAV sound with audio in it";
   } else if (extension == ".ogg") {
-    if (head.compare(0, 4, "OggS") != 0) return name + " is not an Ogg sound";
+    // The game mixes PCM itself and decodes no compressed sound.
+    return name + " is an Ogg sound; the game plays WAV sounds only";
   }
   return {};
 }

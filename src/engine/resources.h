@@ -2,7 +2,8 @@
 // The game's shipped files, found by name under one assets folder:
 //   data/<name>.txt or data/<name>.csv   text resources ("AvatarsInfo", the text table, ...)
 //   art/<name>.svg or art/<name>.png     sprites, rasterised by the renderer at drawn size
-//   sound/<name>.wav or sound/<name>.ogg sound clips
+//   sound/<name>.wav                     sound clips (PCM; an .ogg is found only to be named
+//                                        as a sound the game cannot play)
 
 #include <filesystem>
 #include <optional>

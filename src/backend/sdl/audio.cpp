@@ -47,8 +47,6 @@ bool SoundMayExist() {
   return false;
 }
 
-int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
-
 }  // namespace
 
 class MixerAudio::Source final : public engine::AudioSource {
@@ -60,44 +58,43 @@ class MixerAudio::Source final : public engine::AudioSource {
     Stop();
     auto* clip = static_cast<const MixClip*>(clip_.get());
     if (!clip) return;
-    if (clip->music) {
-      // The one music stream: a newer track takes it over.
-      if (Mix_PlayMusic(clip->music, loop ? -1 : 1) != 0) return;
+    if (!clip->musicPath.empty()) {
+      // Opened here, off the device's thread; the one music stream: a newer track takes it over.
+      std::string error;
+      auto music = MusicStream::Open(clip->musicPath, error);
+      if (!music) return;
+      const Lock lock(owner_.device_);
+      owner_.mixer_.PlayMusic(std::move(music), volume_, loop);
       owner_.musicOwner_ = this;
-      Mix_VolumeMusic(ToMix(volume_));
       return;
     }
-    if (!clip->chunk) return;
-    channel_ = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
-    if (channel_ < 0) return;  // every channel busy: this sound is dropped
-    owner_.channelOwners_[channel_] = this;
-    Mix_Volume(channel_, ToMix(volume_));
+    const Lock lock(owner_.device_);
+    voice_ = owner_.mixer_.Play(clip->pcm, volume_, loop);  // every voice busy: this sound is dropped
   }
   void Stop() override {
+    const Lock lock(owner_.device_);
     if (OwnsMusic()) {
-      Mix_HaltMusic();
+      owner_.mixer_.StopMusic();
       owner_.musicOwner_ = nullptr;
     }
-    if (Owns()) Mix_HaltChannel(channel_);
-    channel_ = -1;
+    owner_.mixer_.Stop(voice_);
+    voice_ = {};
   }
-  bool IsPlaying() const override { return (OwnsMusic() && Mix_PlayingMusic()) || (Owns() && Mix_Playing(channel_)); }
+  bool IsPlaying() const override {
+    const Lock lock(owner_.device_);
+    return (OwnsMusic() && owner_.mixer_.MusicPlaying()) || owner_.mixer_.Playing(voice_);
+  }
   void SetVolume(float volume) override {
     volume_ = volume;
-    if (OwnsMusic()) Mix_VolumeMusic(ToMix(volume));
-    if (Owns()) Mix_Volume(channel_, ToMix(volume));
+    const Lock lock(owner_.device_);
+    if (OwnsMusic()) owner_.mixer_.SetMusicVolume(volume);
+    owner_.mixer_.SetVolume(voice_, volume);
   }
 
  private:
-  // A channel is ours only until another source starts on it.
-  bool Owns() const {
-    if (channel_ < 0) return false;
-    auto it = owner_.channelOwners_.find(channel_);
-    return it != owner_.channelOwners_.end() && it->second == this;
-  }
   bool OwnsMusic() const { return owner_.musicOwner_ == this; }
   MixerAudio& owner_;
-  int channel_ = -1;
+  Mixer::Voice voice_;  // names nothing once another sound took the voice over
 };
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(const engine::Resources& resources, std::string& error) {
@@ -112,28 +109,34 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(const engine::Resources& resources,
     error = std::string("no sound device: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    error = std::string("cannot open the sound device: ") + Mix_GetError();
+  std::unique_ptr<MixerAudio> audio(new MixerAudio(resources));
+  SDL_AudioSpec want{};
+  want.freq = Mixer::kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;  // about 23 ms a buffer
+  want.callback = Fill;
+  want.userdata = audio.get();
+  SDL_AudioSpec have{};
+  // Exactly this format: SDL converts the mix to whatever the device wants.
+  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audio->device_ == 0) {
+    error = std::string("cannot open the sound device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(32);
-  std::unique_ptr<MixerAudio> audio(new MixerAudio(resources));
-  Uint16 format = 0;
-  Mix_QuerySpec(&audio->frequency_, &format, &audio->channels_);
-  audio->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+  SDL_PauseAudioDevice(audio->device_, 0);
   return audio;
 }
 
 MixerAudio::~MixerAudio() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [name, clip] : clips_) {
-    if (clip->chunk) Mix_FreeChunk(clip->chunk);
-    if (clip->music) Mix_FreeMusic(clip->music);
-  }
-  Mix_CloseAudio();
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudio::Fill(void* self, Uint8* out, int bytes) {
+  constexpr int kFrameBytes = 2 * static_cast<int>(sizeof(int16_t));
+  static_cast<MixerAudio*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(out), bytes / kFrameBytes);
 }
 
 std::shared_ptr<const engine::AudioClip> MixerAudio::Clip(const std::string& name) {
@@ -142,16 +145,16 @@ std::shared_ptr<const engine::AudioClip> MixerAudio::Clip(const std::string& nam
   if (!path) return nullptr;
   auto clip = std::make_shared<MixClip>();
   clip->name = name;
-  // A WAV's header gives its length without decoding it.
+  // A WAV's header gives its length without reading it.
   const double length = engine::WavLength(path->string());
   if (length >= kStreamSeconds) {
-    clip->music = Mix_LoadMUS(path->c_str());
-    if (!clip->music) return nullptr;
+    clip->musicPath = path->string();
     clip->length = length;
   } else {
-    clip->chunk = Mix_LoadWAV(path->c_str());
-    if (!clip->chunk) return nullptr;
-    clip->length = static_cast<double>(clip->chunk->alen) / (frequency_ * channels_ * bytesPerSample_);
+    std::string error;
+    clip->pcm = LoadClip(path->string(), error);
+    if (!clip->pcm) return nullptr;
+    clip->length = static_cast<double>(clip->pcm->Frames()) / Mixer::kRate;
   }
   clips_[name] = clip;
   return clip;

@@ -1,13 +1,15 @@
 #pragma once
-// Sound through SDL_mixer on the system's sound device. Short clips are decoded once into
-// memory; long ones (music) stream from their file, one at a time, as SDL_mixer's music.
+// Sound on the system's sound device through SDL's audio, mixed by the game itself
+// (backend/sdl/mixer.h). Short clips are read once into memory, at the game's mixing
+// rate, as their files hold them; long ones (music) stream from their file, one at a time.
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "backend/sdl/mixer.h"
 #include "engine/audio.h"
 
 namespace engine {
@@ -35,17 +37,24 @@ class MixerAudio final : public engine::AudioSystem {
  private:
   class Source;
   struct MixClip : engine::AudioClip {
-    Mix_Chunk* chunk = nullptr;
-    Mix_Music* music = nullptr;
+    std::shared_ptr<const PcmClip> pcm;
+    std::string musicPath;  // streamed from there instead
   };
   explicit MixerAudio(const engine::Resources& resources) : resources_(resources) {}
+  // Fills the device's buffer; on the device's thread.
+  static void Fill(void* self, Uint8* out, int bytes);
+  // Keeps the device's thread out of the mixer for the life of the object.
+  struct Lock {
+    explicit Lock(SDL_AudioDeviceID device) : device(device) { SDL_LockAudioDevice(device); }
+    ~Lock() { SDL_UnlockAudioDevice(device); }
+    SDL_AudioDeviceID device;
+  };
+
   const engine::Resources& resources_;
   std::map<std::string, std::shared_ptr<MixClip>> clips_;
-  std::map<int, const Source*> channelOwners_;
+  Mixer mixer_;
+  SDL_AudioDeviceID device_ = 0;
   const Source* musicOwner_ = nullptr;  // the source whose clip plays as the music stream
-  int frequency_ = 44100;
-  int channels_ = 2;
-  int bytesPerSample_ = 2;
 };
 
 }  // namespace sdl
