@@ -153,7 +153,13 @@ bool OnlinePlay::RivalStillHeard() const {
 }
 
 void OnlinePlay::RivalGoneWhenPlayedOut() {
-  constexpr double kLongestWait = 15;  // far more than any attack takes to play
+  // Far more than any one attack takes to play: a device that waits this long with none
+  // of the rival's attacks played is not going to play them.
+  constexpr double kLongestWait = 15;
+  if (const int played = match_.Stats().shotsByRival; played != rivalShotsPlayed_) {
+    rivalShotsPlayed_ = played;
+    rivalGoneAt_ = Now();
+  }
   if (!match_.CurrentMatch()) {
     rivalGoneAt_ = -1;
   } else if (!RivalStillHeard() || Now() - rivalGoneAt_ > kLongestWait) {
@@ -172,6 +178,7 @@ void OnlinePlay::RivalGone() {
   if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game && RivalStillHeard()) {
     Log("RIVAL GONE: PLAYING WHAT IT SENT FIRST");
     rivalGoneAt_ = Now();
+    rivalShotsPlayed_ = match_.Stats().shotsByRival;
     return;
   }
   const bool finished = match_.IsMatchFinished();

@@ -141,8 +141,10 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   // next shot while this one still plays the previous (a late frame, a slow network): the
   // slot alone would let the newer replace the older, and the two devices' boards part.
   std::deque<Marivo_AttackInfo> receivedAttacks_;
-  // When the rival went while its attacks still played here; -1 when it has not.
+  // When the rival went while its attacks still played here, or when the last of them
+  // played since; -1 when it has not gone.
   double rivalGoneAt_ = -1;
+  int rivalShotsPlayed_ = 0;
   bool hasFocus_ = true;
 };
 
