@@ -73,8 +73,9 @@ uint64_t DrawSignature(const DrawItem& item, const Node* pressed) {
   if (const Label* label = node.label()) {
     AddLabel(h, *label);
     // Drawn, not laid out: a lit link changes the colour of its words only.
-    h.Add(label->hoveredLink);
-    if (!label->hoveredLink.empty()) h.Add(label->linkHoverColor);
+    const bool lit = label->doesColorChangeOnHover && !label->hoveredLink.empty();
+    if (lit) h.Add(label->hoveredLink);
+    if (lit) h.Add(label->hoverColor);
   }
   if (const Hole* hole = node.hole()) {
     h.Add(hole->color);

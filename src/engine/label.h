@@ -26,10 +26,11 @@ struct Label {
   bool richText = false;
   bool raycastTarget = false;
   std::function<void(const std::string& linkId)> onLink;
-  // The link under a hovering mouse pointer (set by the input; empty when none) and the
-  // colour its words take meanwhile.
+  // The link under a hovering mouse pointer (set by the input; empty when none); with
+  // doesColorChangeOnHover its words take hoverColor meanwhile.
   std::string hoveredLink;
-  Color linkHoverColor = Color::Hex("#FFB65C");
+  bool doesColorChangeOnHover = false;
+  Color hoverColor = Color::Hex("#FFB65C");
   // Where the links were laid out at the last render, in the node's local space.
   struct LinkArea {
     Rect area;

@@ -98,7 +98,8 @@ TEST(HoveredLink, TakesTheHoverColour) {
   label.raycastTarget = true;
   label.fontSize = 64;
   label.onLink = [](const std::string&) {};
-  label.linkHoverColor = engine::Color::Hex("#ff0000");
+  label.doesColorChangeOnHover = true;
+  label.hoverColor = engine::Color::Hex("#ff0000");
   auto reds = [&] {
     int count = 0;
     for (int x = 60; x < 660; x += 2)

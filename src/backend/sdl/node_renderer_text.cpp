@@ -170,9 +170,9 @@ void NodeRenderer::DrawLabel(const engine::DrawItem& item, const Viewport& vp) {
         const float x = word.x, y = word.y, w = word.w, h = word.h;
         const SDL_FPoint corners[4] = {P(toPixels.Apply({x, y})), P(toPixels.Apply({x + w, y})),
                                        P(toPixels.Apply({x + w, y + h})), P(toPixels.Apply({x, y + h}))};
-        const bool lit = !word.link.empty() && word.link == label.hoveredLink;
+        const bool lit = label.doesColorChangeOnHover && !word.link.empty() && word.link == label.hoveredLink;
         Quad(t->texture, corners, 0, 0, 1, 1,
-             ToSdl(lit ? label.linkHoverColor.WithAlpha(word.color.a) : word.color, item.alpha * label.color.a));
+             ToSdl(lit ? label.hoverColor.WithAlpha(word.color.a) : word.color, item.alpha * label.color.a));
       }
     }
     if (!word.link.empty()) label.linkAreas.push_back({{word.x, word.y, word.advance, word.lineHeight}, word.link});

@@ -109,7 +109,8 @@ GDPR::GDPR(engine::Node& parent, engine::PreferencesStore& preferences, engine::
   // A tap on the link opens its target with the system's link handler; under a mouse
   // pointer the link lights up, so it reads as something to press.
   label.onLink = [this](const std::string& target) { system_.OpenLink(target); };
-  label.linkHoverColor = engine::Color::Hex("#B8E2FF");
+  label.doesColorChangeOnHover = true;
+  label.hoverColor = engine::Color::Hex("#B8E2FF");
 
   engine::Node* accept = Child(*GDPRWindow, "Accept", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -44}, {400, 112}});
   accept->GetImage().sprite = "button_primary";

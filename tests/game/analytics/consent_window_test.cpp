@@ -97,6 +97,13 @@ TEST_F(ConsentTest, TheLinkOpensThePrivacyPage) {
   const auto& links = world_.Get("GDPR/Window/Text").label()->linkAreas;
   ASSERT_FALSE(links.empty());
   EXPECT_EQ(links.front().id, "https://marivo.example/privacy");
+  // A mouse resting on the link lights it: the notice's label asks for the hover colour.
+  engine::Node& text = world_.Get("GDPR/Window/Text");
+  EXPECT_TRUE(text.label()->doesColorChangeOnHover);
+  const engine::Rect area = links.front().area;
+  world_.Engine().input.PointerHover(text.WorldTransform().Apply({area.x + area.w / 2, area.y + area.h / 2}));
+  world_.Step();
+  EXPECT_EQ(text.label()->hoveredLink, "https://marivo.example/privacy");
   gdpr->OpenPrivacyPolicy();
   EXPECT_EQ(System().lastLink, "https://marivo.example/privacy");
 }
