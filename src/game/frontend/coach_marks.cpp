@@ -159,6 +159,8 @@ void CoachMarkView::OfferWhatIsReached() {
     tappedBeforeTurn_ = match ? TappedShots() : 0;
     return;
   }
+  // Aiming a power-up follows the power-up tip.
+  if (match_.PowerUpAttack()) marks_.Dismiss(CoachTip::PowerUps);
   if (!match_.GameLayerShown() || match_.IsMatchFinished() || match_.PowerUpAttack()) return;
   // Asked for even when the turn's shot is already on its way: the board takes a tap in
   // the turn's first frame, before this has run.
@@ -217,9 +219,10 @@ bool CoachMarkView::Place(CoachTip tip) {
     target = tip == CoachTip::Random ? "PreMatch/Random" : tip == CoachTip::Ready ? "PreMatch/Ready" : "PreMatch/Board";
   } else {
     // Only in the player's own turn: the rival's turn hides the HUD the tips point at.
+    // Nor while a power-up is aimed: the aiming view is the whole screen, with its own hint.
     const MarivoMatch* match = match_.CurrentMatch();
     if (!front("GameScreen") || !match_.GameLayerShown() || match_.ResultShown() || !match ||
-        match->status_ != MatchStatus::MY_TURN)
+        match->status_ != MatchStatus::MY_TURN || match_.PowerUpAttack())
       return false;
     // Over the small board and the turn's status, clear of the big board's squares and
     // above the leave button.

@@ -73,6 +73,10 @@ TEST_F(AimingScreenTest, EachPowerUpIsAimedThroughTheCurtainAndFiredByItsConfirm
   for (int i = 0; i < rivalButtons->ChildCount(); ++i) EXPECT_FALSE(rivalButtons->Child(i)->button());
 
   Aim(1);  // the atomic bomb
+  // The first-match tips stand aside while a power-up is aimed, and aiming one follows
+  // the power-up tip.
+  EXPECT_FALSE(world_.Get("CoachMarks").ActiveSelf());
+  EXPECT_TRUE(game_.Coach().WasShown(CoachTip::PowerUps));
   EXPECT_TRUE(world_.Get("GameScreen/PowerUpCurtain").ActiveInHierarchy());
   EXPECT_TRUE(world_.Get("GameScreen/PowerUpCurtain/AtomicOverlay").ActiveInHierarchy());
   world_.Screenshot("aim_atomic");
