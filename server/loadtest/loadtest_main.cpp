@@ -8,8 +8,9 @@
 // it, and seats the two players of every room on different nodes, so every message
 // crosses from one node to another.
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -388,27 +389,36 @@ struct Node {
   FILE* log = nullptr;
 };
 
-// Starts `args`; with `log`, the child's stderr comes back through it.
+// Starts `args`; with `log`, the child's stderr comes back through it. The child dies with
+// this program, however it ends, and never holds its stdout: a load test that crashes or
+// is killed leaves no server running and no caller waiting on that output.
 pid_t Spawn(std::vector<std::string> args, FILE** log) {
   int err[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (log) {
-    if (pipe(err) != 0) return -1;
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-  }
+  if (log && pipe2(err, O_CLOEXEC) != 0) return -1;
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+    }
+    if (log) dup2(err[1], 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
   if (log) {
     close(err[1]);
-    *log = fdopen(err[0], "r");
+    *log = pid > 0 ? fdopen(err[0], "r") : nullptr;
+    if (pid < 0) close(err[0]);
   }
-  return pid;
+  return pid < 0 ? -1 : pid;
 }
 
 uint16_t FreeLoopbackPort() {
