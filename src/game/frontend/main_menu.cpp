@@ -60,9 +60,10 @@ void MainMenu::BuildMainMenu(Node& parent) {
              [this] { PressButtonPractice(); }, 40);
   ui::Button(*buttons, "Online", "button_secondary", {360, 956}, {540, 112}, "menu_online",
              [this] { PressButtonPlayOnline(); }, 40);
-  ui::Button(*buttons, "Leaderboard", "button_secondary", {204, 1096}, {312, 104}, "menu_leaderboard",
+  // Tall enough for a label on two lines ("Papan Peringkat").
+  ui::Button(*buttons, "Leaderboard", "button_secondary", {204, 1102}, {312, 116}, "menu_leaderboard",
              [this] { PressLeaderboard(); }, 30);
-  ui::Button(*buttons, "Shop", "button_secondary", {516, 1096}, {312, 104}, "menu_shop", [this] { PressShop(); },
+  ui::Button(*buttons, "Shop", "button_secondary", {516, 1102}, {312, 116}, "menu_shop", [this] { PressShop(); },
              30);
 }
 

@@ -224,8 +224,11 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   }
   SetSwap(0);
 
-  statusLabel_ = Text(*root_, "Status", "", {528, 1010}, {336, 56}, 34, true, kFoam);
-  hintLabel_ = Text(*root_, "Hint", "", {528, 1064}, {336, 40}, 22, false, kSky);
+  // Two lines where a language needs them ("Tocca all'avversario" does not fit beside the
+  // small board on one), and the rival's name under it at the game's smallest size.
+  statusLabel_ = Text(*root_, "Status", "", {528, 1016}, {336, 88}, 32, true, kFoam);
+  statusLabel_->GetLabel().wrap = true;
+  hintLabel_ = Text(*root_, "Hint", "", {528, 1090}, {336, 36}, 28, false, kSky);
   turnBanner_ = Image(*root_, "TurnBanner", "", {360, 596}, {720, 120}, {0.02f, 0.05f, 0.1f, 0.7f});
   Text(*turnBanner_, "Text", "", {360, 60}, {700, 90}, 56, true, kFoam);
   turnBanner_->overrideSorting = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "backend/headless/png_renderer.h"
 #include "engine/draw_signature.h"
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
@@ -193,6 +194,47 @@ TEST_F(GameScreenTest, ASunkShipStaysOnBothBoardsAsADarkSilhouette) {
     dots += s.isSurrounding ? 1 : 0;
   }
   EXPECT_GT(dots, 0);
+}
+
+// The rival's turn has the longest texts of the screen ("Tocca all'avversario"): in every
+// language they stay inside their boxes, on the turn-change banner and under the small board.
+TEST_F(GameScreenTest, TheRivalsTurnFitsInEveryLanguage) {
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->rivalsGrid_; }, 5));
+  auto& png = world_.Runner().Renderer();
+  auto overflows = [&](const std::string& when) {
+    std::vector<std::string> found;
+    for (LanguageCode language : kAllLanguages) {
+      game_.SetLanguage(language);
+      world_.Step();
+      EXPECT_TRUE(png.Draw(world_.Engine().scene)) << png.Error();
+      for (const auto& overflow : png.LabelOverflows())
+        found.push_back(when + " " + LanguageCodeName(language) + ": " + overflow);
+    }
+    game_.SetLanguage(LanguageCode::EN);
+    world_.Step();
+    return found;
+  };
+  // Misses until the rival plays; then the banner of the change back, and the rival's turn.
+  for (const RowCol& rc : RivalSquares(false)) {
+    if (gm_.CurrentMatch()->status_ == MatchStatus::OTHERS_TURN) break;
+    if (MyTurnAcceptsClicks()) world_.Press(CellPath(true, rc));
+    world_.Advance(0.2);
+  }
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.CurrentMatch()->status_ == MatchStatus::OTHERS_TURN; }, 30));
+  std::vector<std::string> found = overflows("rival's turn");
+  game_.SetLanguage(LanguageCode::IT);
+  world_.Step();
+  world_.Screenshot("match_rival_turn_it");
+  game_.SetLanguage(LanguageCode::EN);
+  world_.Step();
+  EXPECT_EQ(world_.Get("GameScreen/Status").label()->text, game_.Economy().Text("hud_rival_turn"));
+  engine::Node& banner = world_.Get("GameScreen/TurnBanner");
+  banner.groupAlpha = 1;  // as the turn change shows it
+  banner.SetActive(true);
+  for (const auto& f : overflows("banner")) found.push_back(f);
+  std::string all;
+  for (const auto& f : found) all += f + "\n";
+  EXPECT_TRUE(found.empty()) << all;
 }
 
 TEST_F(GameScreenTest, TheRivalsShipsStayHiddenAndMineShowWithShadows) {
