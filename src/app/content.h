@@ -19,6 +19,9 @@ class Content {
   // True when the run has nothing more to do (an automatic match that ended).
   virtual bool Finished() const { return false; }
   virtual int ExitCode() const { return 0; }
+  // True when the run cannot go on at all (a broken install): the window closes at once,
+  // before it is ever shown, whatever --at says. May wait for the start-up checks.
+  virtual bool Failed() { return false; }
   // The text of `key` in the player's language; `fallback` where there is no text table.
   virtual std::string TextOf(const std::string& /*key*/, const std::string& fallback) { return fallback; }
 };

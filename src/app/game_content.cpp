@@ -82,7 +82,8 @@ class Game final : public Content {
         return;
       }
     } else {
-      // The window's first frame does not wait for it; the game opens only once it passed.
+      // The window's first frame does not wait for it; the window is shown, and the game
+      // opens, only once it passed.
       assetCheck_ =
           std::async(std::launch::async, [&resources = *engine.resources] { return CheckGameAssets(resources); });
     }
@@ -108,6 +109,10 @@ class Game final : public Content {
   }
   int ExitCode() const override {
     return failed_ || (walk_ && !walk_->Consistent()) || (autoplay_player_ && autoplay_player_->GaveUp()) ? 1 : 0;
+  }
+  bool Failed() override {
+    AssetCheckDone(true);
+    return failed_;
   }
   std::string TextOf(const std::string& key, const std::string& fallback) override {
     return failed_ || !gm_ ? fallback : gm_->Economy().Text(key);

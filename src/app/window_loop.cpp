@@ -27,8 +27,9 @@ int RunWindowFrames(engine::Engine& engine, sdl::Window& window, Content& conten
       window.Draw(pacer.Items(), engine.input.Pressed());
       pacer.Drawn();
       if (window.WantsRedraw()) pacer.Invalidate();
-      if (!window.Shown()) window.Show();  // with its first picture, never empty
+      if (!window.Shown() && !content.Failed()) window.Show();  // with its first picture, never empty
     }
+    if (content.Failed()) break;
     if (timed && now >= options.at) {
       if (!options.screenshot.empty()) {
         headless::PngRenderer png(*engine.resources);

@@ -29,10 +29,13 @@ uint64_t Fnv(uint64_t hash, const void* data, size_t size) {
   return hash;
 }
 
-// What decides the pixels: the picture's bytes, its size and the rasteriser that made it.
+// What decides the pixels: the picture's bytes, its size, the rasteriser that made it and
+// SDL, which converts its pixels.
 uint64_t KeyOf(std::string_view source, int w, int h) {
   const SDL_version* image = IMG_Linked_Version();
-  const int fields[] = {w, h, image->major, image->minor, image->patch};
+  SDL_version sdl;
+  SDL_GetVersion(&sdl);
+  const int fields[] = {w, h, image->major, image->minor, image->patch, sdl.major, sdl.minor, sdl.patch};
   return Fnv(Fnv(14695981039346656037ull, source.data(), source.size()), fields, sizeof fields);
 }
 
