@@ -139,14 +139,19 @@ Hub::Connection* Hub::Find(uint64_t id) {
   return found == connections_.end() ? nullptr : found->second.get();
 }
 
-Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
-  std::lock_guard lock(mutex_);
-  Connection* c = Find(id);
+std::optional<Verdict> Hub::Admit(Connection* c, SteadyTime now) {
   if (!c) return Verdict::Close(CloseCode::Normal, "gone");
   if (!c->messages.Take(now)) {
     LogLine("closed " + c->peer->Address() + ": message rate limit");
     return Verdict::Close(CloseCode::Policy, "message rate limit");
   }
+  return std::nullopt;
+}
+
+Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
+  std::lock_guard lock(mutex_);
+  Connection* c = Find(id);
+  if (auto refused = Admit(c, now)) return *refused;
   if (draining_) return Verdict::Keep();
   const json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return Malformed("not a JSON object");
@@ -166,11 +171,7 @@ Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
 Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
   std::lock_guard lock(mutex_);
   Connection* c = Find(id);
-  if (!c) return Verdict::Close(CloseCode::Normal, "gone");
-  if (!c->messages.Take(now)) {
-    LogLine("closed " + c->peer->Address() + ": message rate limit");
-    return Verdict::Close(CloseCode::Policy, "message rate limit");
-  }
+  if (auto refused = Admit(c, now)) return *refused;
   if (c->version == 0) return Verdict::Close(CloseCode::Policy, "hello first");
   const auto relay = protocol::DecodeRelayFrame(frame);
   if (!relay) return Malformed("bad relay frame");

@@ -112,6 +112,10 @@ class Hub final : private ClusterHooks {
   // Enters the room `members` describe, as the member held by `c`.
   void EnterRoom(Connection& c, const std::string& room, const std::vector<RoomMember>& members);
   Connection* Find(uint64_t id);
+  // Why a frame is refused before it is read: its connection is gone, or it came past the
+  // connection's message rate (every frame counts, whatever it holds). Nothing when it may
+  // be read.
+  std::optional<Verdict> Admit(Connection* c, SteadyTime now);
   // Runs `then` under the lock on the connection, if it is still there.
   void Resume(uint64_t id, const std::function<void(Connection&)>& then);
   void StorageFailed(Connection& c, const nlohmann::json& request, const std::string& error);
