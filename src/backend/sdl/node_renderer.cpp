@@ -132,6 +132,20 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
   return stored->texture ? stored : nullptr;
 }
 
+const Texture* NodeRenderer::NearSprite(const std::string& name, int w, int h, bool grey) {
+  // The smallest one made at least as large, up to twice the size and of the same shape:
+  // shrunk on the fly it looks right in motion, and a board that pans or grows does not
+  // rasterise its pictures again at every size it passes through.
+  auto fits = [&](const SpriteKey& key) {
+    const auto& [keyName, kw, kh, keyGrey] = key;
+    const long long skew = static_cast<long long>(kw) * h - static_cast<long long>(kh) * w;
+    return keyGrey == grey && kh >= h && kh <= 2 * h && std::llabs(skew) * 20 <= static_cast<long long>(kw) * h;
+  };
+  auto past = [&](const SpriteKey& key) { return std::get<0>(key) != name || std::get<1>(key) > 2 * w; };
+  if (const Texture* near = sprites_.FindFrom(SpriteKey{name, w, 0, false}, fits, past)) return near;
+  return Sprite(name, w, h, grey);
+}
+
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
                         SDL_Color color) {
   const SDL_Vertex vertices[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
@@ -195,8 +209,10 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   if (!image.sprite.empty()) {
     const engine::Vec2 s = toPixels.ScaleFactors();
     int w = Quantise(r.w * s.x), h = Quantise(r.h * s.y);
-    if (exactSizes_ && roughSize_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
-      // Its size is moving: the nearest 8-pixel size until it rests, then the exact one.
+    const bool moving = exactSizes_ && roughSize_;
+    if (moving) {
+      // It may be moving: a picture made before at a size near this one serves until it
+      // rests, then it is drawn at its own size.
       rough_.push_back(item.node);
     } else if (exactSizes_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
       // The size the upright copy lands on, so that it is copied pixel for pixel.
@@ -206,7 +222,7 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
         h = std::min(2048, static_cast<int>(p1.y - p0.y));
       }
     }
-    const Texture* t = Sprite(image.sprite, w, h, false);
+    const Texture* t = moving ? NearSprite(image.sprite, w, h, false) : Sprite(image.sprite, w, h, false);
     if (!t) return;  // a missing sprite draws nothing rather than a wrong box
     if (image.preserveAspect && t->w > 0 && t->h > 0) {
       // SVGs rasterise with their own aspect: fit that inside the rectangle, centred.
@@ -216,7 +232,8 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
     }
     texture = t->texture;
     if (image.greyOut > 0) {
-      if (const Texture* g = Sprite(image.sprite, w, h, true)) greyTexture = g->texture;
+      if (const Texture* g = moving ? NearSprite(image.sprite, w, h, true) : Sprite(image.sprite, w, h, true))
+        greyTexture = g->texture;
     }
   }
   auto draw = [&](SDL_Texture* tex, SDL_Color c) {

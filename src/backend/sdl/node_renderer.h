@@ -105,6 +105,8 @@ class NodeRenderer {
   void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
               bool clockwise, SDL_Color color);
   const Texture* Sprite(const std::string& name, int w, int h, bool grey);
+  // For a picture in motion: one already made at a size near w x h, else Sprite().
+  const Texture* NearSprite(const std::string& name, int w, int h, bool grey);
   // The font at that size; valid until the next call for the same weight.
   TTF_Font* Font(int pixelSize, bool bold);
   const Texture* Text(const std::string& text, int pixelSize, bool bold);

@@ -68,6 +68,21 @@ class TextureCache {
   // Bytes of lasting and of transient textures.
   size_t Bytes() const { return pools_[0].bytes; }
   size_t TransientBytes() const { return pools_[1].bytes; }
+  // The stored entry nearest after `from` in key order that `fits`, marked as used in
+  // this frame; `fits` answers for each entry from `from` on, and the search ends where
+  // `stop` holds. A transient entry stays transient.
+  template <typename Fits, typename Stop>
+  const Texture* FindFrom(const Key& from, Fits fits, Stop stop) {
+    for (auto it = entries_.lower_bound(from); it != entries_.end() && !stop(it->first); ++it) {
+      Entry& entry = it->second;
+      if (!entry.texture.texture || !fits(it->first)) continue;
+      Pool& pool = pools_[entry.transient];
+      pool.order.splice(pool.order.end(), pool.order, entry.use);
+      entry.frame = frame_;
+      return &entry.texture;
+    }
+    return nullptr;
+  }
 
  private:
   struct Pool {
