@@ -62,6 +62,7 @@ uint64_t DrawSignature(const DrawItem& item, const Node* pressed) {
   h.Add(item.clipped);
   if (item.clipped) h.Add(item.clip);
   h.Add(item.local);
+  h.Add(item.layer != nullptr);  // drawn with its layer's picture, or by itself
   if (const Mask* mask = node.mask()) h.Add(mask->showMaskGraphic);
   if (const Image* image = node.image()) {
     AddImage(h, *image);

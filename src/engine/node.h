@@ -99,6 +99,13 @@ class Node {
   int sortingOrder = 0;
   // Multiplies the alpha of this node's subtree.
   float groupAlpha = 1.0f;
+  // How the renderer may draw the subtree. Cached: the node and its descendants, all but
+  // those set Apart, are drawn as one picture that the renderer keeps while only this
+  // node's placement and alpha change, for a group moved whole (a board that pans or
+  // shakes); kept at the node's own units on the canvas, so shrunk or grown when drawn.
+  // Apart: this subtree is drawn by itself. Inherit: as the parent.
+  enum class Layering { Inherit, Cached, Apart };
+  Layering layering = Layering::Inherit;
 
   // Size in the parent's space and the transform from this node's local space (origin at
   // its pivot) to canvas space. Valid for the current tree; cheap enough to call per frame.

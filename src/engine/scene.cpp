@@ -25,26 +25,48 @@ bool TakesPointer(const Node& n) {
 
 bool IsHandler(const Node& n) { return n.button() || n.pointer.Any() || (n.label() && n.label()->onLink); }
 
+// The cached layer a walk is in: its node, placement and alpha, and the walk's place and
+// alpha within it.
+struct LayerWalk {
+  const Node* node = nullptr;
+  Affine world;
+  float alpha = 1;
+  Affine inLayer;
+  float alphaInLayer = 1;
+};
+
 // Visits active nodes depth-first in tree order with their world transforms.
 template <typename Visit>
 void WalkActive(const Node& node, const Affine& parentWorld, Vec2 parentSize, const Rect& parentRect, float alpha,
-                bool clipped, Rect clip, int layer, Visit& visit) {
+                bool clipped, Rect clip, int layer, LayerWalk cached, Visit& visit) {
   if (!node.ActiveSelf() || node.IsDestroyed()) return;
   Vec2 size;
-  const Affine world = parentWorld * node.LocalTransform(parentSize, parentRect, size);
-  const Rect local{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
+  const Affine local = node.LocalTransform(parentSize, parentRect, size);
+  const Affine world = parentWorld * local;
+  const Rect box{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
   const float a = alpha * node.groupAlpha;
   const int myLayer = node.overrideSorting ? node.sortingOrder : layer;
-  visit(node, world, local, a, clipped, clip, myLayer);
+  switch (node.layering) {
+    case Node::Layering::Cached: cached = {&node, world, a, Affine{}, 1}; break;
+    case Node::Layering::Apart: cached = {}; break;
+    case Node::Layering::Inherit:
+      // Placed within the layer by the same local steps, so the place is exact however
+      // the layer moves.
+      if (cached.node) cached = {cached.node, cached.world, cached.alpha, cached.inLayer * local,
+                                 cached.alphaInLayer * node.groupAlpha};
+      break;
+  }
+  visit(node, world, box, a, clipped, clip, myLayer, cached);
   if (node.mask()) {
     // Masks clip to their axis-aligned bounds on the canvas.
-    const Vec2 p0 = world.Apply({local.x, local.y});
-    const Vec2 p1 = world.Apply({local.x + local.w, local.y + local.h});
-    const Rect box{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
-    clip = clipped ? clip.Intersect(box) : box;
+    const Vec2 p0 = world.Apply({box.x, box.y});
+    const Vec2 p1 = world.Apply({box.x + box.w, box.y + box.h});
+    const Rect bounds{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+    clip = clipped ? clip.Intersect(bounds) : bounds;
     clipped = true;
   }
-  for (const auto& child : node.Children()) WalkActive(*child, world, size, local, a, clipped, clip, myLayer, visit);
+  for (const auto& child : node.Children())
+    WalkActive(*child, world, size, box, a, clipped, clip, myLayer, cached, visit);
 }
 
 }  // namespace
@@ -60,8 +82,12 @@ std::vector<DrawItem> Scene::DrawList() const {
   };
   std::vector<Keyed> keyed;
   auto visit = [&](const Node& n, const Affine& world, const Rect& local, float alpha, bool clipped, const Rect& clip,
-                   int layer) { keyed.push_back({layer, {const_cast<Node*>(&n), world, alpha, clipped, clip, local}}); };
-  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, visit);
+                   int layer, const LayerWalk& cached) {
+    keyed.push_back({layer,
+                     {const_cast<Node*>(&n), world, alpha, clipped, clip, local, cached.node, cached.world, cached.alpha,
+                      cached.inLayer, cached.alphaInLayer}});
+  };
+  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, LayerWalk{}, visit);
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.layer < b.layer; });
   std::vector<DrawItem> items;
   items.reserve(keyed.size());

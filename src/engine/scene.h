@@ -30,6 +30,13 @@ struct DrawItem {
   bool clipped;
   Rect clip;
   Rect local;  // the node's rectangle in its own space (origin at the pivot)
+  // The cached layer the item belongs to (see Node::layering), or null; then the layer
+  // node's own placement and alpha, and the item's within the layer.
+  const Node* layer = nullptr;
+  Affine layerWorld;
+  float layerAlpha = 1;
+  Affine inLayer;
+  float alphaInLayer = 1;
 };
 
 // What the active tree will do in the frames to come, for a loop that wants to sleep.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,22 @@ TEST(MergeDamage, KeepsFarRegionsApartAndJoinsNearOnes) {
     ASSERT_EQ(out.size(), c.out.size()) << c.what;
     for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SDL_RectEquals(&out[i], &c.out[i])) << c.what;
   }
-  // Many scattered regions become one pass over their bounding box.
+  // Many scattered regions join into a few that still cover each of them, far smaller
+  // together than the box around them all.
   std::vector<SDL_Rect> scattered;
-  for (int i = 0; i < 40; ++i) scattered.push_back({(i % 8) * 80, (i / 8) * 80, 8, 8});
+  for (int i = 0; i < 40; ++i) scattered.push_back({(i % 8) * 80, (i / 8) * 160, 8, 8});
   const auto out = sdl::MergeDamage(scattered, kCanvas);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_TRUE(SDL_RectEquals(&out[0], new SDL_Rect{0, 0, 568, 328}));
+  EXPECT_LE(out.size(), 12u);
+  long long area = 0;
+  for (const SDL_Rect& r : out) area += static_cast<long long>(r.w) * r.h;
+  EXPECT_LT(area, 568LL * 648 / 3);
+  for (const SDL_Rect& in : scattered) {
+    const bool covered = std::any_of(out.begin(), out.end(), [&](const SDL_Rect& r) {
+      SDL_Rect both;
+      return SDL_IntersectRect(&in, &r, &both) && SDL_RectEquals(&both, &in);
+    });
+    EXPECT_TRUE(covered) << in.x << "," << in.y;
+  }
 }
 
 // A scene with every kind of drawing, changed a little at random every frame.

@@ -8,7 +8,8 @@ namespace {
 
 // Rectangles closer than this merge: redrawing a thin gap costs less than another pass.
 constexpr int kNear = 16;
-// Past this many separate regions, one pass over their bounding box is cheaper.
+// Past this many separate regions, the two whose joining adds the least area are joined:
+// each region costs a pass over the draw list.
 constexpr size_t kMaxRegions = 12;
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
@@ -46,14 +47,26 @@ std::vector<SDL_Rect> MergeDamage(std::vector<SDL_Rect> rects, const SDL_Rect& c
     }
     merged.push_back(inside);
   }
+  // Small animations scattered over the screen (fires on both boards, a pulsing aim, the
+  // turn timer) stay separate regions rather than one box over nearly everything.
+  while (merged.size() > kMaxRegions) {
+    size_t bestI = 0, bestJ = 1;
+    long long bestGrowth = -1;
+    for (size_t i = 0; i < merged.size(); ++i)
+      for (size_t j = i + 1; j < merged.size(); ++j) {
+        const long long growth = Area(Union(merged[i], merged[j])) - Area(merged[i]) - Area(merged[j]);
+        if (bestGrowth < 0 || growth < bestGrowth) {
+          bestGrowth = growth;
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    merged[bestI] = Union(merged[bestI], merged[bestJ]);
+    merged.erase(merged.begin() + static_cast<long>(bestJ));
+  }
   long long area = 0;
   for (const SDL_Rect& r : merged) area += Area(r);
-  if (merged.size() > kMaxRegions || area * 10 > Area(canvas) * 6) {
-    SDL_Rect all = merged.empty() ? SDL_Rect{} : merged.front();
-    for (const SDL_Rect& r : merged) all = Union(all, r);
-    if (Area(all) * 10 > Area(canvas) * 6) all = canvas;
-    return merged.empty() ? merged : std::vector<SDL_Rect>{all};
-  }
+  if (area * 10 > Area(canvas) * 6) return {canvas};
   return merged;
 }
 

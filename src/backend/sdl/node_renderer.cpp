@@ -102,6 +102,8 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const engine::Resources& reso
 NodeRenderer::~NodeRenderer() {
   for (FontFace& face : fonts_)
     if (face.font) TTF_CloseFont(face.font);
+  for (auto& [node, picture] : layers_) SDL_DestroyTexture(picture.texture);
+  if (layerCanvas_) SDL_DestroyTexture(layerCanvas_);
 }
 
 void NodeRenderer::Problem(const std::string& text) {
@@ -365,13 +367,24 @@ void NodeRenderer::Render(const engine::Scene& scene, const Viewport& vp, const 
 
 void NodeRenderer::Render(const std::vector<engine::DrawItem>& items, const Viewport& vp, const engine::Node* pressed) {
   BeginFrame(vp);
+  PrepareLayers(items, vp, pressed);
+  DrawAll(items, vp, pressed);
+}
+
+void NodeRenderer::DrawAll(const std::vector<engine::DrawItem>& items, const Viewport& vp, const engine::Node* pressed) {
   overflows_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
   SDL_RenderClear(renderer_);
-  for (const auto& item : items) {
-    DrawItem(item, vp, pressed, canvas_);
-    damage_.SetClipExact(item.node, clipExact_);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (runOf_[i] >= 0) {
+      const LayerRun& run = runs_[static_cast<size_t>(runOf_[i])];
+      if (run.first == i) DrawLayer(run, vp, canvas_);
+      damage_.SetClipExact(items[i].node, false);
+      continue;
+    }
+    DrawItem(items[i], vp, pressed, canvas_);
+    damage_.SetClipExact(items[i].node, clipExact_);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   KeepLayouts(items);
@@ -383,13 +396,20 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
   BeginFrame(vp);
   overflows_.clear();  // of the labels drawn this time
   if (!SDL_RectEquals(&previousCanvas, &canvas_)) damage_.Forget();
+  PrepareLayers(items, vp, pressed);
   std::vector<uint64_t> signatures(items.size());
-  for (size_t i = 0; i < items.size(); ++i) signatures[i] = engine::DrawSignature(items[i], pressed);
+  for (size_t i = 0; i < items.size(); ++i) {
+    signatures[i] = engine::DrawSignature(items[i], pressed);
+    // An item of a cached layer is drawn with the whole layer: it changes when the layer does.
+    if (runOf_[i] >= 0) signatures[i] ^= runs_[static_cast<size_t>(runOf_[i])].signature;
+  }
   std::vector<SDL_Rect> bounds;
-  const bool partial = damage_.Update(
-      items, signatures, [&](size_t i) { return Bounds(items[i], vp); }, canvas_, bounds, changed);
+  auto measure = [&](size_t i) {
+    return runOf_[i] >= 0 ? runs_[static_cast<size_t>(runOf_[i])].bounds : Bounds(items[i], vp);
+  };
+  const bool partial = damage_.Update(items, signatures, measure, canvas_, bounds, changed);
   if (!partial) {
-    Render(items, vp, pressed);
+    DrawAll(items, vp, pressed);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     changed = {SDL_Rect{0, 0, w, h}};
@@ -408,12 +428,18 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
     SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
     SDL_RenderFillRect(renderer_, &area);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (size_t i = 0; i < items.size(); ++i)
-      if (SDL_HasIntersection(&bounds[i], &area)) {
-        roughSize_ = damage_.Changed(i);
-        DrawItem(items[i], vp, pressed, area);
-        damage_.SetClipExact(items[i].node, clipExact_);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!SDL_HasIntersection(&bounds[i], &area)) continue;
+      if (runOf_[i] >= 0) {
+        const LayerRun& run = runs_[static_cast<size_t>(runOf_[i])];
+        if (run.first == i) DrawLayer(run, vp, area);
+        damage_.SetClipExact(items[i].node, false);
+        continue;
       }
+      roughSize_ = damage_.Changed(i);
+      DrawItem(items[i], vp, pressed, area);
+      damage_.SetClipExact(items[i].node, clipExact_);
+    }
   }
   roughSize_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -421,6 +447,21 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
 }
 
 SDL_Rect NodeRenderer::Bounds(const engine::DrawItem& item, const Viewport& vp) {
+  const SDL_Rect r = Extent(item, vp);
+  if (r.w <= 0 || r.h <= 0) return {0, 0, 0, 0};
+  SDL_Rect limit = canvas_;
+  if (item.clipped) {
+    const SDL_Rect mask{static_cast<int>(std::floor(vp.offsetX + item.clip.x * vp.scale)),
+                        static_cast<int>(std::floor(vp.offsetY + item.clip.y * vp.scale)),
+                        static_cast<int>(std::ceil(item.clip.w * vp.scale)) + 1,
+                        static_cast<int>(std::ceil(item.clip.h * vp.scale)) + 1};
+    if (!SDL_IntersectRect(&canvas_, &mask, &limit)) return {0, 0, 0, 0};
+  }
+  SDL_Rect inside;
+  return SDL_IntersectRect(&r, &limit, &inside) ? inside : SDL_Rect{0, 0, 0, 0};
+}
+
+SDL_Rect NodeRenderer::Extent(const engine::DrawItem& item, const Viewport& vp) {
   const engine::Node& node = *item.node;
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   auto add = [&](engine::Vec2 p) {
@@ -451,18 +492,8 @@ SDL_Rect NodeRenderer::Bounds(const engine::DrawItem& item, const Viewport& vp) 
   }
   if (x1 < x0) return {0, 0, 0, 0};
   // A pixel more on each side for rounding and the filtering of texture edges.
-  SDL_Rect r{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
-             static_cast<int>(std::ceil(x1) - std::floor(x0)) + 4, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 4};
-  SDL_Rect limit = canvas_;
-  if (item.clipped) {
-    const SDL_Rect mask{static_cast<int>(std::floor(vp.offsetX + item.clip.x * vp.scale)),
-                        static_cast<int>(std::floor(vp.offsetY + item.clip.y * vp.scale)),
-                        static_cast<int>(std::ceil(item.clip.w * vp.scale)) + 1,
-                        static_cast<int>(std::ceil(item.clip.h * vp.scale)) + 1};
-    if (!SDL_IntersectRect(&canvas_, &mask, &limit)) return {0, 0, 0, 0};
-  }
-  SDL_Rect inside;
-  return SDL_IntersectRect(&r, &limit, &inside) ? inside : SDL_Rect{0, 0, 0, 0};
+  return {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+          static_cast<int>(std::ceil(x1) - std::floor(x0)) + 4, static_cast<int>(std::ceil(y1) - std::floor(y0)) + 4};
 }
 
 SpriteAlphaSampler::~SpriteAlphaSampler() {

@@ -91,7 +91,32 @@ class NodeRenderer {
     bool used = false;  // laid out or drawn since the last sweep
   };
 
+  // The items of a cached layer (Node::layering) in this frame's list, and its picture.
+  struct LayerRun {
+    size_t first = 0, end = 0;  // items [first, end)
+    const engine::Node* node = nullptr;
+    engine::Affine world;  // the layer node's placement and alpha
+    float alpha = 1;
+    uint64_t signature = 0;  // its picture and where it goes
+    SDL_Rect bounds{};       // the pixels it covers on the target
+  };
+  struct LayerPicture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    int x = 0, y = 0;  // where the layer node's origin lies in it, in pixels
+    uint64_t content = 0;
+    bool used = false;
+  };
+
   void BeginFrame(const Viewport& vp);
+  // Finds this frame's cached layers and brings their pictures up to date.
+  void PrepareLayers(const std::vector<engine::DrawItem>& items, const Viewport& vp, const engine::Node* pressed);
+  void UpdateLayer(LayerRun& run, LayerPicture& picture, const std::vector<engine::DrawItem>& items, const Viewport& vp,
+                   const engine::Node* pressed);
+  void DrawLayerPicture(const LayerRun& run, LayerPicture& picture, const std::vector<engine::DrawItem>& items,
+                        const Viewport& vp, const engine::Node* pressed);
+  void DrawLayer(const LayerRun& run, const Viewport& vp, const SDL_Rect& area);
+  void DrawAll(const std::vector<engine::DrawItem>& items, const Viewport& vp, const engine::Node* pressed);
   void DrawItem(const engine::DrawItem& item, const Viewport& vp, const engine::Node* pressed, const SDL_Rect& area);
   void DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed, bool hovered);
   void DrawLabel(const engine::DrawItem& item, const Viewport& vp);
@@ -99,6 +124,8 @@ class NodeRenderer {
   void KeepLayouts(const std::vector<engine::DrawItem>& items);
   // The pixels an item may touch, clipped to its mask and the canvas; empty when none.
   SDL_Rect Bounds(const engine::DrawItem& item, const Viewport& vp);
+  // The same, unclipped.
+  SDL_Rect Extent(const engine::DrawItem& item, const Viewport& vp);
   void DrawHole(const engine::DrawItem& item, const Viewport& vp);
   void DrawParticles(const engine::DrawItem& item, const Viewport& vp);
   void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
@@ -132,6 +159,11 @@ class NodeRenderer {
   bool roughSize_ = false;  // the item being drawn changed this frame
   std::vector<const engine::Node*> rough_;  // drawn at a rounded size this frame  // the item being drawn looks the same under any clip
   SDL_Rect canvas_{};
+  std::vector<LayerRun> runs_;
+  std::vector<int> runOf_;  // per item of the frame: its run in runs_, or -1
+  std::unordered_map<const engine::Node*, LayerPicture> layers_;
+  SDL_Texture* layerCanvas_ = nullptr;  // where layers are drawn before they are kept
+  int layerCanvasW_ = 0, layerCanvasH_ = 0;
   std::vector<std::string> problems_;
   std::vector<std::string> overflows_;
 };

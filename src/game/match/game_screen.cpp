@@ -218,6 +218,10 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
     board->wrecks = board->root->Find("Wrecks");
     board->aims = board->root->Find("Aims");
     board->effects = board->root->Find("Effects");
+    // While a board moves, its frame, cells and ships go as one picture; what burns,
+    // pulses or flies on it is drawn by itself.
+    for (Node* apart : {board->marks, board->wrecks, board->aims, board->effects})
+      apart->layering = Node::Layering::Apart;
     // Planes fly over everything on the screen, the HUD strip included.
     board->effects->overrideSorting = true;
     board->effects->sortingOrder = 20;
@@ -271,8 +275,17 @@ void GameScreen::SetSwap(float swap) {
   };
   place(rival_->root, 1 - s);
   place(mine_->root, s);
+  swapMoving_ = swap > 0 && swap < 1;
+  LayerMovingBoards();
   // The large board draws over the small one while they pass each other.
   (swap_ < 0.5f ? rival_ : mine_)->root->SetAsLastSibling();
+}
+
+void GameScreen::LayerMovingBoards() {
+  const bool shaking = boards_->GetAnimator().CurrentState().find("Shake") != std::string::npos;
+  const bool moving = swapMoving_ || shaking;
+  for (BoardView* board : {rival_.get(), mine_.get()})
+    board->root->layering = moving ? Node::Layering::Cached : Node::Layering::Inherit;
 }
 
 void GameScreen::BuildAnimations() {
@@ -880,6 +893,7 @@ void GameScreen::Sync(float dt) {
   const bool resultIn =
       (win_->root->ActiveSelf() && win_->appear >= 1) || (lose_->root->ActiveSelf() && lose_->appear >= 1);
   if (!resultIn) flameTime_ = now;
+  LayerMovingBoards();
   for (BoardView* board : {rival_.get(), mine_.get()}) {
     Grid* grid = match ? (board->enemy ? (match->rivalsGrid_ ? &*match->rivalsGrid_ : nullptr)
                                        : (match->myGrid_ ? &*match->myGrid_ : nullptr))

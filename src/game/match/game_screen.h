@@ -74,6 +74,8 @@ class GameScreen final : public MatchScreen {
   void SyncFleetLabels();
   void Sync(float dt);
   void SetSwap(float swap);
+  // A board that pans, fades or shakes is drawn from one kept picture while it moves.
+  void LayerMovingBoards();
   BoardView& Board(bool enemy) { return enemy ? *rival_ : *mine_; }
   // A node on the effects layer of a board, centred on a cell.
   engine::Node* EffectAt(bool toEnemy, RowCol cell, const std::string& name);
@@ -101,6 +103,7 @@ class GameScreen final : public MatchScreen {
   engine::Node* atomicOverlay_ = nullptr;
   float curtainAlpha_ = 0;  // driven by the power-up animation
   float swap_ = 0;
+  bool swapMoving_ = false;  // the boards are trading places
   float warningAlpha_ = 0;
   double flameTime_ = 0;  // the time the boards' fire and smoke are drawn at
   int effectSerial_ = 0;

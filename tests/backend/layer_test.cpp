@@ -1,0 +1,106 @@
+// A cached layer: a group that moves whole is drawn from one kept picture, which must be
+// redrawn when something on it changes and look like the group drawn node by node.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "backend/headless/png_renderer.h"
+#include "engine/engine.h"
+#include "support/world.h"
+
+namespace {
+
+using engine::Node;
+
+// The largest difference of a colour channel between two pictures of the same size.
+int LargestDifference(const headless::PngRenderer& a, const headless::PngRenderer& b) {
+  int largest = 0;
+  for (int y = 0; y < 1280; ++y)
+    for (int x = 0; x < 720; ++x) {
+      const unsigned p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+      for (int shift = 0; shift < 32; shift += 8)
+        largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)));
+    }
+  return largest;
+}
+
+// A small board: a frame, a row of cells, a ship on them and a mark drawn apart.
+class LayerTest : public ::testing::Test {
+ protected:
+  LayerTest() {
+    Node& root = world_.Root();
+    Node* sea = root.CreateChild("Sea");
+    sea->rect = engine::RectTransform::Stretch();
+    sea->GetImage().sprite = "background_sea";
+    board_ = root.CreateChild("Board");
+    board_->rect = engine::RectTransform::At({0, 0}, {360, 500}, {400, 400});
+    board_->GetImage().sprite = "board_frame";
+    for (int i = 0; i < 5; ++i) {
+      Node* cell = board_->CreateChild("Cell" + std::to_string(i));
+      cell->rect = engine::RectTransform::At({0.5f, 0.5f}, {-140.0f + i * 70, 0}, {64, 64});
+      cell->GetImage().sprite = "cell";
+    }
+    ship_ = board_->CreateChild("Ship");
+    ship_->rect = engine::RectTransform::At({0.5f, 0.5f}, {0, 0}, {64, 200});
+    ship_->rect.rotation = 90;
+    ship_->GetImage().sprite = "ship_0_3";
+    Node* marks = board_->CreateChild("Marks");
+    marks->rect = engine::RectTransform::Stretch();
+    marks->layering = Node::Layering::Apart;
+    Node* fire = marks->CreateChild("Fire");
+    fire->rect = engine::RectTransform::At({0.5f, 0.5f}, {70, 0}, {64, 64});
+    fire->GetImage().sprite = "fire_0";
+  }
+  // The picture a renderer that has kept nothing draws now.
+  long DiffersFromAFreshDrawing(const headless::PngRenderer& drawn) {
+    headless::PngRenderer fresh(*world_.Engine().resources);
+    EXPECT_TRUE(fresh.Draw(world_.Engine().scene));
+    return drawn.DifferingPixels(fresh);
+  }
+
+  testing_support::World world_;
+  Node* board_ = nullptr;
+  Node* ship_ = nullptr;
+};
+
+TEST_F(LayerTest, DrawnFromItsPictureTheLayerLooksAsDrawnNodeByNode) {
+  headless::PngRenderer direct(*world_.Engine().resources), cached(*world_.Engine().resources);
+  world_.Step();
+  ASSERT_TRUE(direct.Draw(world_.Engine().scene));
+  board_->layering = Node::Layering::Cached;
+  world_.Step();
+  ASSERT_TRUE(cached.Draw(world_.Engine().scene));
+  // Where the layer's own parts are see-through, its picture blends a little otherwise.
+  // Its picture is blended in steps of its own: colours may round apart by a shade.
+  EXPECT_LE(LargestDifference(cached, direct), 4);
+  // Its picture moves and fades with it: half the size, half seen, still over the sea.
+  board_->rect.scale = {0.5f, 0.5f};
+  board_->groupAlpha = 0.5f;
+  world_.Step();
+  ASSERT_TRUE(cached.Draw(world_.Engine().scene));
+  const unsigned sea = cached.PixelAt(360, 250), edge = cached.PixelAt(360 - 90, 500);
+  EXPECT_NE(edge, sea);
+  EXPECT_EQ(sea, direct.PixelAt(360, 250));
+}
+
+TEST_F(LayerTest, WhileTheLayerMovesItsPictureFollowsWhatChangesOnIt) {
+  headless::PngRenderer incremental(*world_.Engine().resources);
+  board_->layering = Node::Layering::Cached;
+  for (int frame = 0; frame < 30; ++frame) {
+    // Pans and shrinks, as a board trading places does; the ship is hit half way, a cell
+    // lights up, and the board comes to rest drawn node by node again.
+    board_->rect.position = {360.0f - frame * 5.0f, 500.0f + frame * 8};
+    board_->rect.scale = {1 - frame * 0.016f, 1 - frame * 0.016f};
+    if (frame == 12) ship_->GetImage().color = {0.3f, 0.3f, 0.3f, 1};
+    if (frame == 20) board_->Find("Cell2")->GetImage().color = {1, 0.2f, 0.2f, 1};
+    if (frame == 29) board_->layering = Node::Layering::Inherit;
+    world_.Step();
+    incremental.DrawChanges(world_.Engine().scene);
+    ASSERT_EQ(DiffersFromAFreshDrawing(incremental), 0) << "frame " << frame;
+  }
+}
+
+}  // namespace
