@@ -44,6 +44,24 @@ void Desaturate(SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+// Every pixel is fully opaque (an ARGB8888 surface).
+bool Opaque(SDL_Surface* surface) {
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  bool opaque = true;
+  const auto* pixels = static_cast<const Uint8*>(surface->pixels);
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(pixels + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
 }  // namespace
 
 Viewport Viewport::Fit(int pixelWidth, int pixelHeight) {
@@ -122,8 +140,10 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
       t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       t.w = surface->w;
       t.h = surface->h;
+      // A picture with no see-through pixel is copied rather than blended (a full-screen
+      // sea under every redrawn region costs a fraction).
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, Opaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(surface);
-      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     } else {
       Problem("sprite '" + name + "' could not be loaded: " + IMG_GetError());
     }
@@ -148,12 +168,25 @@ const Texture* NodeRenderer::NearSprite(const std::string& name, int w, int h, b
   return Sprite(name, w, h, grey);
 }
 
+void NodeRenderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                            int indexCount, Uint8 alpha) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  if (texture && alpha < 255 && SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+    // An opaque picture drawn see-through blends after all.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return;
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
+}
+
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
                         SDL_Color color) {
   const SDL_Vertex vertices[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
                                   {c[3], color, {u0, v1}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, vertices, 4, indices, 6);
+  Geometry(texture, vertices, 4, indices, 6, color.a);
   // An upright picture is copied as a rectangle, and unless it is copied pixel for pixel,
   // its scaling depends on where the clip cuts it: such an item is only ever redrawn whole.
   if (!texture || (c[0].x != c[1].x && c[0].y != c[1].y)) return;  // filled, or turned: exact under any clip
@@ -183,8 +216,8 @@ void NodeRenderer::Radial(SDL_Texture* texture, const engine::Affine& toPixels, 
     vertex(cx + dx * k * hw, cy + dy * k * hh);
     if (i > 0) indices.insert(indices.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  Geometry(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+           static_cast<int>(indices.size()), color.a);
 }
 
 void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, bool pressed, bool hovered) {

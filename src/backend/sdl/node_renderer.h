@@ -128,6 +128,10 @@ class NodeRenderer {
   SDL_Rect Extent(const engine::DrawItem& item, const Viewport& vp);
   void DrawHole(const engine::DrawItem& item, const Viewport& vp);
   void DrawParticles(const engine::DrawItem& item, const Viewport& vp);
+  // Draws triangles; a texture kept opaque (copied, not blended) blends when drawn with
+  // `alpha` below 255.
+  void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
+                Uint8 alpha);
   void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
   void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
               bool clockwise, SDL_Color color);
