@@ -29,13 +29,13 @@ const engine::Color kNotOwnedBG = engine::Color::Hex("#0F2648");
 
 // The popup's frame: its curtain, the panel with its title and the entrance.
 Node* Frame(Node& parent, const std::string& name, Vec2 size, const std::string& titleKey, Node*& root,
-            Node*& curtain) {
+            Node*& curtain, float titleSize = 38) {
   root = ui::Group(parent, name);
   curtain = ui::Curtain(*root, "Curtain");
   Node* panel = ui::Image(*root, "Panel", "popup_panel", {360, 640}, size);
   panel->GetImage().raycastTarget = true;  // taps on the panel stay on it
   const float header = 112 * size.y / 800;
-  ui::BoundText(*panel, "Title", titleKey, {size.x / 2, header / 2 + 4}, {size.x - 60, header - 16}, 38, true);
+  ui::BoundText(*panel, "Title", titleKey, {size.x / 2, header / 2 + 4}, {size.x - 60, header - 16}, titleSize, true);
   ui::AddEnterAnimation(*panel);
   return panel;
 }
@@ -229,8 +229,10 @@ ConfirmPurchase::ConfirmPurchase(GameManager& gm, Node& parent, bool ships, Item
       gm_(gm),
       ships_(ships),
       store_(store) {
+  // A question that takes two lines in some languages ("Diesen Avatar freischalten?"):
+  // a smaller title keeps them inside the header band.
   panel_ = Frame(parent, ships ? "ConfirmShip" : "ConfirmAvatar", {600, 760},
-                 ships ? "confirm_ship_title" : "confirm_avatar_title", root_, blackCurtain);
+                 ships ? "confirm_ship_title" : "confirm_avatar_title", root_, blackCurtain, 34);
   picture_ = ui::Image(*panel_, "Picture", "", {300, 300}, {230, 230});
   picture_->GetImage().preserveAspect = true;
   if (!ships) ui::Image(*panel_, "Frame", "avatar_frame", {300, 300}, {250, 250});
