@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 struct Recorder final : RealTimeMultiplayerListener {
   std::vector<std::string> events;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> messages;
-  void OnRoomSetupProgress(float) override {}
+  int progress = 0;  // setup progress reports: the request waits for a rival
+  void OnRoomSetupProgress(float) override { ++progress; }
   void OnRoomConnected(bool success) override { events.push_back(success ? "connected" : "failed"); }
   void OnLeftRoom() override { events.push_back("left"); }
   void OnParticipantLeft(const Participant& p) override { events.push_back("participant_left " + p.participantId); }
@@ -158,7 +159,8 @@ class GameServicesBehaviour : public testing::TestWithParam<std::string> {
   Pair Matched(uint32_t variant = 0) {
     Pair pair{SignedIn("Ana"), SignedIn("Ben")};
     pair.a->CreateQuickMatch({2, 2, variant, 0}, pair.ra);
-    world_->RunFor(50ms);
+    // `b` asks once `a` waits, however long that takes.
+    EXPECT_TRUE(world_->RunUntil([&] { return pair.ra->progress > 0; })) << "the first search never waited";
     pair.b->CreateQuickMatch({2, 2, variant, 0}, pair.rb);
     EXPECT_TRUE(world_->RunUntil([&] { return pair.ra->Saw("connected") && pair.rb->Saw("connected"); }));
     return pair;
@@ -253,7 +255,7 @@ TEST_P(GameServicesBehaviour, ANewRequestWithdrawsTheEarlierOneWhoseAnswersNever
   auto first = std::make_shared<Recorder>(), second = std::make_shared<Recorder>();
   auto benHears = std::make_shared<Recorder>();
   ana->CreateQuickMatch({2, 2, 7, 0}, first);
-  world_->RunFor(50ms);
+  ASSERT_TRUE(world_->RunUntil([&] { return first->progress > 0; })) << "Ana's first search never waited";
   ben->CreateQuickMatch({2, 2, 7, 0}, benHears);
   ASSERT_TRUE(world_->RunUntil([&] { return benHears->Saw("connected"); }, 10s, &world_->otherThread));
   // Ana's room is ready, but before her device hears of it she searches again (back from
@@ -267,6 +269,7 @@ TEST_P(GameServicesBehaviour, ANewRequestWithdrawsTheEarlierOneWhoseAnswersNever
   EXPECT_TRUE(ana->GetConnectedParticipants().empty());
 
   // The new request is the one that waits: the next player meets Ana in one room.
+  ASSERT_TRUE(world_->RunUntil([&] { return second->progress > 0; })) << "Ana's new search never waited";
   auto cid = SignedIn("Cid");
   auto cidHears = std::make_shared<Recorder>();
   cid->CreateQuickMatch({2, 2, 7, 0}, cidHears);
