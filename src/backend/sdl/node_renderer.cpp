@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "backend/sdl/pixels.h"
+#include "backend/sdl/svg_bands.h"
 #include "engine/draw_signature.h"
 #include "engine/node.h"
 #include "engine/resources.h"
@@ -76,7 +77,7 @@ std::string FontPath(bool bold) {
   return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const PictureCache* cache) {
+SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const PictureCache* cache, int bands) {
   SDL_Surface* loaded = nullptr;
   const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
   if (svg) {
@@ -87,13 +88,17 @@ SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const Pict
     }
     if (cache)
       if (SDL_Surface* kept = cache->Load(source, w, h)) return kept;
-    SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
-    if (!rw) return nullptr;
-    loaded = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-    if (!loaded) return nullptr;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* converted = nullptr;
+    if (bands > 1 && static_cast<long>(w) * h >= kBandPixels) converted = RasteriseInBands(source, w, h, bands);
+    if (!converted) {
+      SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
+      if (!rw) return nullptr;
+      loaded = IMG_LoadSizedSVG_RW(rw, w, h);
+      SDL_RWclose(rw);
+      if (!loaded) return nullptr;
+      converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+    }
     if (converted && cache) cache->Store(source, w, h, *converted);
     return converted;
   }
@@ -135,7 +140,7 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
   if (const Texture* found = sprites_.Find(key, transient)) return found->texture ? found : nullptr;
   Texture t;
   if (auto path = resources_.SpritePath(name)) {
-    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, transient ? nullptr : pictures_)) {
+    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, transient ? nullptr : pictures_, bands_)) {
       if (grey) Desaturate(surface);
       t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       t.w = surface->w;

@@ -56,6 +56,9 @@ class NodeRenderer {
   // Large pictures are read from `cache` instead of rasterised again, when it has them;
   // null (the default) rasterises every time.
   void SetPictureCache(const PictureCache* cache) { pictures_ = cache; }
+  // Large pictures rasterised in this many bands at once (1, the default: in one piece,
+  // the pixels headless screenshots are made of).
+  void SetRasterBands(int bands) { bands_ = bands; }
   // The target's pixels were lost: the next RenderChanges() draws everything.
   void ForgetPicture() {
     damage_.Forget();
@@ -158,6 +161,7 @@ class NodeRenderer {
   std::unordered_map<const engine::Node*, LabelLayout> layouts_;
   DamageTracker damage_;
   const PictureCache* pictures_ = nullptr;
+  int bands_ = 1;
   bool clipExact_ = true;
   bool exactSizes_ = false;
   bool roughSize_ = false;  // the item being drawn changed this frame
@@ -174,8 +178,11 @@ class NodeRenderer {
 
 // Loads a sprite into a surface of the given pixel size (SVG rasterised at that size, PNG
 // scaled); null when it cannot. A large SVG comes from `cache` when it holds it, and
-// goes into it when rasterised. The caller frees the surface.
-SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const PictureCache* cache = nullptr);
+// goes into it when rasterised; with `bands` above 1, one of kBandPixels or more is
+// rasterised in that many bands at once (svg_bands.h). The caller frees the surface.
+inline constexpr long kBandPixels = 512 * 512;
+SDL_Surface* LoadSpriteSurface(const std::string& path, int w, int h, const PictureCache* cache = nullptr,
+                               int bands = 1);
 
 // Hit testing against sprite pixels, from small rasterisations kept in memory.
 class SpriteAlphaSampler final : public engine::SpriteAlphaSampler {

@@ -1,10 +1,12 @@
 #include "backend/sdl/window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "backend/sdl/video_start.h"
 #include "engine/frame_pacer.h"
@@ -39,6 +41,9 @@ bool RasterisesOnTheCpu() {
     if (renderer.find(soft) != std::string::npos) return true;
   return false;
 }
+
+// A first start rasterises its full-screen pictures on a few cores at once.
+int RasterBands() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
 }  // namespace
 
@@ -77,6 +82,7 @@ bool Window::OpenAccelerated(const std::string& title, int width, int height) {
     choice_ = std::string(info.name) + " renderer";
     nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
     nodes_->SetPictureCache(&pictures_);
+    nodes_->SetRasterBands(RasterBands());
     return true;
   }
   // Never shown, so no window flashes: the software renderer takes over.
@@ -105,6 +111,7 @@ bool Window::OpenSoftware(const std::string& title, int width, int height) {
   software_ = true;
   nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
   nodes_->SetPictureCache(&pictures_);
+  nodes_->SetRasterBands(RasterBands());
   nodes_->SetExactSizes(true);
   return true;
 }
