@@ -5,6 +5,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/frontend/popup_manager.h"
 #include "game/frontend/ui_kit.h"
 #include "game/frontend/warning_dialog.h"
 
@@ -175,6 +176,13 @@ void ScreenFlow::InitMainMenu() {
 
 void ScreenFlow::CheckBackKey() {
   if (!engine_.input.BackKeyDown()) return;
+  // A store popup in front takes the back key as its close button: the player backs out of
+  // the window they look at, not out of the screen behind it (or the app).
+  PopUpManager* popups = PopUpManager::Instance;
+  if (!dialog_.popupOpened && popups != nullptr && popups->AreActivePopUps()) {
+    popups->Front()->ClosePopUp(true);
+    return;
+  }
   switch (activeLayer_) {
     case Marivo_Layer::MainMenu:
       if (!dialog_.popupOpened) host_.OpenWarningExitAppPopup();

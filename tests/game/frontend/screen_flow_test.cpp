@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "front_end_fixture.h"
+#include "game/frontend/popup_manager.h"
 
 namespace Marivo::frontend_testing {
 namespace {
@@ -35,6 +36,37 @@ TEST_F(FrontEndTest, BackOnThePreMatchScreenDoesNothing) {
   EXPECT_FALSE(Game().PopupOpened());
   EXPECT_FALSE(Flow().FadeRunning());
   EXPECT_EQ(Flow().activeLayer_, Marivo_Layer::PreMatch);
+}
+
+TEST_F(FrontEndTest, BackClosesTheFrontStorePopupBeforeActingForTheScreen) {
+  PopUpManager& popups = *PopUpManager::Instance;
+  // Over the main menu: the coin shop closes as its close button does, and only the next
+  // press asks about leaving the app.
+  Game().OpenShop();
+  ASSERT_TRUE(popups.IsPopUpActive(PopUpType::COIN_SHOP));
+  Back();
+  EXPECT_FALSE(popups.AreActivePopUps());
+  EXPECT_FALSE(Game().PopupOpened());
+  EXPECT_EQ(Played("popup_close"), 1);
+  Back();
+  EXPECT_TRUE(Game().PopupOpened());
+  Tap(Front().Dialog().Buttons()[0]);
+
+  // Over the pre-match screen a confirmation closes first, then its store; the screen stays.
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  ASSERT_EQ(Flow().activeLayer_, Marivo_Layer::PreMatch);
+  popups.OpenPopUp(PopUpType::AVATARS, 0);
+  popups.OpenPopUp(PopUpType::CONFIRM_AVATAR, 3);
+  Back();
+  ASSERT_EQ(popups.currentPopUps.size(), 1u);
+  EXPECT_EQ(popups.Front()->type, PopUpType::AVATARS);
+  EXPECT_TRUE(popups.Front()->CurtainOn());
+  Back();
+  EXPECT_FALSE(popups.AreActivePopUps());
+  Back();
+  EXPECT_EQ(Flow().activeLayer_, Marivo_Layer::PreMatch);
+  EXPECT_FALSE(Game().PopupOpened());
 }
 
 TEST_F(FrontEndTest, BackInAMatchOpensTheLeaveDialogAndAgainRebuildsIt) {
