@@ -27,7 +27,8 @@ int LargestDifference(const headless::PngRenderer& a, const headless::PngRendere
   return largest;
 }
 
-// A small board: a frame, a row of cells, a ship on them and a mark drawn apart.
+// A small board: a frame, a row of cells, a ship on them, a mark drawn apart and a wreck
+// over the mark.
 class LayerTest : public ::testing::Test {
  protected:
   LayerTest() {
@@ -53,6 +54,11 @@ class LayerTest : public ::testing::Test {
     Node* fire = marks->CreateChild("Fire");
     fire->rect = engine::RectTransform::At({0.5f, 0.5f}, {70, 0}, {64, 64});
     fire->GetImage().sprite = "fire_0";
+    // Over the mark, so the layer is kept in two stretches on either side of it.
+    Node* wreck = board_->CreateChild("Wreck");
+    wreck->rect = engine::RectTransform::At({0.5f, 0.5f}, {70, 0}, {64, 64});
+    wreck->GetImage().sprite = "ship_0_1";
+    wreck->GetImage().color = {0.2f, 0.2f, 0.2f, 0.8f};
   }
   // The picture a renderer that has kept nothing draws now.
   long DiffersFromAFreshDrawing(const headless::PngRenderer& drawn) {

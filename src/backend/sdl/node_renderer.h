@@ -97,8 +97,9 @@ class NodeRenderer {
   // The items of a cached layer (Node::layering) in this frame's list, and its picture.
   struct LayerRun {
     size_t first = 0, end = 0;  // items [first, end)
-    const engine::Node* node = nullptr;
-    engine::Affine world;  // the layer node's placement and alpha
+    const engine::Node* node = nullptr;  // the layer's
+    const engine::Node* key = nullptr;   // its first item's: the picture's name
+    engine::Affine world;                // the layer node's placement and alpha
     float alpha = 1;
     uint64_t signature = 0;  // its picture and where it goes
     SDL_Rect bounds{};       // the pixels it covers on the target

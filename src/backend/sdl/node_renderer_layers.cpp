@@ -33,7 +33,6 @@ void NodeRenderer::PrepareLayers(const std::vector<engine::DrawItem>& items, con
                                  const engine::Node* pressed) {
   runs_.clear();
   runOf_.assign(items.size(), -1);
-  std::unordered_map<const engine::Node*, int> runsOfLayer;
   for (size_t i = 0; i < items.size(); ++i) {
     const engine::Node* layer = items[i].layer;
     if (!layer) continue;
@@ -45,13 +44,13 @@ void NodeRenderer::PrepareLayers(const std::vector<engine::DrawItem>& items, con
     run.first = i;
     run.end = i + 1;
     run.node = layer;
+    run.key = items[i].node;
     runs_.push_back(run);
-    ++runsOfLayer[layer];
   }
-  // A layer split by something drawn between its parts, or cut by a mask (masks clip on
-  // the canvas, not in the layer), is drawn node by node.
+  // A layer split by parts drawn apart is kept as a picture for each stretch between them,
+  // known by its first node. One cut by a mask (masks clip on the canvas, not in the
+  // layer) is drawn node by node.
   auto direct = [&](const LayerRun& run) {
-    if (runsOfLayer[run.node] > 1) return true;
     for (size_t i = run.first; i < run.end; ++i)
       if (items[i].clipped) return true;
     return false;
@@ -59,7 +58,7 @@ void NodeRenderer::PrepareLayers(const std::vector<engine::DrawItem>& items, con
   runs_.erase(std::remove_if(runs_.begin(), runs_.end(), direct), runs_.end());
   for (LayerRun& run : runs_) {
     for (size_t i = run.first; i < run.end; ++i) runOf_[i] = static_cast<int>(&run - runs_.data());
-    LayerPicture& picture = layers_[run.node];
+    LayerPicture& picture = layers_[run.key];
     picture.used = true;
     UpdateLayer(run, picture, items, vp, pressed);
   }
@@ -182,7 +181,7 @@ void NodeRenderer::DrawLayerPicture(const LayerRun& run, LayerPicture& picture,
 }
 
 void NodeRenderer::DrawLayer(const LayerRun& run, const Viewport& vp, const SDL_Rect& area) {
-  const auto found = layers_.find(run.node);
+  const auto found = layers_.find(run.key);
   if (found == layers_.end() || !found->second.texture) return;
   const LayerPicture& picture = found->second;
   const engine::Affine toPixels = PixelTransform(vp, run.world);

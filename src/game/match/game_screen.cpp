@@ -218,10 +218,9 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
     board->wrecks = board->root->Find("Wrecks");
     board->aims = board->root->Find("Aims");
     board->effects = board->root->Find("Effects");
-    // While a board moves, its frame, cells and ships go as one picture; what burns,
-    // pulses or flies on it is drawn by itself.
-    for (Node* apart : {board->marks, board->wrecks, board->aims, board->effects})
-      apart->layering = Node::Layering::Apart;
+    // While a board moves, its frame, cells, ships, marks and wrecks go as pictures kept
+    // whole; what burns, pulses or flies on it is drawn by itself.
+    for (Node* apart : {board->aims, board->effects}) apart->layering = Node::Layering::Apart;
     // Planes fly over everything on the screen, the HUD strip included.
     board->effects->overrideSorting = true;
     board->effects->sortingOrder = 20;
@@ -802,12 +801,18 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, doubl
   const int phase = s.row_ * 3 + s.col_ * 7;
   static const char* const kFire[] = {"fire_0", "fire_1", "fire_2", "fire_3"};
   if (Node* fire = Wanted(v.fire, burning, [&] {
-        return Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell});
+        Node* n = Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell});
+        n->layering = Node::Layering::Apart;  // it flickers all the time
+        return n;
       })) {
     const char* frame = kFire[(static_cast<int>(flameTime * 8) + phase) % 4];
     if (fire->GetImage().sprite != frame) fire->GetImage().sprite = frame;
   }
-  if (Node* smoke = Wanted(v.smoke, burning, [&] { return Image(marks, name("Smoke_"), "smoke", c, {56, 56}); })) {
+  if (Node* smoke = Wanted(v.smoke, burning, [&] {
+        Node* n = Image(marks, name("Smoke_"), "smoke", c, {56, 56});
+        n->layering = Node::Layering::Apart;
+        return n;
+      })) {
     const float t = static_cast<float>(std::fmod(flameTime * 0.7 + phase * 0.13, 1.0));
     smoke->rect.position = c + Vec2{6.0f * std::sin(t * 6), -12 - 34 * t};
     smoke->rect.scale = {0.6f + 0.6f * t, 0.6f + 0.6f * t};
