@@ -25,7 +25,7 @@ pid_t StartTiedChild(const std::vector<std::string>& argv, int stderrFd) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have gone before the line above took effect.
   if (getppid() != parent) _exit(127);
-  const int null = open("/dev/null", O_RDWR);
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null < 0) _exit(127);
   dup2(null, 0);
   dup2(null, 1);
