@@ -67,6 +67,18 @@ void BM_FrameUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
 
+// The same frame with a mouse resting over the scene: a resting pointer is hit-tested
+// only after pointer events, so this reads as BM_FrameUpdate does.
+void BM_FrameUpdateHovering(benchmark::State& state) {
+  auto engine = app::MakeHeadlessEngine(1, std::filesystem::path(MARIVO_SOURCE_DIR) / "assets");
+  BuildScene(*engine);
+  app::HeadlessRunner runner(*engine);
+  engine->input.PointerHover({360, 640});
+  for (auto _ : state) runner.Step();
+  state.counters["nodes"] = 2021;
+}
+BENCHMARK(BM_FrameUpdateHovering)->Unit(benchmark::kMicrosecond);
+
 void BM_FrameRenderSoftware(benchmark::State& state) {
   StartSdl();
   auto engine = app::MakeHeadlessEngine(1, std::filesystem::path(MARIVO_SOURCE_DIR) / "assets");

@@ -34,7 +34,10 @@ void Input::Forget(const Node& node) {
     pressed_ = nullptr;
     dragging_ = false;
   }
-  if (hovered_ == &node) hovered_ = nullptr;
+  if (hovered_ == &node) {
+    hovered_ = nullptr;
+    rehover_ = true;  // what lies under the pointer now is found in the next frame
+  }
 }
 
 void Input::Hover(Node* node, Vec2 position) {
@@ -57,10 +60,13 @@ void Input::Dispatch(Scene& scene) {
   backThisFrame_ = false;
   std::vector<Event> events;
   events.swap(queue_);
+  bool pointerEvents = false;
   for (const Event& e : events) {
     PointerEvent pe{e.position, e.position - lastPosition_, pressPosition_};
     // A mouse that presses and drags is still where it hovers afterwards.
     if (hoverKnown_ && (e.kind == Kind::Down || e.kind == Kind::Move || e.kind == Kind::Up)) hoverPosition_ = e.position;
+    pointerEvents = pointerEvents || e.kind == Kind::Down || e.kind == Kind::Move || e.kind == Kind::Up ||
+                    e.kind == Kind::Hover || e.kind == Kind::Leave;
     switch (e.kind) {
       case Kind::Down: {
         pressed_ = scene.HitTest(e.position);
@@ -119,9 +125,13 @@ void Input::Dispatch(Scene& scene) {
         break;
     }
   }
-  // Every frame, not only when the pointer moves: what lies under a resting pointer
-  // changes when a popup opens or a screen changes. Nothing hovers while a press is held.
-  Hover(hoverKnown_ && !pressed_ ? scene.HitTest(hoverPosition_) : nullptr, hoverPosition_);
+  // A hit test walks the whole scene, so it runs only after pointer events (a click that
+  // opens a popup included) or once the hovered node has gone from the screen; a resting
+  // pointer costs nothing. Nothing hovers while a press is held.
+  const bool gone = hovered_ && (hovered_->IsDestroyed() || !hovered_->ActiveInHierarchy());
+  if (pointerEvents || gone || rehover_)
+    Hover(hoverKnown_ && !pressed_ ? scene.HitTest(hoverPosition_) : nullptr, hoverPosition_);
+  rehover_ = false;
 }
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 // the queue is dispatched to the top-most node hit at the pointer: down, up, click
 // (down and up on the same node without a drag), drag begin / drag / drag end. A mouse
 // that moves with no button held hovers: the top-most node under it is marked hovered
-// (its button, and the link of its label under the pointer), again each frame, so the
-// mark follows a screen that changes under a resting pointer.
+// (its button, and the link of its label under the pointer), again after every pointer
+// event and when the hovered node leaves the screen.
 // The back key, pause/resume and focus are reported to listeners.
 
 #include <functional>
@@ -66,6 +66,7 @@ class Input {
   Node* pressed_ = nullptr;
   Node* hovered_ = nullptr;
   bool hoverKnown_ = false;  // a mouse pointer is in the window, at hoverPosition_
+  bool rehover_ = false;     // the hovered node was removed: hit-test again
   Vec2 hoverPosition_;
   bool dragging_ = false;
   Vec2 pressPosition_;

@@ -182,7 +182,8 @@ TEST(SceneBookkeeping, PartsBuiltBeforeAttachingStillTickAndRemovedSubtreesStopC
 
 // A mouse resting on a button marks it hovered, and the link under it on a label; the
 // mark follows the pointer, goes while a press is held, when the pointer leaves the window
-// and with a node that is destroyed, and follows a scene that changes under a still pointer.
+// and with a node that is destroyed or switched off, and follows what a click opens under a
+// still pointer.
 TEST_F(SceneTest, AHoveringMouseMarksTheButtonAndTheLinkUnderIt) {
   engine::Node* left = Box(root, "Left", {100, 100}, {100, 100});
   engine::Node* right = Box(root, "Right", {300, 100}, {100, 100});
@@ -210,15 +211,25 @@ TEST_F(SceneTest, AHoveringMouseMarksTheButtonAndTheLinkUnderIt) {
   engine.input.PointerUp({300, 100});
   engine.Frame(0.016f);
   EXPECT_TRUE(right->button()->hovered);
-  // A popup opening under the still pointer takes the hover.
-  engine::Node* popup = Box(root, "Popup", {300, 100}, {120, 120});
-  popup->GetButton();
-  engine.Frame(0.016f);
+  // A popup that a click opens under the still pointer takes the hover; once it is gone,
+  // the button under it has the hover again.
+  engine::Node* popup = nullptr;
+  right->button()->onClick = [&] {
+    popup = Box(root, "Popup", {300, 100}, {120, 120});
+    popup->GetButton();
+  };
+  Click({300, 100});
   EXPECT_FALSE(right->button()->hovered);
   EXPECT_EQ(engine.input.Hovered(), popup);
   popup->Destroy();
   engine.Frame(0.016f);
+  engine.Frame(0.016f);
   EXPECT_TRUE(right->button()->hovered);
+  // A hovered button switched off loses the mark with no pointer event.
+  right->SetActive(false);
+  engine.Frame(0.016f);
+  EXPECT_FALSE(right->button()->hovered);
+  right->SetActive(true);
   // The link of a label, only over its words.
   hover({240, 400});
   EXPECT_EQ(text->label()->hoveredLink, "policy");
