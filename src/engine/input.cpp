@@ -114,9 +114,10 @@ void Input::Dispatch(Scene& scene) {
       case Kind::Leave:
         hoverKnown_ = false;
         break;
-      case Kind::Back: backThisFrame_ = true; break;
+      case Kind::Back: backThisFrame_ = backThisFrame_ || !paused_; break;
       case Kind::Pause:
       case Kind::Resume:
+        paused_ = e.kind == Kind::Pause;
         for (auto& listener : onPause) listener(e.kind == Kind::Pause);
         break;
       case Kind::FocusGained:

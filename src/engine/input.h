@@ -34,7 +34,8 @@ class Input {
   // Events wait for the next frame's dispatch.
   bool HasPending() const { return !queue_.empty(); }
 
-  // The back key went down during this frame.
+  // The back key went down during this frame. While the app is paused (another screen,
+  // such as a full-screen ad, is in front of it) the key belongs to that screen.
   bool BackKeyDown() const { return backThisFrame_; }
 
   std::vector<std::function<void(bool paused)>> onPause;
@@ -61,6 +62,7 @@ class Input {
   };
   std::vector<Event> queue_;
   bool backThisFrame_ = false;
+  bool paused_ = false;
   void Hover(Node* node, Vec2 position);
 
   Node* pressed_ = nullptr;

@@ -118,6 +118,22 @@ TEST_F(SceneTest, DragGoesToThePressedNodeAndSuppressesTheClick) {
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "drag 26", "drag 170", "end"}));
 }
 
+TEST_F(SceneTest, TheBackKeyIsNotTheAppsWhilePaused) {
+  // A full-screen ad (or any screen in front) pauses the app and takes the key.
+  engine.input.Pause(true);
+  engine.input.BackKey();
+  engine.Frame(0.016f);
+  EXPECT_FALSE(engine.input.BackKeyDown());
+  // Back in front: pressed after the resume in one frame, or in a later frame.
+  engine.input.Pause(false);
+  engine.input.BackKey();
+  engine.Frame(0.016f);
+  EXPECT_TRUE(engine.input.BackKeyDown());
+  engine.input.BackKey();
+  engine.Frame(0.016f);
+  EXPECT_TRUE(engine.input.BackKeyDown());
+}
+
 TEST_F(SceneTest, BackKeyIsSeenForOneFrameAndBehavioursAreEnabledAgainAfterReactivation) {
   struct Counter : engine::Behaviour {
     int enables = 0, disables = 0, updates = 0;

@@ -86,6 +86,11 @@ TEST_F(AdsInGameTest, TheCoinShopsVideoPaysOnlyWhenWatchedToTheEnd) {
   world_.Press("FrontEnd/CoinShop/Panel/RewardedButton");
   world_.Step();
   ASSERT_TRUE(AdOnScreen());
+  // The back key belongs to the ad while it shows: nothing opens behind it.
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_TRUE(AdOnScreen());
+  EXPECT_FALSE(game_->PopupOpened());
   // Closed early: nothing is paid.
   world_.Advance(3);
   world_.Press("AdOverlay/Close");
