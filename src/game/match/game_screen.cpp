@@ -178,6 +178,7 @@ struct GameScreen::WindowView {
   Node* coins = nullptr;
   Node* rewarded = nullptr;
   Node* rewardedLabel = nullptr;
+  Node* rewardedIcon = nullptr;
   Node* confetti = nullptr;
   Node* title = nullptr;
   Node* coinsTitle = nullptr;
@@ -492,7 +493,7 @@ void GameScreen::BuildWindows() {
       // The reward arrives through the controller when the advertisement has been watched.
       game_.PressRewardedVideoWin();
     };
-    Image(*rewarded, "Icon", "icon_video", {62, 46}, {56, 56});
+    view->rewardedIcon = Image(*rewarded, "Icon", "icon_video", {62, 46}, {56, 56});
     view->rewardedLabel = Text(*rewarded, "Label", "", {270, 46}, {340, 56}, 30, true, kWhite);
     view->rewarded = rewarded;
     Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1010}, {300, 124});
@@ -1016,6 +1017,9 @@ void GameScreen::Sync(float dt) {
     if (view.ship) view.ship->GetImage().sprite = window.shipImage.value_or("");
     view.rewarded->SetActive(window.HasRewardedButton());
     view.rewarded->GetImage().color = {1, 1, 1, window.rewardedImageAlpha};
+    // The video picture greys with the button: a bright icon on a spent button still
+    // looks like an offer.
+    view.rewardedIcon->GetImage().color = {1, 1, 1, window.rewardedImageAlpha};
     view.rewarded->GetButton().interactable = window.rewardedEnabled;
     view.rewardedLabel->GetLabel().color = {1, 1, 1, window.rewardedTextAlpha};
     if (view.confetti && window.confettiObject != view.confettiSeen) {

@@ -160,6 +160,16 @@ TEST_F(StoresTest, TheWinWindowsVideoDoublesTheMatchsCoins) {
   EXPECT_EQ(Eco().CoinAmount(), before + earned);
   EXPECT_EQ(Match().WinWindow().coinsEarned, 2 * earned);
   EXPECT_FALSE(Match().WinWindow().rewardedEnabled);
+  // The spent button is greyed as a whole: its picture, its video icon and its label.
+  world_.Step();
+  engine::Node& button = world_.Get("GameScreen/WinWindow/Panel/Rewarded");
+  EXPECT_FALSE(button.GetButton().interactable);
+  for (const char* part : {"Icon", "Label"}) {
+    const engine::Node* node = button.Find(part);
+    ASSERT_NE(node, nullptr) << part;
+    const float alpha = node->image() ? node->image()->color.a : node->label()->color.a;
+    EXPECT_FLOAT_EQ(alpha, 0.3f) << part;
+  }
 }
 
 }  // namespace
