@@ -78,6 +78,8 @@ class LeaderboardView {
  public:
   virtual ~LeaderboardView() = default;
   virtual void Show(const LeaderboardPage& page) = 0;
+  virtual bool IsShown() const = 0;
+  virtual void Close() = 0;
 };
 
 class GameServicesClient {
@@ -125,6 +127,12 @@ class GameServicesClient {
 
   // Where ShowLeaderboard draws; without one it only logs.
   void SetLeaderboardView(LeaderboardView* view) { leaderboardView_ = view; }
+  // The back key on the leaderboard screen: closes it when it shows; false when it did not.
+  bool CloseLeaderboard() {
+    if (!leaderboardView_ || !leaderboardView_->IsShown()) return false;
+    leaderboardView_->Close();
+    return true;
+  }
   // Diagnostics; never handed a secret.
   std::function<void(const std::string&)> log;
 

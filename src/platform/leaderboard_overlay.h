@@ -29,8 +29,8 @@ class LeaderboardOverlay final : public LeaderboardView {
 
   // Shows `page`, replacing what was shown.
   void Show(const LeaderboardPage& page) override;
-  void Close();
-  bool IsShown() const { return root_ != nullptr; }
+  void Close() override;
+  bool IsShown() const override { return root_ != nullptr; }
   // The overlay's node ("LeaderboardOverlay"), or null when closed.
   engine::Node* Root() const { return root_; }
 

@@ -12,6 +12,7 @@
 #include "game/match/match_engine.h"
 #include "game/online/online_play.h"
 #include "game/powerups/power_up_store.h"
+#include "platform/game_services.h"
 
 namespace Marivo {
 
@@ -150,6 +151,10 @@ void GameManager::ShowRateWindow() {
 }
 
 // ---- Dialogs and leaving -----------------------------------------------------------------
+
+bool GameManager::ClosePlatformScreen() {
+  return clients_.gameServices != nullptr && clients_.gameServices->CloseLeaderboard();
+}
 
 void GameManager::OpenWarningExitAppPopup() {
   if (frontEnd_) frontEnd_->Dialog().OpenQuestion("warning_exit_app", [this] { quitRequested_ = true; }, true, false);

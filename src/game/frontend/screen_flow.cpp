@@ -176,6 +176,7 @@ void ScreenFlow::InitMainMenu() {
 
 void ScreenFlow::CheckBackKey() {
   if (!engine_.input.BackKeyDown()) return;
+  if (host_.ClosePlatformScreen()) return;
   // A store popup in front takes the back key as its close button: the player backs out of
   // the window they look at, not out of the screen behind it (or the app).
   PopUpManager* popups = PopUpManager::Instance;

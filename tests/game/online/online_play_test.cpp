@@ -13,6 +13,7 @@
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
 #include "game/online/marivo_multiplayer_listener.h"
+#include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
 #include "support/world.h"
 
@@ -138,6 +139,21 @@ class OnlinePlayTest : public ::testing::Test {
   GameManager game_;
   GameScreen screen_;
 };
+
+TEST_F(OnlinePlayTest, TheBackKeyClosesTheLeaderboardBeforeAskingAboutLeavingTheApp) {
+  platform::LeaderboardOverlay overlay(world_.Root());
+  me_.SetLeaderboardView(&overlay);
+  world_.Press("FrontEnd/MainMenu/Buttons/Leaderboard");
+  ASSERT_TRUE(Until([&] { return overlay.IsShown(); }, 2));
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_FALSE(overlay.IsShown());
+  EXPECT_FALSE(game_.PopupOpened());  // no dialog left waiting behind the closed board
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_TRUE(game_.PopupOpened());
+  me_.SetLeaderboardView(nullptr);
+}
 
 TEST_F(OnlinePlayTest, TheHandshakeWaitsForAGoodFleetAndKeepsTheFirstInformation) {
   MeetRival();
