@@ -139,7 +139,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void ADS_ShowInterstitial(AfterInterstitial nextAction);
   // The warning dialogs; PopupOpened() while one shows.
   void OpenWarningExitAppPopup() override;
-  bool ClosePlatformScreen() override;
+  bool BackKeyTakenInFront() override;
   void OpenWarningExitMatchPopoup();
   void OpenWarningExitMatchPopoupOffline();
   bool PopupOpened() const;

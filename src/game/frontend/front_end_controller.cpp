@@ -3,6 +3,7 @@
 // the front end's own classes.
 
 #include "engine/engine.h"
+#include "game/ads/app_open_ad_loading.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/rate_window.h"
@@ -152,7 +153,8 @@ void GameManager::ShowRateWindow() {
 
 // ---- Dialogs and leaving -----------------------------------------------------------------
 
-bool GameManager::ClosePlatformScreen() {
+bool GameManager::BackKeyTakenInFront() {
+  if (launch_ && launch_->IsShowing()) return true;
   return clients_.gameServices != nullptr && clients_.gameServices->CloseLeaderboard();
 }
 

@@ -176,7 +176,7 @@ void ScreenFlow::InitMainMenu() {
 
 void ScreenFlow::CheckBackKey() {
   if (!engine_.input.BackKeyDown()) return;
-  if (host_.ClosePlatformScreen()) return;
+  if (host_.BackKeyTakenInFront()) return;
   // A store popup in front takes the back key as its close button: the player backs out of
   // the window they look at, not out of the screen behind it (or the app).
   PopUpManager* popups = PopUpManager::Instance;

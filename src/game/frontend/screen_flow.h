@@ -35,9 +35,9 @@ class ScreenFlowHost {
   virtual void StartFindingMatch() = 0;
   // The win or lose music, if it still exists, goes.
   virtual void DeleteWinLoseMusic() = 0;
-  // The back key, by screen. A screen of the platform in front of the game (the
-  // leaderboard) takes it first: true when one was there and has closed.
-  virtual bool ClosePlatformScreen() = 0;
+  // The back key, by screen. A screen in front of the game takes it first: the launch
+  // screen keeps it, the platform's leaderboard closes. True when one took it.
+  virtual bool BackKeyTakenInFront() = 0;
   virtual void OpenWarningExitAppPopup() = 0;
   virtual void PressCloseSettingsButton() = 0;
   virtual void PressCancelMatchmaking() = 0;

@@ -37,7 +37,9 @@ std::unique_ptr<engine::PreferencesStore> ReturningPlayer() {
 
 class AdsInGameTest : public ::testing::Test {
  protected:
-  explicit AdsInGameTest(const std::string& country = "US") : world_(11, ReturningPlayer()) {
+  // `settle`: seconds run after start-up; by default the launch screen has gone.
+  explicit AdsInGameTest(const std::string& country = "US", double settle = AppOpenAdLoading::kWaitSeconds + 0.2)
+      : world_(11, ReturningPlayer()) {
     static_cast<engine::FixedSystemInfo&>(*world_.Engine().system).countryCode = country;
     game_ = std::make_unique<GameManager>(world_.Engine());
     screen_ = std::make_unique<GameScreen>(world_.Engine(), *game_, world_.Root());
@@ -45,7 +47,7 @@ class AdsInGameTest : public ::testing::Test {
     game_->SetClients({&sdk_, nullptr});
     EXPECT_EQ(game_->StartUp(), "");
     // The launch screen's two seconds, then the main menu.
-    world_.Advance(AppOpenAdLoading::kWaitSeconds + 0.2);
+    world_.Advance(settle);
   }
   ~AdsInGameTest() override {
     game_->SetScreen(nullptr);
@@ -144,6 +146,26 @@ TEST_F(AdsInGameTest, TheBannerShowsUnderTheMatchAndAnInterstitialCoversTheWayOu
   // The ad sent the app away and back: that return shows no app-open ad.
   EXPECT_FALSE(Ads().IsAppOpenAdShowing());
   EXPECT_FALSE(Ads().m_appPausedInternally);
+}
+
+class LaunchScreenTest : public AdsInGameTest {
+ protected:
+  LaunchScreenTest() : AdsInGameTest("US", 0.5) {}
+};
+
+TEST_F(LaunchScreenTest, TheBackKeyUnderTheLaunchScreenLeavesNothingWaitingOnTheMenu) {
+  ASSERT_TRUE(game_->LaunchScreen()->IsShowing());
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_FALSE(game_->PopupOpened());
+  world_.Advance(AppOpenAdLoading::kWaitSeconds);
+  ASSERT_FALSE(AdOnScreen()) << "a returning player's launch shows no app-open ad here";
+  ASSERT_FALSE(game_->LaunchScreen()->IsShowing());
+  EXPECT_FALSE(game_->PopupOpened());
+  // Once the menu is in front the key is its own again.
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_TRUE(game_->PopupOpened());
 }
 
 class ConsentInGameTest : public AdsInGameTest {
