@@ -35,6 +35,13 @@ struct LayerWalk {
   float alphaInLayer = 1;
 };
 
+// Masks clip to their axis-aligned bounds on the canvas.
+Rect MaskBounds(const Affine& world, const Rect& box) {
+  const Vec2 p0 = world.Apply({box.x, box.y});
+  const Vec2 p1 = world.Apply({box.x + box.w, box.y + box.h});
+  return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+}
+
 // Visits active nodes depth-first in tree order with their world transforms.
 template <typename Visit>
 void WalkActive(const Node& node, const Affine& parentWorld, Vec2 parentSize, const Rect& parentRect, float alpha,
@@ -58,10 +65,7 @@ void WalkActive(const Node& node, const Affine& parentWorld, Vec2 parentSize, co
   }
   visit(node, world, box, a, clipped, clip, myLayer, cached);
   if (node.mask()) {
-    // Masks clip to their axis-aligned bounds on the canvas.
-    const Vec2 p0 = world.Apply({box.x, box.y});
-    const Vec2 p1 = world.Apply({box.x + box.w, box.y + box.h});
-    const Rect bounds{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+    const Rect bounds = MaskBounds(world, box);
     clip = clipped ? clip.Intersect(bounds) : bounds;
     clipped = true;
   }
@@ -95,15 +99,55 @@ std::vector<DrawItem> Scene::DrawList() const {
   return items;
 }
 
+namespace {
+
+// A node whose rectangle and clip contain the pointer, with its place in draw order.
+struct HitCandidate {
+  int layer;
+  int order;  // tree order among the visited nodes
+  const Node* node;
+  Vec2 local;
+};
+
+// Finds the pointer targets whose rectangle and clip hold a point, in one walk that keeps
+// only those: the draw list of the whole tree, built and sorted for each pointer event,
+// cost a frame's worth of time over a full scene. Their layers and tree order decide who
+// is on top, as in the draw list.
+void CollectUnder(const Node& node, const Affine& parentWorld, Vec2 parentSize, const Rect& parentRect, bool clipped,
+                  Rect clip, int layer, Vec2 point, int& order, std::vector<HitCandidate>& out) {
+  if (!node.ActiveSelf() || node.IsDestroyed()) return;
+  Vec2 size;
+  const Affine world = parentWorld * node.LocalTransform(parentSize, parentRect, size);
+  const Rect box{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
+  const int myLayer = node.overrideSorting ? node.sortingOrder : layer;
+  const int mine = order++;
+  if (TakesPointer(node) && (!clipped || clip.Contains(point))) {
+    const Vec2 local = world.Inverse().Apply(point);
+    if (node.LocalRect().Contains(local)) out.push_back({myLayer, mine, &node, local});
+  }
+  if (node.mask()) {
+    const Rect bounds = MaskBounds(world, box);
+    clip = clipped ? clip.Intersect(bounds) : bounds;
+    clipped = true;
+  }
+  for (const auto& child : node.Children())
+    CollectUnder(*child, world, size, box, clipped, clip, myLayer, point, order, out);
+}
+
+}  // namespace
+
 Node* Scene::HitTest(Vec2 point) const {
-  const std::vector<DrawItem> items = DrawList();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    const Node& n = *it->node;
-    if (!TakesPointer(n)) continue;
-    if (it->clipped && !it->clip.Contains(point)) continue;
-    const Vec2 local = it->world.Inverse().Apply(point);
+  std::vector<HitCandidate> under;
+  int order = 0;
+  CollectUnder(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, false, {}, 0, point, order, under);
+  // Front to back: the higher layer first, then the later in tree order.
+  std::sort(under.begin(), under.end(), [](const HitCandidate& a, const HitCandidate& b) {
+    return a.layer != b.layer ? a.layer > b.layer : a.order > b.order;
+  });
+  for (const HitCandidate& c : under) {
+    const Node& n = *c.node;
+    const Vec2 local = c.local;
     const Rect r = n.LocalRect();
-    if (!r.Contains(local)) continue;
     if (const Hole* hole = n.hole()) {
       if (!hole->blocksPointer) continue;
       if (hole->hole && hole->hole->ActiveInHierarchy()) {
