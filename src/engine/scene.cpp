@@ -109,37 +109,22 @@ struct HitCandidate {
   Vec2 local;
 };
 
-// Finds the pointer targets whose rectangle and clip hold a point, in one walk that keeps
-// only those: the draw list of the whole tree, built and sorted for each pointer event,
-// cost a frame's worth of time over a full scene. Their layers and tree order decide who
-// is on top, as in the draw list.
-void CollectUnder(const Node& node, const Affine& parentWorld, Vec2 parentSize, const Rect& parentRect, bool clipped,
-                  Rect clip, int layer, Vec2 point, int& order, std::vector<HitCandidate>& out) {
-  if (!node.ActiveSelf() || node.IsDestroyed()) return;
-  Vec2 size;
-  const Affine world = parentWorld * node.LocalTransform(parentSize, parentRect, size);
-  const Rect box{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
-  const int myLayer = node.overrideSorting ? node.sortingOrder : layer;
-  const int mine = order++;
-  if (TakesPointer(node) && (!clipped || clip.Contains(point))) {
-    const Vec2 local = world.Inverse().Apply(point);
-    if (node.LocalRect().Contains(local)) out.push_back({myLayer, mine, &node, local});
-  }
-  if (node.mask()) {
-    const Rect bounds = MaskBounds(world, box);
-    clip = clipped ? clip.Intersect(bounds) : bounds;
-    clipped = true;
-  }
-  for (const auto& child : node.Children())
-    CollectUnder(*child, world, size, box, clipped, clip, myLayer, point, order, out);
-}
-
 }  // namespace
 
 Node* Scene::HitTest(Vec2 point) const {
+  // Only the pointer targets whose rectangle and clip hold the point are kept, in the draw
+  // list's walk: building and sorting the whole list for each pointer event cost a frame's
+  // worth of time over a full scene. Their layers and tree order decide who is on top.
   std::vector<HitCandidate> under;
   int order = 0;
-  CollectUnder(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, false, {}, 0, point, order, under);
+  auto collect = [&](const Node& n, const Affine& world, const Rect&, float, bool clipped, const Rect& clip, int layer,
+                     const LayerWalk&) {
+    const int mine = order++;
+    if (!TakesPointer(n) || (clipped && !clip.Contains(point))) return;
+    const Vec2 local = world.Inverse().Apply(point);
+    if (n.LocalRect().Contains(local)) under.push_back({layer, mine, &n, local});
+  };
+  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, LayerWalk{}, collect);
   // Front to back: the higher layer first, then the later in tree order.
   std::sort(under.begin(), under.end(), [](const HitCandidate& a, const HitCandidate& b) {
     return a.layer != b.layer ? a.layer > b.layer : a.order > b.order;
