@@ -173,10 +173,6 @@ class NodeRenderer {
   std::unordered_map<const engine::Node*, LayerPicture> layers_;
   SDL_Texture* layerCanvas_ = nullptr;  // where layers are drawn before they are kept
   int layerCanvasW_ = 0, layerCanvasH_ = 0;
-  // A layer's pixels on their way from the canvas to its picture: kept, since a board's
-  // layer is redrawn whenever a mark lands on it and a fresh buffer of megabytes each time
-  // is page faults and zeroing for nothing.
-  std::vector<Uint32> layerPixels_;
   std::vector<std::string> problems_;
   std::vector<std::string> overflows_;
 };

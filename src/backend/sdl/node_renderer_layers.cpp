@@ -167,8 +167,7 @@ void NodeRenderer::DrawLayerPicture(const LayerRun& run, LayerPicture& picture,
   roughSize_ = rough;
   // Blending onto clear pixels leaves each colour multiplied by its coverage; divided back
   // out, the picture blends over what lies under the layer as its nodes would.
-  std::vector<Uint32>& pixels = layerPixels_;
-  pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, target);
