@@ -60,11 +60,13 @@ class LayerTest : public ::testing::Test {
     wreck->GetImage().sprite = "ship_0_1";
     wreck->GetImage().color = {0.2f, 0.2f, 0.2f, 0.8f};
   }
-  // The picture a renderer that has kept nothing draws now.
-  long DiffersFromAFreshDrawing(const headless::PngRenderer& drawn) {
+  // The picture a renderer that has kept nothing draws now (as the window draws, with
+  // `windowed`: to within two levels, as a picture kept in its tint blends).
+  long DiffersFromAFreshDrawing(const headless::PngRenderer& drawn, bool windowed) {
     headless::PngRenderer fresh(*world_.Engine().resources);
+    fresh.SetExactSizes(windowed);
     EXPECT_TRUE(fresh.Draw(world_.Engine().scene));
-    return drawn.DifferingPixels(fresh);
+    return drawn.DifferingPixels(fresh, windowed ? 2 : 0);
   }
 
   testing_support::World world_;
@@ -72,8 +74,14 @@ class LayerTest : public ::testing::Test {
   Node* ship_ = nullptr;
 };
 
-TEST_F(LayerTest, DrawnFromItsPictureTheLayerLooksAsDrawnNodeByNode) {
+// Drawn with SDL, and as the window draws (the layer's picture blended, scaled and faded
+// straight into the pixels).
+class LayerDrawing : public LayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LayerDrawing, DrawnFromItsPictureTheLayerLooksAsDrawnNodeByNode) {
   headless::PngRenderer direct(*world_.Engine().resources), cached(*world_.Engine().resources);
+  direct.SetExactSizes(GetParam());
+  cached.SetExactSizes(GetParam());
   world_.Step();
   ASSERT_TRUE(direct.Draw(world_.Engine().scene));
   board_->layering = Node::Layering::Cached;
@@ -90,10 +98,34 @@ TEST_F(LayerTest, DrawnFromItsPictureTheLayerLooksAsDrawnNodeByNode) {
   const unsigned sea = cached.PixelAt(360, 250), edge = cached.PixelAt(360 - 90, 500);
   EXPECT_NE(edge, sea);
   EXPECT_EQ(sea, direct.PixelAt(360, 250));
+  // Half seen: the frame's colour lies half way between itself and the sea.
+  board_->rect.scale = {1, 1};
+  board_->groupAlpha = 1;
+  board_->layering = Node::Layering::Inherit;
+  world_.Step();
+  ASSERT_TRUE(direct.Draw(world_.Engine().scene));
+  const unsigned frame = direct.PixelAt(360 - 195, 500);
+  board_->groupAlpha = 0;
+  world_.Step();
+  ASSERT_TRUE(direct.Draw(world_.Engine().scene));
+  const unsigned under = direct.PixelAt(360 - 195, 500);
+  board_->groupAlpha = 0.5f;
+  board_->layering = Node::Layering::Cached;
+  world_.Step();
+  ASSERT_TRUE(cached.Draw(world_.Engine().scene));
+  const unsigned half = cached.PixelAt(360 - 195, 500);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int expected = (static_cast<int>((frame >> shift) & 0xff) + static_cast<int>((under >> shift) & 0xff)) / 2;
+    EXPECT_NEAR(static_cast<int>((half >> shift) & 0xff), expected, 4) << "channel at bit " << shift;
+  }
 }
 
-TEST_F(LayerTest, WhileTheLayerMovesItsPictureFollowsWhatChangesOnIt) {
+INSTANTIATE_TEST_SUITE_P(Renderers, LayerDrawing, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AsTheWindowDraws" : "WithSdl"; });
+
+TEST_P(LayerDrawing, WhileTheLayerMovesItsPictureFollowsWhatChangesOnIt) {
   headless::PngRenderer incremental(*world_.Engine().resources);
+  incremental.SetExactSizes(GetParam());
   board_->layering = Node::Layering::Cached;
   for (int frame = 0; frame < 30; ++frame) {
     // Pans and shrinks, as a board trading places does; the ship is hit half way, a cell
@@ -105,7 +137,10 @@ TEST_F(LayerTest, WhileTheLayerMovesItsPictureFollowsWhatChangesOnIt) {
     if (frame == 29) board_->layering = Node::Layering::Inherit;
     world_.Step();
     incremental.DrawChanges(world_.Engine().scene);
-    ASSERT_EQ(DiffersFromAFreshDrawing(incremental), 0) << "frame " << frame;
+    // As the window's loop does: a picture drawn at a rounded size while it moved is
+    // drawn at its own once it rests.
+    if (GetParam()) incremental.DrawChanges(world_.Engine().scene);
+    ASSERT_EQ(DiffersFromAFreshDrawing(incremental, GetParam()), 0) << "frame " << frame;
   }
 }
 

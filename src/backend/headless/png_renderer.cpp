@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "backend/sdl/node_renderer.h"
@@ -53,10 +55,13 @@ long PngRenderer::DrawChanges(const engine::Scene& scene, const engine::Node* pr
 }
 
 void PngRenderer::SetExactSizes(bool exact) {
-  if (state_->nodes) state_->nodes->SetExactSizes(exact);
+  if (!state_->nodes) return;
+  state_->nodes->SetExactSizes(exact);
+  // As the window draws: some of it straight into the pixels.
+  state_->nodes->SetDirectTarget(exact ? sdl::PixelTarget::Of(state_->surface) : sdl::PixelTarget{});
 }
 
-long PngRenderer::DifferingPixels(const PngRenderer& other) const {
+long PngRenderer::DifferingPixels(const PngRenderer& other, int tolerance) const {
   SDL_Surface* a = state_->surface;
   SDL_Surface* b = other.state_->surface;
   if (!a || !b || a->w != b->w || a->h != b->h) return -1;
@@ -64,7 +69,13 @@ long PngRenderer::DifferingPixels(const PngRenderer& other) const {
   for (int y = 0; y < a->h; ++y) {
     const auto* rowA = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
     const auto* rowB = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
-    for (int x = 0; x < a->w; ++x) differing += rowA[x] != rowB[x];
+    for (int x = 0; x < a->w; ++x) {
+      if (rowA[x] == rowB[x]) continue;
+      int most = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((rowA[x] >> shift) & 0xff) - static_cast<int>((rowB[x] >> shift) & 0xff)));
+      differing += most > tolerance;
+    }
   }
   return differing;
 }

@@ -28,13 +28,15 @@ class PngRenderer {
   // Draws only where the picture changed since the last DrawChanges(), as the window does
   // on a machine without a GPU; returns how many pixels were redrawn.
   long DrawChanges(const engine::Scene& scene, const engine::Node* pressed = nullptr);
-  // Rasterises pictures at exactly their drawn size, as that window does (screenshots keep
-  // sizes rounded up to 8 pixels).
+  // Draws as that window does: pictures rasterised at exactly their drawn size, kept in
+  // the colour they are drawn in, and some drawing done straight into the pixels
+  // (screenshots keep sizes rounded up to 8 pixels and draw everything with SDL).
   void SetExactSizes(bool exact);
   // Writes the last drawing; false, with Error() set, when it cannot.
   bool Write(const std::string& path);
-  // Pixels that differ between this picture and another of the same size (-1: sizes differ).
-  long DifferingPixels(const PngRenderer& other) const;
+  // Pixels that differ between this picture and another of the same size by more than
+  // `tolerance` in some channel (-1: sizes differ).
+  long DifferingPixels(const PngRenderer& other, int tolerance = 0) const;
   // RGBA of one pixel of the last drawing (tests look at it).
   unsigned PixelAt(int x, int y) const;
   // The labels of the last drawing whose text overflowed their rectangle.

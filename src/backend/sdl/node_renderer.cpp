@@ -45,6 +45,58 @@ void Desaturate(SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+// Each pixel's colour and alpha multiplied by `tint` (0xRRGGBBAA), as SDL's colour and
+// alpha modulation would draw them.
+void Tint(SDL_Surface* surface, Uint32 tint) {
+  const Uint32 tr = tint >> 24, tg = (tint >> 16) & 0xff, tb = (tint >> 8) & 0xff, ta = tint & 0xff;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* pixels = static_cast<Uint8*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+      row[x] = SDL_MapRGBA(surface->format, static_cast<Uint8>(r * tr / 255), static_cast<Uint8>(g * tg / 255),
+                           static_cast<Uint8>(b * tb / 255), static_cast<Uint8>(a * ta / 255));
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+// How a transform lays a picture on the pixel grid when it only turns it by quarter turns
+// or mirrors it: bit 0, its x and y trade places (a quarter turn); bit 1, its x runs
+// backwards on the target; bit 2, its y does. -1 for any other turn; 0 upright.
+int AxisOrientation(const engine::Affine& m) {
+  auto tiny = [](float v, float than) { return std::abs(v) <= 1e-5f * std::abs(than); };
+  if (tiny(m.b, m.a) && tiny(m.c, m.d)) return (m.a < 0 ? 2 : 0) | (m.d < 0 ? 4 : 0);
+  if (tiny(m.a, m.b) && tiny(m.d, m.c)) return 1 | (m.b < 0 ? 2 : 0) | (m.c < 0 ? 4 : 0);
+  return -1;
+}
+
+// The picture as it lies on the target under AxisOrientation `orient`; null when out of memory.
+SDL_Surface* Orient(SDL_Surface* from, int orient) {
+  const bool swap = orient & 1, backX = orient & 2, backY = orient & 4;
+  const int w = from->w, h = from->h;
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, swap ? h : w, swap ? w : h, 32, from->format->format);
+  if (!to) return nullptr;
+  if (SDL_MUSTLOCK(from)) SDL_LockSurface(from);
+  const auto* src = static_cast<const Uint8*>(from->pixels);
+  auto* dst = static_cast<Uint8*>(to->pixels);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(src + y * from->pitch);
+    const int ty = backY ? h - 1 - y : y;
+    for (int x = 0; x < w; ++x) {
+      const int tx = backX ? w - 1 - x : x;
+      // Unswapped, the picture's x runs along the target's x; swapped, along its y.
+      const int X = swap ? ty : tx, Y = swap ? tx : ty;
+      reinterpret_cast<Uint32*>(dst + Y * to->pitch)[X] = row[x];
+    }
+  }
+  if (SDL_MUSTLOCK(from)) SDL_UnlockSurface(from);
+  SDL_SetSurfaceBlendMode(to, SDL_BLENDMODE_BLEND);
+  return to;
+}
+
 // Every pixel is fully opaque (an ARGB8888 surface).
 bool Opaque(SDL_Surface* surface) {
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
@@ -133,15 +185,24 @@ void NodeRenderer::Problem(const std::string& text) {
   if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
 }
 
-const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool grey) {
-  const SpriteKey key{name, w, h, grey};
+const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool grey, Uint32 tint, int orient) {
+  const SpriteKey key{name, w, h, grey, tint, orient};
   // A picture whose size is moving is drawn at that size for a frame or two.
   const bool transient = roughSize_;
   if (const Texture* found = sprites_.Find(key, transient)) return found->texture ? found : nullptr;
   Texture t;
   if (auto path = resources_.SpritePath(name)) {
-    if (SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, transient ? nullptr : pictures_, bands_)) {
+    SDL_Surface* surface = LoadSpriteSurface(path->string(), w, h, transient ? nullptr : pictures_, bands_);
+    if (surface) {
       if (grey) Desaturate(surface);
+      if (tint != kNoTint) Tint(surface, tint);
+      if (orient > 0) {
+        SDL_Surface* oriented = Orient(surface, orient);
+        SDL_FreeSurface(surface);
+        surface = oriented;
+      }
+    }
+    if (surface) {
       t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       t.w = surface->w;
       t.h = surface->h;
@@ -164,12 +225,13 @@ const Texture* NodeRenderer::NearSprite(const std::string& name, int w, int h, b
   // shrunk on the fly it looks right in motion, and a board that pans or grows does not
   // rasterise its pictures again at every size it passes through.
   auto fits = [&](const SpriteKey& key) {
-    const auto& [keyName, kw, kh, keyGrey] = key;
+    const auto& [keyName, kw, kh, keyGrey, keyTint, keyOrient] = key;
     const long long skew = static_cast<long long>(kw) * h - static_cast<long long>(kh) * w;
-    return keyGrey == grey && kh >= h && kh <= 2 * h && std::llabs(skew) * 20 <= static_cast<long long>(kw) * h;
+    return keyGrey == grey && keyTint == kNoTint && keyOrient == 0 && kh >= h && kh <= 2 * h &&
+           std::llabs(skew) * 20 <= static_cast<long long>(kw) * h;
   };
   auto past = [&](const SpriteKey& key) { return std::get<0>(key) != name || std::get<1>(key) > 2 * w; };
-  if (const Texture* near = sprites_.FindFrom(SpriteKey{name, w, 0, false}, fits, past)) return near;
+  if (const Texture* near = sprites_.FindFrom(SpriteKey{name, w, 0, false, 0, 0}, fits, past)) return near;
   return Sprite(name, w, h, grey);
 }
 
@@ -186,8 +248,73 @@ void NodeRenderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, in
   SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
 }
 
+bool NodeRenderer::CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1,
+                                     float v1, SDL_Color color) {
+  if (c[0].y != c[1].y || c[0].x != c[3].x || c[1].x <= c[0].x || c[3].y <= c[0].y) return false;  // turned or mirrored
+  if (u1 <= u0 || v1 <= v0) return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  // The whole picture's rectangle on the target, of which the corners show the part u0..u1.
+  const float fullW = (c[1].x - c[0].x) / (u1 - u0), fullH = (c[3].y - c[0].y) / (v1 - v0);
+  // A rasterisation keeps its picture's shape, so it may come out a pixel or two off the
+  // rectangle it was made for; stretching it by that much would blur it and cost a scaled
+  // copy. It is copied at its own size, centred there, at whole pixels.
+  constexpr float kSlack = 2.5f;
+  if (std::abs(fullW - static_cast<float>(tw)) > kSlack || std::abs(fullH - static_cast<float>(th)) > kSlack)
+    return false;
+  const int x = static_cast<int>(std::lround(c[0].x - u0 * fullW + (fullW - static_cast<float>(tw)) / 2));
+  const int y = static_cast<int>(std::lround(c[0].y - v0 * fullH + (fullH - static_cast<float>(th)) / 2));
+  const int sx0 = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
+  const int sx1 = static_cast<int>(std::lround(u1 * static_cast<float>(tw)));
+  const int sy0 = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
+  const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(th)));
+  if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than half a pixel shows
+  const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  const SDL_Rect dst{x + sx0, y + sy0, src.w, src.h};
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  const bool blendAfterAll = color.a < 255 && mode == SDL_BLENDMODE_NONE;
+  if (blendAfterAll) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopy(renderer_, texture, &src, &dst);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  if (blendAfterAll) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void NodeRenderer::Fill(const SDL_FRect& rect, SDL_Color color) {
+  if (direct_) {
+    const int x0 = static_cast<int>(std::lround(rect.x)), y0 = static_cast<int>(std::lround(rect.y));
+    const SDL_Rect r{x0, y0, static_cast<int>(std::lround(rect.x + rect.w)) - x0,
+                     static_cast<int>(std::lround(rect.y + rect.h)) - y0};
+    SDL_RenderFlush(renderer_);  // what is queued lies below
+    BlendFill(direct_, r, CurrentClip(), color);
+    return;
+  }
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+SDL_Rect NodeRenderer::CurrentClip() {
+  SDL_Rect clip{0, 0, 0, 0};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_RenderGetClipRect(renderer_, &clip);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &clip.w, &clip.h);
+  }
+  return clip;
+}
+
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
                         SDL_Color color) {
+  if (!texture && c[0].y == c[1].y && c[0].x == c[3].x && c[1].x >= c[0].x && c[3].y >= c[0].y) {
+    Fill({c[0].x, c[0].y, c[1].x - c[0].x, c[3].y - c[0].y}, color);
+    return;
+  }
+  // Exact under any clip: copied the same pixels wherever the clip cuts it.
+  if (exactSizes_ && texture && CopyPixelForPixel(texture, c, u0, v0, u1, v1, color)) return;
   const SDL_Vertex vertices[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
                                   {c[3], color, {u0, v1}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -246,23 +373,38 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   if (color.a == 0) return;
   SDL_Texture* texture = nullptr;
   SDL_Texture* greyTexture = nullptr;
+  bool turned = false;  // the textures are made turned as the picture lies on the target
   if (!image.sprite.empty()) {
     const engine::Vec2 s = toPixels.ScaleFactors();
     int w = Quantise(r.w * s.x), h = Quantise(r.h * s.y);
     const bool moving = exactSizes_ && roughSize_;
+    int orient = -1;
     if (moving) {
       // It may be moving: a picture made before at a size near this one serves until it
       // rests, then it is drawn at its own size.
       rough_.push_back(item.node);
-    } else if (exactSizes_ && toPixels.b == 0 && toPixels.c == 0 && !image.preserveAspect) {
-      // The size the upright copy lands on, so that it is copied pixel for pixel.
-      const engine::Vec2 p0 = toPixels.Apply({r.x, r.y}), p1 = toPixels.Apply({r.x + r.w, r.y + r.h});
-      if (p1.x - p0.x >= 1 && p1.y - p0.y >= 1) {
-        w = std::min(2048, static_cast<int>(p1.x - p0.x));
-        h = std::min(2048, static_cast<int>(p1.y - p0.y));
+    } else if (exactSizes_ && !image.preserveAspect && (orient = AxisOrientation(toPixels)) >= 0) {
+      // The size the copy lands on, so that it is copied pixel for pixel; a picture turned
+      // by quarter turns or mirrored is made turned (the whole of it: a part is cut from
+      // the picture as drawn).
+      const float lengthX = r.w * s.x, lengthY = r.h * s.y;
+      if (lengthX >= 1 && lengthY >= 1) {
+        w = std::min(2048, static_cast<int>(lengthX));
+        h = std::min(2048, static_cast<int>(lengthY));
       }
+      const bool whole = image.fillMethod == engine::FillMethod::None || image.fillAmount >= 1;
+      if (!whole) orient = orient == 0 ? 0 : -1;
     }
-    const Texture* t = moving ? NearSprite(image.sprite, w, h, false) : Sprite(image.sprite, w, h, false);
+    // A picture drawn in a colour it keeps is kept in that colour: a plain copy costs a
+    // fraction of a tinted one.
+    const Uint32 wanted = static_cast<Uint32>(color.r) << 24 | static_cast<Uint32>(color.g) << 16 |
+                          static_cast<Uint32>(color.b) << 8 | color.a;
+    const bool tinted = exactSizes_ && !moving && !hovered && image.greyOut <= 0 && wanted != kNoTint &&
+                        SteadyTint(item.node, wanted);
+    turned = orient > 0;
+    const Texture* t = moving ? NearSprite(image.sprite, w, h, false)
+                              : Sprite(image.sprite, w, h, false, tinted ? wanted : kNoTint, std::max(orient, 0));
+    if (tinted && t) color = {255, 255, 255, 255};
     if (!t) return;  // a missing sprite draws nothing rather than a wrong box
     if (image.preserveAspect && t->w > 0 && t->h > 0) {
       // SVGs rasterise with their own aspect: fit that inside the rectangle, centred.
@@ -272,7 +414,8 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
     }
     texture = t->texture;
     if (image.greyOut > 0) {
-      if (const Texture* g = moving ? NearSprite(image.sprite, w, h, true) : Sprite(image.sprite, w, h, true))
+      if (const Texture* g = moving ? NearSprite(image.sprite, w, h, true)
+                                    : Sprite(image.sprite, w, h, true, kNoTint, std::max(orient, 0)))
         greyTexture = g->texture;
     }
   }
@@ -301,9 +444,21 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
         v1 = f;
       }
     }
-    const SDL_FPoint corners[4] = {P(toPixels.Apply({part.x, part.y})), P(toPixels.Apply({part.x + part.w, part.y})),
-                                   P(toPixels.Apply({part.x + part.w, part.y + part.h})),
-                                   P(toPixels.Apply({part.x, part.y + part.h}))};
+    SDL_FPoint corners[4] = {P(toPixels.Apply({part.x, part.y})), P(toPixels.Apply({part.x + part.w, part.y})),
+                             P(toPixels.Apply({part.x + part.w, part.y + part.h})),
+                             P(toPixels.Apply({part.x, part.y + part.h}))};
+    if (turned && tex) {
+      // The whole picture, made turned: upright over the same pixels.
+      float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+      for (const SDL_FPoint& p : corners) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      const SDL_FPoint upright[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+      std::copy(std::begin(upright), std::end(upright), corners);
+    }
     Quad(tex, corners, u0, v0, u1, v1, c);
   };
   if (greyTexture && image.greyOut >= 1) {
@@ -337,9 +492,8 @@ void NodeRenderer::DrawHole(const engine::DrawItem& item, const Viewport& vp) {
   };
   const SDL_FRect outer = bounds(item.world, r);
   const SDL_Color c = ToSdl(hole.color, item.alpha);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   if (!hole.hole || !hole.hole->ActiveInHierarchy()) {
-    SDL_RenderFillRectF(renderer_, &outer);
+    Fill(outer, c);
     return;
   }
   SDL_FRect in = bounds(hole.hole->WorldTransform(), hole.hole->LocalRect());
@@ -350,7 +504,7 @@ void NodeRenderer::DrawHole(const engine::DrawItem& item, const Viewport& vp) {
                               {outer.x, top, left - outer.x, bottom - top},
                               {right, top, outer.x + outer.w - right, bottom - top}};
   for (const auto& part : parts)
-    if (part.w > 0 && part.h > 0) SDL_RenderFillRectF(renderer_, &part);
+    if (part.w > 0 && part.h > 0) Fill(part, c);
 }
 
 void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& vp) {
@@ -372,7 +526,20 @@ void NodeRenderer::DrawParticles(const engine::DrawItem& item, const Viewport& v
   }
 }
 
+bool NodeRenderer::SteadyTint(const engine::Node* node, Uint32 tint) {
+  SeenTint& seen = tints_[node];
+  seen.drawn = frame_;
+  if (seen.tint != tint) {
+    seen.tint = tint;
+    seen.since = frame_;
+  }
+  return frame_ - seen.since >= kSteadyFrames;
+}
+
 void NodeRenderer::BeginFrame(const Viewport& vp) {
+  ++frame_;
+  if (frame_ % 256 == 0)
+    std::erase_if(tints_, [&](const auto& entry) { return frame_ - entry.second.drawn > 256; });
   sprites_.NextFrame();
   texts_.NextFrame();
   canvas_ = {static_cast<int>(vp.offsetX), static_cast<int>(vp.offsetY),

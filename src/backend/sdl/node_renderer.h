@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backend/sdl/compose.h"
 #include "backend/sdl/damage.h"
 #include "backend/sdl/picture_cache.h"
 #include "backend/sdl/texture_cache.h"
@@ -53,6 +54,10 @@ class NodeRenderer {
   // to 8 pixels: crisper, and copied pixel for pixel, so a redraw of part of the screen
   // never has to widen over them. Costs a rasterisation per size while a size animates.
   void SetExactSizes(bool exact) { exactSizes_ = exact; }
+  // The pixels the renderer's target lands in (its window's surface), for the drawing
+  // done faster straight into them than through SDL's software renderer: cached layers
+  // and see-through rectangles. An empty target (the default) draws everything with SDL.
+  void SetDirectTarget(const PixelTarget& target) { direct_ = target; }
   // Large pictures are read from `cache` instead of rasterised again, when it has them;
   // null (the default) rasterises every time.
   void SetPictureCache(const PictureCache* cache) { pictures_ = cache; }
@@ -75,7 +80,16 @@ class NodeRenderer {
   const std::vector<std::string>& LabelOverflows() const { return overflows_; }
 
  private:
-  using SpriteKey = std::tuple<std::string, int, int, bool>;
+  // Name, pixel size (along the picture's own axes), greyed out, tint (0xRRGGBBAA
+  // multiplied into its pixels), how it is turned onto the pixel grid (0: as drawn).
+  using SpriteKey = std::tuple<std::string, int, int, bool, Uint32, int>;
+  static constexpr Uint32 kNoTint = 0xffffffff;
+  // Frames an image keeps its colour before it is drawn from a picture made in that colour.
+  static constexpr uint64_t kSteadyFrames = 3;
+  struct SeenTint {
+    Uint32 tint = kNoTint;
+    uint64_t since = 0, drawn = 0;  // frames
+  };
   // A label laid out in its node's space: one piece per word, with its link if it has one.
   struct PlacedText {
     std::string text;
@@ -105,7 +119,9 @@ class NodeRenderer {
     SDL_Rect bounds{};       // the pixels it covers on the target
   };
   struct LayerPicture {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;   // drawn with SDL, or
+    std::vector<Uint32> premultiplied;  // drawn straight into the direct target
+    bool Kept() const { return texture || !premultiplied.empty(); }
     int w = 0, h = 0;
     int x = 0, y = 0;  // where the layer node's origin lies in it, in pixels
     uint64_t content = 0;
@@ -131,15 +147,26 @@ class NodeRenderer {
   // The same, unclipped.
   SDL_Rect Extent(const engine::DrawItem& item, const Viewport& vp);
   void DrawHole(const engine::DrawItem& item, const Viewport& vp);
+  // A rectangle of colour (blended), at whole pixels.
+  void Fill(const SDL_FRect& rect, SDL_Color color);
+  // The clip rectangle SDL would draw within, as a rectangle of the target.
+  SDL_Rect CurrentClip();
   void DrawParticles(const engine::DrawItem& item, const Viewport& vp);
   // Draws triangles; a texture kept opaque (copied, not blended) blends when drawn with
   // `alpha` below 255.
   void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                 Uint8 alpha);
   void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
+  // An upright picture landing within a pixel or two of its own size, copied at its size
+  // to whole pixels; false when it must be drawn as triangles (turned, mirrored, scaled).
+  bool CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1,
+                         SDL_Color color);
   void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
               bool clockwise, SDL_Color color);
-  const Texture* Sprite(const std::string& name, int w, int h, bool grey);
+  const Texture* Sprite(const std::string& name, int w, int h, bool grey, Uint32 tint = kNoTint, int orient = 0);
+  // Whether the node has been drawn in this tint for a few frames (then a picture made in
+  // that tint pays for itself).
+  bool SteadyTint(const engine::Node* node, Uint32 tint);
   // For a picture in motion: one already made at a size near w x h, else Sprite().
   const Texture* NearSprite(const std::string& name, int w, int h, bool grey);
   // The font at that size; valid until the next call for the same weight.
@@ -165,6 +192,7 @@ class NodeRenderer {
   int bands_ = 1;
   bool clipExact_ = true;
   bool exactSizes_ = false;
+  PixelTarget direct_;
   bool roughSize_ = false;  // the item being drawn changed this frame
   std::vector<const engine::Node*> rough_;  // drawn at a rounded size this frame  // the item being drawn looks the same under any clip
   SDL_Rect canvas_{};
@@ -175,6 +203,8 @@ class NodeRenderer {
   int layerCanvasW_ = 0, layerCanvasH_ = 0;
   std::vector<std::string> problems_;
   std::vector<std::string> overflows_;
+  uint64_t frame_ = 0;
+  std::unordered_map<const engine::Node*, SeenTint> tints_;
 };
 
 // Loads a sprite into a surface of the given pixel size (SVG rasterised at that size, PNG

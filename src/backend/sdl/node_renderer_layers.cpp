@@ -27,6 +27,15 @@ engine::DrawItem InLayer(const engine::DrawItem& item) {
   return inside;
 }
 
+void Unpremultiply(std::vector<Uint32>& pixels) {
+  for (Uint32& p : pixels) {
+    const Uint32 a = p >> 24;
+    if (a == 0 || a == 255) continue;
+    auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+    p = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8) | straight(p & 0xff);
+  }
+}
+
 }  // namespace
 
 void NodeRenderer::PrepareLayers(const std::vector<engine::DrawItem>& items, const Viewport& vp,
@@ -92,23 +101,29 @@ void NodeRenderer::UpdateLayer(LayerRun& run, LayerPicture& picture, const std::
     y1 = std::max(y1, e.y + e.h);
   }
   const int w = std::min(x1 - x0, kMaxLayerPixels), h = std::min(y1 - y0, kMaxLayerPixels);
+  // Kept as SDL draws it, or as it is drawn straight into the target.
+  const bool direct = static_cast<bool>(direct_);
   if (w <= 0 || h <= 0) {
     SDL_DestroyTexture(picture.texture);
     picture = {};
     picture.used = true;
   } else if (content.Value() != picture.content || w != picture.w || h != picture.h || x0 != -picture.x ||
-             y0 != -picture.y) {
-    if (!picture.texture || w != picture.w || h != picture.h) {
+             y0 != -picture.y || direct != !picture.premultiplied.empty() || (!direct && !picture.texture)) {
+    if (direct) {
+      SDL_DestroyTexture(picture.texture);
+      picture.texture = nullptr;
+    } else if (!picture.texture || w != picture.w || h != picture.h) {
       SDL_DestroyTexture(picture.texture);
       picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
       if (picture.texture) SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
     }
+    if (!direct) picture.premultiplied = {};
     picture.w = w;
     picture.h = h;
     picture.x = -x0;
     picture.y = -y0;
     picture.content = content.Value();
-    if (picture.texture) DrawLayerPicture(run, picture, items, vp, pressed);
+    if (direct || picture.texture) DrawLayerPicture(run, picture, items, vp, pressed);
   }
   // Where the picture lands on the target.
   run.world = items[run.first].layerWorld;
@@ -119,7 +134,7 @@ void NodeRenderer::UpdateLayer(LayerRun& run, LayerPicture& picture, const std::
   placed.Add(run.alpha);
   run.signature = placed.Value();
   run.bounds = {0, 0, 0, 0};
-  if (!picture.texture) return;
+  if (!picture.Kept()) return;
   const engine::Affine toPixels = PixelTransform(vp, run.world);
   float bx0 = 1e9f, by0 = 1e9f, bx1 = -1e9f, by1 = -1e9f;
   for (const engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{1, 0}, engine::Vec2{1, 1}, engine::Vec2{0, 1}}) {
@@ -162,33 +177,57 @@ void NodeRenderer::DrawLayerPicture(const LayerRun& run, LayerPicture& picture,
   // Drawn at rest, at its own size: the layer is only ever moved as a whole.
   const bool rough = roughSize_;
   roughSize_ = false;
+  const PixelTarget direct = direct_;
+  direct_ = {};  // the layer's canvas is SDL's target now
   const Viewport inPicture{vp.scale, static_cast<float>(picture.x), static_cast<float>(picture.y)};
   for (size_t i = run.first; i < run.end; ++i) DrawItem(InLayer(items[i]), inPicture, pressed, all);
   roughSize_ = rough;
-  // Blending onto clear pixels leaves each colour multiplied by its coverage; divided back
-  // out, the picture blends over what lies under the layer as its nodes would.
+  direct_ = direct;
+  // Blending onto clear pixels leaves each colour multiplied by its coverage: the picture
+  // premultiplied, as it is drawn straight into the target.
   std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, target);
-  for (Uint32& p : pixels) {
-    const Uint32 a = p >> 24;
-    if (a == 0 || a == 255) continue;
-    auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-    p = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8) | straight(p & 0xff);
+  if (direct_) {
+    picture.premultiplied = std::move(pixels);
+    return;
   }
+  // For SDL, divided back out: the picture blends over what lies under the layer as its
+  // nodes would.
+  Unpremultiply(pixels);
   SDL_UpdateTexture(picture.texture, nullptr, pixels.data(), w * 4);
 }
 
 void NodeRenderer::DrawLayer(const LayerRun& run, const Viewport& vp, const SDL_Rect& area) {
   const auto found = layers_.find(run.key);
-  if (found == layers_.end() || !found->second.texture) return;
-  const LayerPicture& picture = found->second;
+  if (found == layers_.end() || !found->second.Kept()) return;
+  LayerPicture& picture = found->second;
   const engine::Affine toPixels = PixelTransform(vp, run.world);
   auto corner = [&](float u, float v) {
     return P(toPixels.Apply({(u * picture.w - picture.x) / vp.scale, (v * picture.h - picture.y) / vp.scale}));
   };
   const SDL_FPoint corners[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+  if (!picture.premultiplied.empty() && direct_) {
+    if (corners[0].y == corners[1].y && corners[0].x == corners[3].x && corners[1].x > corners[0].x &&
+        corners[3].y > corners[0].y) {
+      SDL_RenderFlush(renderer_);  // what is queued lies below
+      BlendScaled(picture.premultiplied.data(), picture.w, picture.h, direct_,
+                  {corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[3].y - corners[0].y}, area,
+                  ToSdl({1, 1, 1, 1}, run.alpha).a);
+      return;
+    }
+    // Turned: SDL draws it, from a texture made of the same pixels.
+    if (!picture.texture) {
+      picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.w,
+                                          picture.h);
+      if (!picture.texture) return;
+      SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+      std::vector<Uint32> straight = picture.premultiplied;
+      Unpremultiply(straight);
+      SDL_UpdateTexture(picture.texture, nullptr, straight.data(), picture.w * 4);
+    }
+  }
   SDL_RenderSetClipRect(renderer_, &area);
   Quad(picture.texture, corners, 0, 0, 1, 1, ToSdl({1, 1, 1, 1}, run.alpha));
 }

@@ -228,6 +228,7 @@ void Window::Draw(const std::vector<engine::DrawItem>& items, const engine::Node
     return;
   }
   std::vector<SDL_Rect> changed;
+  nodes_->SetDirectTarget(PixelTarget::Of(SDL_GetWindowSurface(window_)));
   nodes_->RenderChanges(items, viewport_, pressed, changed);
   SDL_RenderFlush(renderer_);
   if (pushAll_) {
