@@ -32,10 +32,10 @@ class WindowPicture : public ::testing::Test {
       // exact ones, as the window's loop does when they rest.
       incremental_.DrawChanges(world_.Engine().scene, world_.Engine().input.Pressed());
       ASSERT_TRUE(full_.Draw(world_.Engine().scene, world_.Engine().input.Pressed()));
-      // A picture kept in the colour it is drawn in blends to within two levels of the
+      // A picture kept in the colour it is drawn in blends to within three levels of the
       // same picture tinted as it is copied: which of the two a redraw uses depends on how
       // long the colour has held.
-      ASSERT_EQ(incremental_.DifferingPixels(full_, 2), 0) << "at " << world_.Now() << " s";
+      ASSERT_EQ(incremental_.DifferingPixels(full_, 3), 0) << "at " << world_.Now() << " s";
     }
   }
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sdl {
 
 namespace {
@@ -25,12 +29,21 @@ inline Uint32 Lerp(Uint32 p, Uint32 q, Uint32 w) {
   return rb | ag << 8;
 }
 
+// p's channels times k / 255, rounded, k in [0, 255].
+inline Uint32 Times255ths(Uint32 p, Uint32 k) {
+  Uint32 rb = (p & kLanes) * k + 0x00800080;
+  Uint32 ag = ((p >> 8) & kLanes) * k + 0x00800080;
+  rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+  ag = ((ag + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+  return rb | ag << 8;
+}
+
 // Premultiplied `s` over `d`; a channel that rounds past 255 stays at 255.
 inline Uint32 Over(Uint32 s, Uint32 d) {
   const Uint32 a = s >> 24;
   if (a == 0) return d;
   if (a == 255) return s;
-  const Uint32 under = Scale(d, 256 - a - (a >> 7));
+  const Uint32 under = Times255ths(d, 255 - a);
   Uint32 rb = (s & kLanes) + (under & kLanes);
   Uint32 ag = ((s >> 8) & kLanes) + ((under >> 8) & kLanes);
   const Uint32 rbOver = rb & 0x01000100, agOver = ag & 0x01000100;
@@ -39,29 +52,37 @@ inline Uint32 Over(Uint32 s, Uint32 d) {
   return rb | ag << 8;
 }
 
+
+
 bool Clipped(const PixelTarget& target, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Rect& out) {
   const SDL_Rect all{0, 0, target.w, target.h};
   SDL_Rect inside;
   return SDL_IntersectRect(&rect, &clip, &inside) && SDL_IntersectRect(&inside, &all, &out);
 }
 
-// Where each target pixel along one axis samples the source: the two texels either side
-// of its centre and the weight of the second (0..255).
+// Where each target pixel along one axis samples the source: the texel before its centre
+// and the weight of the one after it (0..256). Both always lie inside the picture, which
+// is at least two texels long.
 struct Tap {
-  int first, second;
+  int first;
   Uint32 weight;
 };
 
+// Taps of the pixels [from, to) for a picture of `texels` laid over [origin, origin + length).
 void Taps(int from, int to, float origin, float length, int texels, std::vector<Tap>& taps) {
-  taps.resize(static_cast<size_t>(to - from));
+  taps.resize(static_cast<size_t>(std::max(0, to - from)));
   const double step = texels / static_cast<double>(length);
   for (int i = from; i < to; ++i) {
-    const double at = (i + 0.5 - origin) * step - 0.5;
-    const double whole = std::floor(at);
-    const int t = static_cast<int>(whole);
-    taps[static_cast<size_t>(i - from)] = {std::clamp(t, 0, texels - 1), std::clamp(t + 1, 0, texels - 1),
-                                           static_cast<Uint32>((at - whole) * 256) & 0xff};
+    const double at = std::clamp((i + 0.5 - origin) * step - 0.5, 0.0, texels - 1.0);
+    const int first = std::min(static_cast<int>(at), texels - 2);
+    taps[static_cast<size_t>(i - from)] = {first, static_cast<Uint32>(std::lround((at - first) * 256))};
   }
+}
+
+// The pixels [first, last) whose centres lie on [origin, origin + length], inside [from, to).
+void Centred(float origin, float length, int from, int to, int& first, int& last) {
+  first = std::max(from, static_cast<int>(std::ceil(origin - 0.5f)));
+  last = std::min(to, static_cast<int>(std::floor(origin + length - 0.5f)) + 1);
 }
 
 }  // namespace
@@ -76,39 +97,139 @@ PixelTarget PixelTarget::Of(SDL_Surface* surface) {
   t.pitch = surface->pitch / 4;
   t.w = surface->w;
   t.h = surface->h;
+  t.format = f->format;
   return t;
 }
 
 void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& target, const SDL_FRect& dst,
                  const SDL_Rect& clip, Uint8 alpha) {
   if (!target || !src || srcW <= 0 || srcH <= 0 || dst.w <= 0 || dst.h <= 0 || alpha == 0) return;
-  const int x0 = static_cast<int>(std::floor(dst.x)), y0 = static_cast<int>(std::floor(dst.y));
-  const SDL_Rect covered{x0, y0, static_cast<int>(std::ceil(dst.x + dst.w)) - x0,
-                         static_cast<int>(std::ceil(dst.y + dst.h)) - y0};
+  if (srcW < 2 || srcH < 2) {
+    // Too small to sample between texels: its one row or column, doubled.
+    std::vector<Uint32> doubled(static_cast<size_t>(std::max(srcW, 2)) * static_cast<size_t>(std::max(srcH, 2)));
+    const int w = std::max(srcW, 2), h = std::max(srcH, 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        doubled[static_cast<size_t>(y * w + x)] = src[static_cast<size_t>(std::min(y, srcH - 1) * srcW + std::min(x, srcW - 1))];
+    BlendScaled(doubled.data(), w, h, target, dst, clip, alpha);
+    return;
+  }
   SDL_Rect r;
-  if (!Clipped(target, covered, clip, r)) return;
-  thread_local std::vector<Tap> columns, rows;
-  Taps(r.x, r.x + r.w, dst.x, dst.w, srcW, columns);
-  Taps(r.y, r.y + r.h, dst.y, dst.h, srcH, rows);
-  const Uint32 fade = alpha + (alpha >> 7);  // 255 -> 256
+  const SDL_Rect all{0, 0, target.w, target.h};
+  if (!SDL_IntersectRect(&clip, &all, &r)) return;
   // A pixel whose centre falls outside the picture gets nothing of it (the picture's
   // edge is not smeared over the rest of the rectangle).
-  for (int y = 0; y < r.h; ++y) {
-    const float cy = static_cast<float>(r.y + y) + 0.5f;
-    if (cy < dst.y || cy > dst.y + dst.h) continue;
-    const Tap& ty = rows[static_cast<size_t>(y)];
+  int xa, xb, ya, yb;
+  Centred(dst.x, dst.w, r.x, r.x + r.w, xa, xb);
+  Centred(dst.y, dst.h, r.y, r.y + r.h, ya, yb);
+  if (xa >= xb || ya >= yb) return;
+  thread_local std::vector<Tap> columns, rows;
+  Taps(xa, xb, dst.x, dst.w, srcW, columns);
+  Taps(ya, yb, dst.y, dst.h, srcH, rows);
+  const Uint32 fade = alpha + (alpha >> 7);  // 255 -> 256
+#if defined(__SSE2__)
+  // Each pixel's four channels in 16-bit lanes: its two texel pairs weighed down between
+  // the rows, then across; faded; over the target, whose share is divided by 255 exactly.
+  struct alignas(16) Across {
+    short lanes[8];  // the left texel's weight in four, the right's in four
+  };
+  thread_local std::vector<Across> across;
+  across.resize(columns.size());
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const short right = static_cast<short>(columns[i].weight), left = static_cast<short>(256 - columns[i].weight);
+    across[i] = {{left, left, left, left, right, right, right, right}};
+  }
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+  const __m128i faded = _mm_set1_epi16(static_cast<short>(fade));
+  for (int y = ya; y < yb; ++y) {
+    const Tap& ty = rows[static_cast<size_t>(y - ya)];
     const Uint32* top = src + static_cast<size_t>(ty.first) * srcW;
-    const Uint32* bottom = src + static_cast<size_t>(ty.second) * srcW;
-    Uint32* out = target.pixels + static_cast<size_t>(r.y + y) * target.pitch + r.x;
-    for (int x = 0; x < r.w; ++x) {
-      const float cx = static_cast<float>(r.x + x) + 0.5f;
-      if (cx < dst.x || cx > dst.x + dst.w) continue;
-      const Tap& tx = columns[static_cast<size_t>(x)];
-      const Uint32 a = top[tx.first], b = top[tx.second], c = bottom[tx.first], d = bottom[tx.second];
+    const Uint32* bottom = top + srcW;
+    const __m128i upperWeight = _mm_set1_epi16(static_cast<short>(256 - ty.weight));
+    const __m128i lowerWeight = _mm_set1_epi16(static_cast<short>(ty.weight));
+    Uint32* out = target.pixels + static_cast<size_t>(y) * target.pitch;
+    for (int x = xa; x < xb; ++x) {
+      const size_t i = static_cast<size_t>(x - xa);
+      const int at = columns[i].first;
+      const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + at)), zero);
+      const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + at)), zero);
+      const __m128i down =
+          _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, upperWeight), _mm_mullo_epi16(lower, lowerWeight)), 8);
+      const __m128i weighted =
+          _mm_mullo_epi16(down, _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)));
+      __m128i s = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+      if (fade < 256) s = _mm_srli_epi16(_mm_mullo_epi16(s, faded), 8);
+      const __m128i keep = _mm_sub_epi16(full, _mm_shufflelo_epi16(s, 0xff));
+      const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[x])), zero);
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(under, keep), half);
+      t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+      out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, t), zero)));
+    }
+  }
+#else
+  for (int y = ya; y < yb; ++y) {
+    const Tap& ty = rows[static_cast<size_t>(y - ya)];
+    const Uint32* top = src + static_cast<size_t>(ty.first) * srcW;
+    const Uint32* bottom = top + srcW;
+    Uint32* out = target.pixels + static_cast<size_t>(y) * target.pitch;
+    for (int x = xa; x < xb; ++x) {
+      const Tap& tx = columns[static_cast<size_t>(x - xa)];
+      const Uint32 a = top[tx.first], b = top[tx.first + 1], c = bottom[tx.first], d = bottom[tx.first + 1];
       if ((a | b | c | d) == 0) continue;  // clear all round
       Uint32 s = Lerp(Lerp(a, b, tx.weight), Lerp(c, d, tx.weight), ty.weight);
       if (fade < 256) s = Scale(s, fade);
       out[x] = Over(s, out[x]);
+    }
+  }
+#endif
+}
+
+void BlendCopy(const Uint32* src, int pitch, int w, int h, bool opaque, const PixelTarget& target, int x, int y,
+               const SDL_Rect& clip, SDL_Color mod) {
+  SDL_Rect r;
+  if (!target || !src || mod.a == 0 || !Clipped(target, {x, y, w, h}, clip, r)) return;
+  const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+  const int width = r.w;
+  for (int row = 0; row < r.h; ++row) {
+    const Uint32* in = src + static_cast<size_t>(r.y - y + row) * static_cast<size_t>(pitch) + (r.x - x);
+    Uint32* out = target.pixels + static_cast<size_t>(r.y + row) * target.pitch + r.x;
+    if (opaque && !tinted) {
+      std::copy(in, in + width, out);
+      continue;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time, their channels in 16-bit lanes (blue, green, red, alpha).
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i times = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    auto by255 = [&](__m128i v) {  // v / 255, rounded, for v up to 255 * 255
+      v = _mm_add_epi16(v, half);
+      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 2 <= width; i += 2) {
+      __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), zero);
+      const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+      if (opaque) s = _mm_or_si128(_mm_and_si128(s, colourLanes), alphaLanes);
+      if (tinted) s = by255(_mm_mullo_epi16(s, times));
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+      // The alpha lane becomes a + d's alpha (1 - a), as SDL blends it.
+      s = _mm_or_si128(_mm_and_si128(s, colourLanes), alphaLanes);
+      const __m128i blended = by255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blended, zero));
+    }
+#endif
+    for (; i < width; ++i) {
+      Uint32 s = in[i];
+      if (opaque) s |= 0xff000000u;
+      Uint32 a = s >> 24;
+      if (tinted) {
+        a = Times255ths(a, mod.a);
+        s = Times255ths((s >> 16) & 0xff, mod.r) << 16 | Times255ths((s >> 8) & 0xff, mod.g) << 8 |
+            Times255ths(s & 0xff, mod.b);
+      }
+      out[i] = Lerp(out[i], s | 0xff000000u, a + (a >> 7));
     }
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Drawing straight into a window surface's pixels, for the two operations SDL's software
-// renderer is slowest at: a picture scaled as it is blended (a cached board in motion:
-// SDL stretches it into a fresh buffer first, then blends that) and a see-through
-// rectangle of colour (SDL blends those a channel at a time).
+// Drawing straight into a window surface's pixels, for what SDL's software renderer is
+// slowest at: a picture scaled as it is blended (a cached board in motion: SDL stretches
+// it into a fresh buffer first, then blends that), a picture tinted or faded as it is
+// copied and a see-through rectangle of colour (SDL blends those a channel at a time),
+// and plain blended copies (a pixel at a time).
 
 #include <SDL.h>
 
@@ -16,6 +17,7 @@ struct PixelTarget {
   Uint32* pixels = nullptr;
   int pitch = 0;  // pixels from one row to the next
   int w = 0, h = 0;
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;  // the surface's
   // The surface's pixels, when its format is one of those; an empty target otherwise.
   static PixelTarget Of(SDL_Surface* surface);
   explicit operator bool() const { return pixels != nullptr; }
@@ -25,6 +27,12 @@ struct PixelTarget {
 // sampled bilinearly, faded by `alpha` (255: as it is), only inside `clip`.
 void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& target, const SDL_FRect& dst,
                  const SDL_Rect& clip, Uint8 alpha);
+
+// Blends the w x h pixels at `src` (`pitch` pixels from row to row; straight alpha, or
+// `opaque`: their alpha is not read), their colour and alpha multiplied by `mod`, over
+// the target with their top left at (x, y), only inside `clip`.
+void BlendCopy(const Uint32* src, int pitch, int w, int h, bool opaque, const PixelTarget& target, int x, int y,
+               const SDL_Rect& clip, SDL_Color mod);
 
 // Blends `color` (straight alpha) over the pixels of `rect` inside `clip`.
 void BlendFill(const PixelTarget& target, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color color);

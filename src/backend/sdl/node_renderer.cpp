@@ -45,8 +45,8 @@ void Desaturate(SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-// Each pixel's colour and alpha multiplied by `tint` (0xRRGGBBAA), as SDL's colour and
-// alpha modulation would draw them.
+// Each pixel's colour and alpha multiplied by `tint` (0xRRGGBBAA), as a tinted copy
+// would draw them.
 void Tint(SDL_Surface* surface, Uint32 tint) {
   const Uint32 tr = tint >> 24, tg = (tint >> 16) & 0xff, tb = (tint >> 8) & 0xff, ta = tint & 0xff;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -56,8 +56,9 @@ void Tint(SDL_Surface* surface, Uint32 tint) {
     for (int x = 0; x < surface->w; ++x) {
       Uint8 r, g, b, a;
       SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-      row[x] = SDL_MapRGBA(surface->format, static_cast<Uint8>(r * tr / 255), static_cast<Uint8>(g * tg / 255),
-                           static_cast<Uint8>(b * tb / 255), static_cast<Uint8>(a * ta / 255));
+      // Rounded, as the window's tinted copies are.
+      auto times = [](Uint32 v, Uint32 k) { return static_cast<Uint8>((v * k * 2 + 255) / 510); };
+      row[x] = SDL_MapRGBA(surface->format, times(r, tr), times(g, tg), times(b, tb), times(a, ta));
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -202,13 +203,21 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
         surface = oriented;
       }
     }
+    // A picture with no see-through pixel is copied rather than blended (a full-screen
+    // sea under every redrawn region costs a fraction), and copied faster still from the
+    // target's own format.
+    const bool opaque = surface && Opaque(surface);
+    if (opaque && direct_ && direct_.format != surface->format->format) {
+      if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surface, direct_.format, 0)) {
+        SDL_FreeSurface(surface);
+        surface = same;
+      }
+    }
     if (surface) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      t.texture = MakeTexture(surface);
       t.w = surface->w;
       t.h = surface->h;
-      // A picture with no see-through pixel is copied rather than blended (a full-screen
-      // sea under every redrawn region costs a fraction).
-      if (t.texture) SDL_SetTextureBlendMode(t.texture, Opaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(surface);
     } else {
       Problem("sprite '" + name + "' could not be loaded: " + IMG_GetError());
@@ -233,6 +242,44 @@ const Texture* NodeRenderer::NearSprite(const std::string& name, int w, int h, b
   auto past = [&](const SpriteKey& key) { return std::get<0>(key) != name || std::get<1>(key) > 2 * w; };
   if (const Texture* near = sprites_.FindFrom(SpriteKey{name, w, 0, false, 0, 0}, fits, past)) return near;
   return Sprite(name, w, h, grey);
+}
+
+bool NodeRenderer::Lockable() {
+  if (lockable_) return *lockable_;
+  // Copied straight from their pixels when SDL hands out a streaming texture's own pixels
+  // to read (its software renderer does), in both formats our pictures come in.
+  lockable_ = true;
+  for (const Uint32 format : {static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), direct_.format}) {
+    SDL_Texture* probe = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, 2, 1);
+    const Uint32 written[2] = {0x80123456u, 0xff654321u};
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool reads = probe && SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
+                       SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0 &&
+                       (static_cast<const Uint32*>(pixels)[0] & 0xffffff) == (written[0] & 0xffffff) &&
+                       (static_cast<const Uint32*>(pixels)[1] & 0xffffff) == (written[1] & 0xffffff);
+    if (pixels) SDL_UnlockTexture(probe);
+    if (probe) SDL_DestroyTexture(probe);
+    if (!reads) lockable_ = false;
+  }
+  return *lockable_;
+}
+
+SDL_Texture* NodeRenderer::MakeTexture(SDL_Surface* surface) {
+  const Uint32 format = surface->format->format;
+  if (!direct_ || (format != SDL_PIXELFORMAT_ARGB8888 && format != direct_.format) || !Lockable())
+    return SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!texture) return nullptr;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const int updated = SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (updated != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  return texture;
 }
 
 void NodeRenderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
@@ -273,6 +320,22 @@ bool NodeRenderer::CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint c[4]
   const SDL_Rect dst{x + sx0, y + sy0, src.w, src.h};
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(texture, &mode);
+  if (direct_ && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE)) {
+    Uint32 format = 0;
+    int access = 0;
+    SDL_QueryTexture(texture, &format, &access, nullptr, nullptr);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (access == SDL_TEXTUREACCESS_STREAMING && (format == SDL_PIXELFORMAT_ARGB8888 || format == direct_.format)) {
+      SDL_RenderFlush(renderer_);  // what is queued lies below
+      if (SDL_LockTexture(texture, &src, &pixels, &pitch) == 0) {
+        BlendCopy(static_cast<const Uint32*>(pixels), pitch / 4, src.w, src.h, mode == SDL_BLENDMODE_NONE, direct_,
+                  dst.x, dst.y, CurrentClip(), color);
+        SDL_UnlockTexture(texture);
+        return true;
+      }
+    }
+  }
   const bool blendAfterAll = color.a < 255 && mode == SDL_BLENDMODE_NONE;
   if (blendAfterAll) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);

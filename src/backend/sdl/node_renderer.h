@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -154,6 +155,11 @@ class NodeRenderer {
   void DrawParticles(const engine::DrawItem& item, const Viewport& vp);
   // Draws triangles; a texture kept opaque (copied, not blended) blends when drawn with
   // `alpha` below 255.
+  // A texture of the surface's pixels: with a direct target, one whose pixels can be read
+  // back to be copied straight into the target.
+  SDL_Texture* MakeTexture(SDL_Surface* surface);
+  // Whether SDL lets a streaming texture's pixels be read (tried once).
+  bool Lockable();
   void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                 Uint8 alpha);
   void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
@@ -193,6 +199,7 @@ class NodeRenderer {
   bool clipExact_ = true;
   bool exactSizes_ = false;
   PixelTarget direct_;
+  std::optional<bool> lockable_;
   bool roughSize_ = false;  // the item being drawn changed this frame
   std::vector<const engine::Node*> rough_;  // drawn at a rounded size this frame  // the item being drawn looks the same under any clip
   SDL_Rect canvas_{};

@@ -42,7 +42,7 @@ const Texture* NodeRenderer::Text(const std::string& text, int pixelSize, bool b
   Texture t;
   if (TTF_Font* font = Font(pixelSize, bold)) {
     if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      t.texture = MakeTexture(surface);
       t.w = surface->w;
       t.h = surface->h;
       SDL_FreeSurface(surface);
