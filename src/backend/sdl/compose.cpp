@@ -103,15 +103,23 @@ PixelTarget PixelTarget::Of(SDL_Surface* surface) {
 
 void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& target, const SDL_FRect& dst,
                  const SDL_Rect& clip, Uint8 alpha) {
-  if (!target || !src || srcW <= 0 || srcH <= 0 || dst.w <= 0 || dst.h <= 0 || alpha == 0) return;
+  BlendScaled({src, srcW, srcW, srcH, Texels::Premultiplied}, target, dst, clip, {255, 255, 255, alpha});
+}
+
+void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect& dst, const SDL_Rect& clip,
+                 SDL_Color mod) {
+  const int srcW = from.w, srcH = from.h;
+  if (!target || !from.pixels || srcW <= 0 || srcH <= 0 || dst.w <= 0 || dst.h <= 0 || mod.a == 0) return;
   if (srcW < 2 || srcH < 2) {
     // Too small to sample between texels: its one row or column, doubled.
-    std::vector<Uint32> doubled(static_cast<size_t>(std::max(srcW, 2)) * static_cast<size_t>(std::max(srcH, 2)));
     const int w = std::max(srcW, 2), h = std::max(srcH, 2);
+    std::vector<Uint32> doubled(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        doubled[static_cast<size_t>(y * w + x)] = src[static_cast<size_t>(std::min(y, srcH - 1) * srcW + std::min(x, srcW - 1))];
-    BlendScaled(doubled.data(), w, h, target, dst, clip, alpha);
+        doubled[static_cast<size_t>(y * w + x)] =
+            from.pixels[static_cast<size_t>(std::min(y, srcH - 1)) * static_cast<size_t>(from.pitch) +
+                        static_cast<size_t>(std::min(x, srcW - 1))];
+    BlendScaled({doubled.data(), w, w, h, from.kind}, target, dst, clip, mod);
     return;
   }
   SDL_Rect r;
@@ -126,10 +134,17 @@ void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& targe
   thread_local std::vector<Tap> columns, rows;
   Taps(xa, xb, dst.x, dst.w, srcW, columns);
   Taps(ya, yb, dst.y, dst.h, srcH, rows);
-  const Uint32 fade = alpha + (alpha >> 7);  // 255 -> 256
+  const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+  const bool straight = from.kind != Texels::Premultiplied, opaque = from.kind == Texels::Opaque;
+  if (!straight) {
+    // A premultiplied colour fades with its alpha.
+    auto faded = [&](Uint8 c) { return static_cast<Uint8>(Times255ths(c, mod.a)); };
+    mod = {faded(mod.r), faded(mod.g), faded(mod.b), mod.a};
+  }
 #if defined(__SSE2__)
   // Each pixel's four channels in 16-bit lanes: its two texel pairs weighed down between
-  // the rows, then across; faded; over the target, whose share is divided by 255 exactly.
+  // the rows, then across; tinted; premultiplied if it was not; over the target, whose
+  // share is divided by 255 exactly.
   struct alignas(16) Across {
     short lanes[8];  // the left texel's weight in four, the right's in four
   };
@@ -140,11 +155,17 @@ void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& targe
     across[i] = {{left, left, left, left, right, right, right, right}};
   }
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
-  const __m128i faded = _mm_set1_epi16(static_cast<short>(fade));
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i times = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  auto by255 = [&](__m128i v) {  // v / 255, rounded, for v up to 255 * 255
+    v = _mm_add_epi16(v, half);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  };
   for (int y = ya; y < yb; ++y) {
     const Tap& ty = rows[static_cast<size_t>(y - ya)];
-    const Uint32* top = src + static_cast<size_t>(ty.first) * srcW;
-    const Uint32* bottom = top + srcW;
+    const Uint32* top = from.pixels + static_cast<size_t>(ty.first) * static_cast<size_t>(from.pitch);
+    const Uint32* bottom = top + from.pitch;
     const __m128i upperWeight = _mm_set1_epi16(static_cast<short>(256 - ty.weight));
     const __m128i lowerWeight = _mm_set1_epi16(static_cast<short>(ty.weight));
     Uint32* out = target.pixels + static_cast<size_t>(y) * target.pitch;
@@ -158,26 +179,30 @@ void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& targe
       const __m128i weighted =
           _mm_mullo_epi16(down, _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)));
       __m128i s = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-      if (fade < 256) s = _mm_srli_epi16(_mm_mullo_epi16(s, faded), 8);
-      const __m128i keep = _mm_sub_epi16(full, _mm_shufflelo_epi16(s, 0xff));
+      if (opaque) s = _mm_or_si128(_mm_and_si128(s, colourLanes), alphaLanes);
+      if (tinted) s = by255(_mm_mullo_epi16(s, times));
+      __m128i a = _mm_shufflelo_epi16(s, 0xff);
+      if (straight) s = _mm_or_si128(_mm_and_si128(by255(_mm_mullo_epi16(s, a)), colourLanes), _mm_andnot_si128(colourLanes, s));
       const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[x])), zero);
-      __m128i t = _mm_add_epi16(_mm_mullo_epi16(under, keep), half);
-      t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-      out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, t), zero)));
+      const __m128i shown = by255(_mm_mullo_epi16(under, _mm_sub_epi16(full, a)));
+      out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, shown), zero)));
     }
   }
 #else
   for (int y = ya; y < yb; ++y) {
     const Tap& ty = rows[static_cast<size_t>(y - ya)];
-    const Uint32* top = src + static_cast<size_t>(ty.first) * srcW;
-    const Uint32* bottom = top + srcW;
+    const Uint32* top = from.pixels + static_cast<size_t>(ty.first) * static_cast<size_t>(from.pitch);
+    const Uint32* bottom = top + from.pitch;
     Uint32* out = target.pixels + static_cast<size_t>(y) * target.pitch;
     for (int x = xa; x < xb; ++x) {
       const Tap& tx = columns[static_cast<size_t>(x - xa)];
       const Uint32 a = top[tx.first], b = top[tx.first + 1], c = bottom[tx.first], d = bottom[tx.first + 1];
-      if ((a | b | c | d) == 0) continue;  // clear all round
       Uint32 s = Lerp(Lerp(a, b, tx.weight), Lerp(c, d, tx.weight), ty.weight);
-      if (fade < 256) s = Scale(s, fade);
+      if (opaque) s |= 0xff000000u;
+      if (tinted)
+        s = Times255ths(s >> 24, mod.a) << 24 | Times255ths((s >> 16) & 0xff, mod.r) << 16 |
+            Times255ths((s >> 8) & 0xff, mod.g) << 8 | Times255ths(s & 0xff, mod.b);
+      if (straight) s = (s & 0xff000000u) | (Times255ths(s, s >> 24) & 0x00ffffffu);
       out[x] = Over(s, out[x]);
     }
   }

@@ -23,8 +23,18 @@ struct PixelTarget {
   explicit operator bool() const { return pixels != nullptr; }
 };
 
-// Blends `src` (srcW x srcH, premultiplied ARGB) over `dst` (pixels, fractional),
-// sampled bilinearly, faded by `alpha` (255: as it is), only inside `clip`.
+// Pixels to blend from: w x h of them, `pitch` pixels from row to row.
+struct Texels {
+  const Uint32* pixels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  enum Kind { Premultiplied, Straight, Opaque } kind = Premultiplied;  // Opaque: alpha not read
+};
+
+// Blends `from` over `dst` (pixels, fractional), sampled bilinearly, its colour and alpha
+// multiplied by `mod`, only inside `clip`.
+void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect& dst, const SDL_Rect& clip,
+                 SDL_Color mod);
+// The same for srcW x srcH premultiplied pixels, faded by `alpha` (255: as it is).
 void BlendScaled(const Uint32* src, int srcW, int srcH, const PixelTarget& target, const SDL_FRect& dst,
                  const SDL_Rect& clip, Uint8 alpha);
 

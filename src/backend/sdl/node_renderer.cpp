@@ -318,24 +318,12 @@ bool NodeRenderer::CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint c[4]
   if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than half a pixel shows
   const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
   const SDL_Rect dst{x + sx0, y + sy0, src.w, src.h};
+  if (WithTexels(texture, src, [&](const Texels& t) {
+        BlendCopy(t.pixels, t.pitch, t.w, t.h, t.kind == Texels::Opaque, direct_, dst.x, dst.y, CurrentClip(), color);
+      }))
+    return true;
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(texture, &mode);
-  if (direct_ && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE)) {
-    Uint32 format = 0;
-    int access = 0;
-    SDL_QueryTexture(texture, &format, &access, nullptr, nullptr);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (access == SDL_TEXTUREACCESS_STREAMING && (format == SDL_PIXELFORMAT_ARGB8888 || format == direct_.format)) {
-      SDL_RenderFlush(renderer_);  // what is queued lies below
-      if (SDL_LockTexture(texture, &src, &pixels, &pitch) == 0) {
-        BlendCopy(static_cast<const Uint32*>(pixels), pitch / 4, src.w, src.h, mode == SDL_BLENDMODE_NONE, direct_,
-                  dst.x, dst.y, CurrentClip(), color);
-        SDL_UnlockTexture(texture);
-        return true;
-      }
-    }
-  }
   const bool blendAfterAll = color.a < 255 && mode == SDL_BLENDMODE_NONE;
   if (blendAfterAll) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
@@ -370,6 +358,43 @@ SDL_Rect NodeRenderer::CurrentClip() {
   return clip;
 }
 
+template <typename Use>
+bool NodeRenderer::WithTexels(SDL_Texture* texture, const SDL_Rect& part, Use&& use) {
+  if (!direct_) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  Uint32 format = 0;
+  int access = 0;
+  SDL_QueryTexture(texture, &format, &access, nullptr, nullptr);
+  if ((mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) || access != SDL_TEXTUREACCESS_STREAMING ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != direct_.format))
+    return false;
+  SDL_RenderFlush(renderer_);  // what is queued lies below
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, &part, &pixels, &pitch) != 0) return false;
+  use(Texels{static_cast<const Uint32*>(pixels), pitch / 4, part.w, part.h,
+             mode == SDL_BLENDMODE_NONE ? Texels::Opaque : Texels::Straight});
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+bool NodeRenderer::CopyScaled(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
+                              SDL_Color color) {
+  if (c[0].y != c[1].y || c[0].x != c[3].x || c[1].x <= c[0].x || c[3].y <= c[0].y) return false;  // turned or mirrored
+  if (u1 <= u0 || v1 <= v0) return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  const int sx0 = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
+  const int sx1 = static_cast<int>(std::lround(u1 * static_cast<float>(tw)));
+  const int sy0 = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
+  const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(th)));
+  if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than half a texel shows
+  const SDL_FRect dst{c[0].x, c[0].y, c[1].x - c[0].x, c[3].y - c[0].y};
+  return WithTexels(texture, {sx0, sy0, sx1 - sx0, sy1 - sy0},
+                    [&](const Texels& t) { BlendScaled(t, direct_, dst, CurrentClip(), color); });
+}
+
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
                         SDL_Color color) {
   if (!texture && c[0].y == c[1].y && c[0].x == c[3].x && c[1].x >= c[0].x && c[3].y >= c[0].y) {
@@ -378,6 +403,8 @@ void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, f
   }
   // Exact under any clip: copied the same pixels wherever the clip cuts it.
   if (exactSizes_ && texture && CopyPixelForPixel(texture, c, u0, v0, u1, v1, color)) return;
+  // Scaled straight into the target: its pixels too are the same under any clip.
+  if (texture && CopyScaled(texture, c, u0, v0, u1, v1, color)) return;
   const SDL_Vertex vertices[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
                                   {c[3], color, {u0, v1}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};

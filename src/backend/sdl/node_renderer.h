@@ -167,6 +167,13 @@ class NodeRenderer {
   // to whole pixels; false when it must be drawn as triangles (turned, mirrored, scaled).
   bool CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1,
                          SDL_Color color);
+  // An upright picture scaled straight into the direct target; false when SDL must draw it.
+  bool CopyScaled(SDL_Texture* texture, const SDL_FPoint corners[4], float u0, float v0, float u1, float v1,
+                  SDL_Color color);
+  // Calls use(texels) with the pixels of `part` of a texture kept where they can be read,
+  // after drawing what is queued; false (not called) for any other texture.
+  template <typename Use>
+  bool WithTexels(SDL_Texture* texture, const SDL_Rect& part, Use&& use);
   void Radial(SDL_Texture* texture, const engine::Affine& toPixels, const engine::Rect& local, float amount,
               bool clockwise, SDL_Color color);
   const Texture* Sprite(const std::string& name, int w, int h, bool grey, Uint32 tint = kNoTint, int orient = 0);
