@@ -52,7 +52,22 @@ inline Uint32 Over(Uint32 s, Uint32 d) {
   return rb | ag << 8;
 }
 
-
+#if defined(__SSE2__)
+// Constants for a pixel's channels in 16-bit lanes, two pixels to a register (blue,
+// green, red, alpha each time).
+struct Lanes {
+  explicit Lanes(SDL_Color mod) : times(_mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b)) {}
+  // v / 255, rounded, for v up to 255 * 255.
+  __m128i By255(__m128i v) const {
+    v = _mm_add_epi16(v, half);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  }
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i times;  // the tint
+};
+#endif
 
 bool Clipped(const PixelTarget& target, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Rect& out) {
   const SDL_Rect all{0, 0, target.w, target.h};
@@ -154,14 +169,7 @@ void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect&
     const short right = static_cast<short>(columns[i].weight), left = static_cast<short>(256 - columns[i].weight);
     across[i] = {{left, left, left, left, right, right, right, right}};
   }
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
-  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-  const __m128i times = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
-  auto by255 = [&](__m128i v) {  // v / 255, rounded, for v up to 255 * 255
-    v = _mm_add_epi16(v, half);
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-  };
+  const Lanes lanes(mod);
   for (int y = ya; y < yb; ++y) {
     const Tap& ty = rows[static_cast<size_t>(y - ya)];
     const Uint32* top = from.pixels + static_cast<size_t>(ty.first) * static_cast<size_t>(from.pitch);
@@ -172,20 +180,22 @@ void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect&
     for (int x = xa; x < xb; ++x) {
       const size_t i = static_cast<size_t>(x - xa);
       const int at = columns[i].first;
-      const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + at)), zero);
-      const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + at)), zero);
+      const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + at)), lanes.zero);
+      const __m128i lower =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + at)), lanes.zero);
       const __m128i down =
           _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, upperWeight), _mm_mullo_epi16(lower, lowerWeight)), 8);
-      const __m128i weighted =
-          _mm_mullo_epi16(down, _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)));
+      const __m128i weighted = _mm_mullo_epi16(down, _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)));
       __m128i s = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-      if (opaque) s = _mm_or_si128(_mm_and_si128(s, colourLanes), alphaLanes);
-      if (tinted) s = by255(_mm_mullo_epi16(s, times));
+      if (opaque) s = _mm_or_si128(_mm_and_si128(s, lanes.colourLanes), lanes.alphaLanes);
+      if (tinted) s = lanes.By255(_mm_mullo_epi16(s, lanes.times));
       __m128i a = _mm_shufflelo_epi16(s, 0xff);
-      if (straight) s = _mm_or_si128(_mm_and_si128(by255(_mm_mullo_epi16(s, a)), colourLanes), _mm_andnot_si128(colourLanes, s));
-      const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[x])), zero);
-      const __m128i shown = by255(_mm_mullo_epi16(under, _mm_sub_epi16(full, a)));
-      out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, shown), zero)));
+      if (straight)
+        s = _mm_or_si128(_mm_and_si128(lanes.By255(_mm_mullo_epi16(s, a)), lanes.colourLanes),
+                         _mm_andnot_si128(lanes.colourLanes, s));
+      const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[x])), lanes.zero);
+      const __m128i shown = lanes.By255(_mm_mullo_epi16(under, _mm_sub_epi16(lanes.full, a)));
+      out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, shown), lanes.zero)));
     }
   }
 #else
@@ -225,24 +235,18 @@ void BlendCopy(const Uint32* src, int pitch, int w, int h, bool opaque, const Pi
     int i = 0;
 #if defined(__SSE2__)
     // Two pixels at a time, their channels in 16-bit lanes (blue, green, red, alpha).
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
-    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i times = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
-    auto by255 = [&](__m128i v) {  // v / 255, rounded, for v up to 255 * 255
-      v = _mm_add_epi16(v, half);
-      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
+    const Lanes lanes(mod);
     for (; i + 2 <= width; i += 2) {
-      __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), zero);
-      const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
-      if (opaque) s = _mm_or_si128(_mm_and_si128(s, colourLanes), alphaLanes);
-      if (tinted) s = by255(_mm_mullo_epi16(s, times));
+      __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), lanes.zero);
+      const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), lanes.zero);
+      if (opaque) s = _mm_or_si128(_mm_and_si128(s, lanes.colourLanes), lanes.alphaLanes);
+      if (tinted) s = lanes.By255(_mm_mullo_epi16(s, lanes.times));
       const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
       // The alpha lane becomes a + d's alpha (1 - a), as SDL blends it.
-      s = _mm_or_si128(_mm_and_si128(s, colourLanes), alphaLanes);
-      const __m128i blended = by255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blended, zero));
+      s = _mm_or_si128(_mm_and_si128(s, lanes.colourLanes), lanes.alphaLanes);
+      const __m128i blended =
+          lanes.By255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(lanes.full, a))));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blended, lanes.zero));
     }
 #endif
     for (; i < width; ++i) {
@@ -264,7 +268,8 @@ void BlendFill(const PixelTarget& target, const SDL_Rect& rect, const SDL_Rect& 
   SDL_Rect r;
   if (!Clipped(target, rect, clip, r)) return;
   const Uint32 a = color.a;
-  const Uint32 straight = 0xff000000u | static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
+  const Uint32 straight =
+      0xff000000u | static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
   const Uint32 w = a + (a >> 7);
   for (int y = 0; y < r.h; ++y) {
     Uint32* out = target.pixels + static_cast<size_t>(r.y + y) * target.pitch + r.x;

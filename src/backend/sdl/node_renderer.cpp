@@ -30,7 +30,9 @@ int Quantise(float pixels) {
   return std::clamp(n, 8, 2048);
 }
 
-void Desaturate(SDL_Surface* surface) {
+// Every pixel of the surface replaced by change(r, g, b, a), which sets them anew.
+template <typename Change>
+void EachPixel(SDL_Surface* surface, Change change) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   auto* pixels = static_cast<Uint8*>(surface->pixels);
   for (int y = 0; y < surface->h; ++y) {
@@ -38,30 +40,31 @@ void Desaturate(SDL_Surface* surface) {
     for (int x = 0; x < surface->w; ++x) {
       Uint8 r, g, b, a;
       SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-      const auto grey = static_cast<Uint8>(0.3f * r + 0.59f * g + 0.11f * b);
-      row[x] = SDL_MapRGBA(surface->format, grey, grey, grey, a);
+      change(r, g, b, a);
+      row[x] = SDL_MapRGBA(surface->format, r, g, b, a);
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void Desaturate(SDL_Surface* surface) {
+  EachPixel(surface, [](Uint8& r, Uint8& g, Uint8& b, Uint8&) {
+    r = g = b = static_cast<Uint8>(0.3f * r + 0.59f * g + 0.11f * b);
+  });
 }
 
 // Each pixel's colour and alpha multiplied by `tint` (0xRRGGBBAA), as a tinted copy
 // would draw them.
 void Tint(SDL_Surface* surface, Uint32 tint) {
   const Uint32 tr = tint >> 24, tg = (tint >> 16) & 0xff, tb = (tint >> 8) & 0xff, ta = tint & 0xff;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  auto* pixels = static_cast<Uint8*>(surface->pixels);
-  for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      Uint8 r, g, b, a;
-      SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-      // Rounded, as the window's tinted copies are.
-      auto times = [](Uint32 v, Uint32 k) { return static_cast<Uint8>((v * k * 2 + 255) / 510); };
-      row[x] = SDL_MapRGBA(surface->format, times(r, tr), times(g, tg), times(b, tb), times(a, ta));
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // Rounded, as the window's tinted copies are.
+  auto times = [](Uint8 v, Uint32 k) { return static_cast<Uint8>((v * k * 2 + 255) / 510); };
+  EachPixel(surface, [&](Uint8& r, Uint8& g, Uint8& b, Uint8& a) {
+    r = times(r, tr);
+    g = times(g, tg);
+    b = times(b, tb);
+    a = times(a, ta);
+  });
 }
 
 // How a transform lays a picture on the pixel grid when it only turns it by quarter turns
