@@ -23,6 +23,8 @@ const char* const kFixedSprites[] = {
     "icon_back", "icon_play", "icon_random", "powerup_card", "slot_selector", "reticle_frame", "atomic_overlay",
     "coach_corner",
     "icon_close",
+    // The leaderboard screen.
+    "score_row", "score_row_own",
 };
 const char* const kSounds[] = {
     "alarm", "click", "coins", "drone", "explosion_0", "explosion_atomic", "fire_loop", "lose_jingle",

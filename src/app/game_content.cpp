@@ -6,6 +6,7 @@
 #include "app/autoplay.h"
 #include "app/content.h"
 #include "app/menu_walk.h"
+#include "app/scoreboard_texts.h"
 #include "app/options.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
@@ -152,7 +153,7 @@ class Game final : public Content {
     screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
     gm_->SetScreen(screen_.get());
     if (services_) {
-      leaderboard_ = std::make_unique<platform::LeaderboardOverlay>(engine_.scene.Root());
+      leaderboard_ = std::make_unique<platform::LeaderboardOverlay>(engine_.scene.Root(), ScoreboardTexts(*gm_));
       services_->SetLeaderboardView(leaderboard_.get());
       services_->log = [](const std::string& line) { Marivo::Log(line); };
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay.h"
+#include "app/scoreboard_texts.h"
 #include "engine/engine.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/economy/economy.h"
@@ -16,6 +17,7 @@
 #include "game/match/match_engine.h"
 #include "game/online/online_play.h"
 #include "game/placement/pre_match_panel.h"
+#include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
 
 namespace app {
@@ -32,7 +34,7 @@ const std::vector<std::string>& ScreenNames() {
       "game",           "win",           "lose",              "coin-shop",         "avatar-store",
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
       "exit-online-dialog", "online-unavailable", "rate",
-      "opponent-found", "opponent-left", "you-left",
+      "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty",
   };
   return names;
 }
@@ -57,6 +59,9 @@ ScreenStage::ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCo
 
 ScreenStage::~ScreenStage() {
   autoplay_.reset();
+  if (player_) player_->SetLeaderboardView(nullptr);
+  leaderboard_.reset();
+  captains_.clear();
   rival_.reset();
   loading_.reset();
   splash_.reset();
@@ -113,7 +118,8 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     error = "no screen named '" + screen + "'";
     return false;
   }
-  if (!StartGame(screen == "opponent-found", error)) return false;
+  const bool leaderboard = screen == "leaderboard" || screen == "leaderboard-empty";
+  if (!StartGame(screen == "opponent-found" || leaderboard, error)) return false;
   Marivo::GameManager& gm = *gm_;
   Marivo::PopUpManager& popups = gm.FrontEnd().PopUps();
   auto settle = [&](double seconds = 0.6) { runner_->Advance(seconds); };
@@ -174,6 +180,25 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     } else {
       gm.Online().OpenYouLeftRoomYouLost();
     }
+  } else if (leaderboard) {
+    // The game's own board as the menu's button opens it: empty, or a few captains who
+    // played before the player, one with a name too long for its row.
+    runner_->AdvanceUntil([&] { return gm.Online().userScoreRetrieved; }, 2);
+    if (screen == "leaderboard") {
+      const std::vector<std::pair<std::string, int64_t>> captains = {
+          {"Ben", 1240}, {"Admiral Ottoline Waterhouse", 960}, {"Lucía", 610}, {"Юлия", 385}};
+      for (const auto& captain : captains) {
+        captains_.push_back(std::make_unique<platform::LoopbackGameServices>(*services_, rivalQueue_, captain.first));
+        captains_.back()->Initialize();
+      }
+      rivalQueue_.Drain();  // signed in: now their scores count
+      for (size_t i = 0; i < captains.size(); ++i) captains_[i]->ReportScore(captains[i].second, "Scoreboard");
+      player_->ReportScore(455, "Scoreboard");
+    }
+    leaderboard_ = std::make_unique<platform::LeaderboardOverlay>(engine_->scene.Root(), ScoreboardTexts(gm));
+    player_->SetLeaderboardView(leaderboard_.get());
+    gm.Online().PressShowScoreboard();
+    runner_->AdvanceUntil([&] { return leaderboard_->IsShown(); }, 2);
   } else if (screen == "rate") {
     gm.ShowRateWindow();
     settle(1.0);

@@ -22,6 +22,7 @@ class SplashAnimFunctions;
 namespace platform {
 class LoopbackServices;
 class LoopbackGameServices;
+class LeaderboardOverlay;
 }  // namespace platform
 
 namespace app {
@@ -63,6 +64,8 @@ class ScreenStage {
   std::unique_ptr<platform::LoopbackGameServices> player_;
   engine::MainThreadQueue rivalQueue_;
   std::unique_ptr<platform::LoopbackGameServices> rival_;
+  std::vector<std::unique_ptr<platform::LoopbackGameServices>> captains_;
+  std::unique_ptr<platform::LeaderboardOverlay> leaderboard_;
 };
 
 }  // namespace app

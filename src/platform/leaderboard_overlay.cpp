@@ -1,5 +1,7 @@
 #include "platform/leaderboard_overlay.h"
 
+#include <algorithm>
+
 namespace platform {
 
 using engine::Color;
@@ -10,16 +12,37 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kPanelWidth = 640;
-constexpr float kRowHeight = 64;
-constexpr float kTitleHeight = 120;
-constexpr float kButtonHeight = 96;
-constexpr float kMargin = 24;
+// The game's look, so the board reads as one of its popups: its palette, its popup panel
+// with the header band, its bold white titles and its accent button.
+const Color kWhite{1, 1, 1, 1};
+const Color kFoam = Color::Hex("#EAF5FF");
+const Color kSky = Color::Hex("#8CC6F0");
+const Color kGold = Color::Hex("#FFC53D");
+const Color kCurtain{0.01f, 0.03f, 0.07f, 0.72f};
 
-Node* AddLabel(Node& parent, const std::string& name, const std::string& text, Vec2 position, Vec2 size, HAlign align,
-               bool bold, Color color = Color::Hex("#FFFFFF"), float fontSize = 30) {
+constexpr float kPanelWidth = 640;
+// The panel picture's header band is 112 px of its 800: it grows with the panel, and below
+// this height the band would be too low for the title.
+constexpr float kBandShare = 112.0f / 800.0f;
+constexpr float kMinPanelHeight = 760;
+constexpr float kRowWidth = 592;
+constexpr float kRowHeight = 56;
+constexpr float kRowPitch = 64;
+// An empty board: room for its message, with clear space above and below before the
+// player's own row.
+constexpr float kEmptyHeight = 200;
+constexpr float kListTop = 28;    // below the band
+constexpr float kSelfGap = 36;    // between the list and the player's own row, the rule in the middle
+constexpr float kButtonGap = 40;  // between the player's row and the close button
+constexpr float kButtonSize[2] = {360, 104};
+constexpr float kBottom = 44;  // below the button, inside the panel's rim
+constexpr float kTextSize = 30;
+
+// A one-line label placed by its centre in the parent's rectangle (top-left origin).
+Node* AddLabel(Node& parent, const std::string& name, const std::string& text, Vec2 centre, Vec2 size, HAlign align,
+               bool bold, Color color, float fontSize = kTextSize) {
   Node* node = parent.CreateChild(name);
-  node->rect = RectTransform::At({0.5f, 0}, position, size);
+  node->rect = RectTransform::At({0, 0}, centre, size);
   auto& label = node->GetLabel();
   label.text = text;
   label.bold = bold;
@@ -27,6 +50,15 @@ Node* AddLabel(Node& parent, const std::string& name, const std::string& text, V
   label.color = color;
   label.fontSize = fontSize;
   label.wrap = false;
+  return node;
+}
+
+// A picture placed by its centre that does not take the pointer.
+Node* AddPicture(Node& parent, const std::string& name, const std::string& sprite, Vec2 centre, Vec2 size) {
+  Node* node = parent.CreateChild(name);
+  node->rect = RectTransform::At({0, 0}, centre, size);
+  node->GetImage().sprite = sprite;
+  node->GetImage().raycastTarget = false;
   return node;
 }
 
@@ -43,24 +75,35 @@ std::string ShortName(const std::string& name) {
   return name;
 }
 
-// One line of the table: rank at the left, the name, the score at the right.
-void AddRow(Node& panel, const std::string& name, float y, const std::string& rank, const std::string& player,
-            const std::string& score, bool highlight) {
-  Node* row = panel.CreateChild(name);
-  row->rect = RectTransform::At({0.5f, 0}, {0, y}, {kPanelWidth - 2 * kMargin, kRowHeight - 6});
-  row->GetImage().color = highlight ? Color::Hex("#4F7FB5") : Color::Hex("#1F477E");
-  row->GetImage().raycastTarget = false;
-  const float inner = kPanelWidth - 4 * kMargin;
-  AddLabel(*row, "Rank", rank, {-inner / 2 + 50, kRowHeight / 2 - 3}, {100, kRowHeight}, HAlign::Left, true);
-  AddLabel(*row, "Name", ShortName(player), {0, kRowHeight / 2 - 3}, {340, kRowHeight}, HAlign::Left, highlight);
-  AddLabel(*row, "Score", score, {inner / 2 - 80, kRowHeight / 2 - 3}, {160, kRowHeight}, HAlign::Right, true,
-           Color::Hex("#FFC53D"));
+// One line of the table, its top at `top`: rank at the left, the name, the score at the
+// right. The player's own line is the raised blue card; the others sit dark in the panel.
+// Without a score (`score` is the no-score text) the name gives its room to that text.
+void AddRow(Node& content, const std::string& name, float top, const std::string& rank, const std::string& player,
+            const std::string& score, bool highlight, bool scored = true) {
+  Node* row = AddPicture(content, name, highlight ? "score_row_own" : "score_row",
+                         {kPanelWidth / 2, top + kRowHeight / 2}, {kRowWidth, kRowHeight});
+  const float middle = kRowHeight / 2 - (highlight ? 2 : 0);  // the card's face sits above its lip
+  // "#9999" fits the usual room; a longer rank (only the player's own, far down a big
+  // board, beside the short "You") takes room from the name.
+  const float rankWidth = std::max(108.0f, 22.0f * static_cast<float>(rank.size()) + 12);
+  AddLabel(*row, "Rank", rank, {22 + rankWidth / 2, middle}, {rankWidth, kRowHeight}, HAlign::Left, true,
+           highlight ? kWhite : kSky);
+  const float nameLeft = 22 + rankWidth + 8;
+  const float nameWidth = scored ? 282 - (rankWidth - 108) : 130;
+  AddLabel(*row, "Name", ShortName(player), {nameLeft + nameWidth / 2, middle}, {nameWidth, kRowHeight}, HAlign::Left,
+           highlight, highlight ? kWhite : kFoam);
+  const float scoreRight = kRowWidth - 24;  // six digits fit
+  const float scoreWidth = scoreRight - (nameLeft + nameWidth + 8);
+  AddLabel(*row, "Score", score, {scoreRight - scoreWidth / 2, middle}, {scoreWidth, kRowHeight}, HAlign::Right, scored,
+           scored ? kGold : kFoam, scored ? kTextSize : 28);
 }
 
 }  // namespace
 
 LeaderboardOverlay::LeaderboardOverlay(Node& parent, LeaderboardTexts texts)
-    : parent_(parent), texts_(std::move(texts)) {}
+    : LeaderboardOverlay(parent, [texts = std::move(texts)] { return texts; }) {}
+
+LeaderboardOverlay::LeaderboardOverlay(Node& parent, TextsOf texts) : parent_(parent), textsOf_(std::move(texts)) {}
 
 LeaderboardOverlay::~LeaderboardOverlay() { Close(); }
 
@@ -71,6 +114,8 @@ void LeaderboardOverlay::Close() {
 
 void LeaderboardOverlay::Show(const LeaderboardPage& page) {
   Close();
+  // Asked each time: the player may have changed the language since the last page.
+  const LeaderboardTexts texts = textsOf_ ? textsOf_() : LeaderboardTexts{};
   root_ = parent_.CreateChild("LeaderboardOverlay");
   root_->rect = RectTransform::Stretch();
   root_->overrideSorting = true;
@@ -78,51 +123,65 @@ void LeaderboardOverlay::Show(const LeaderboardPage& page) {
 
   Node* backdrop = root_->CreateChild("Backdrop");
   backdrop->rect = RectTransform::Stretch();
-  backdrop->GetImage().color = Color::Hex("#020814").WithAlpha(0.72f);
+  backdrop->GetImage().color = kCurtain;
   backdrop->GetButton().pressedDarken = 0;
   backdrop->GetButton().hoverLighten = 0;
   backdrop->GetButton().onClick = [this] { Close(); };
 
-  const size_t rows = std::max<size_t>(page.top.size(), 1);
-  const float height = kTitleHeight + static_cast<float>(rows + 1) * kRowHeight + kButtonHeight + 4 * kMargin;
+  // The height the rows ask for; the band is a share of the whole, so the whole is the
+  // rest over what the band leaves.
+  const float list = page.top.empty() ? kEmptyHeight : static_cast<float>(page.top.size()) * kRowPitch;
+  const float rest = kListTop + list + kSelfGap + kRowHeight + kButtonGap + kButtonSize[1] + kBottom;
+  const float height = std::max(kMinPanelHeight, rest / (1 - kBandShare));
+  const float band = kBandShare * height;
+
   Node* panel = root_->CreateChild("Panel");
   panel->rect = RectTransform::At({0.5f, 0.5f}, {0, 0}, {kPanelWidth, height});
-  panel->rect.pivot = {0.5f, 0.5f};
-  panel->GetImage().color = Color::Hex("#163563");
+  panel->GetImage().sprite = "popup_panel";
   // The panel swallows taps, so only the backdrop around it closes the overlay.
   panel->pointer.onClick = [](const engine::PointerEvent&) {};
 
-  // Children of the panel are placed from its top edge down.
+  // Children of the panel are placed from its top-left corner.
   Node* content = panel->CreateChild("Content");
-  content->rect = {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {kPanelWidth, height}, 0, {1, 1}};
-  AddLabel(*content, "Title", texts_.title, {0, (kTitleHeight + kMargin) / 2},
-           {kPanelWidth - 2 * kMargin, kTitleHeight}, HAlign::Center, true, Color::Hex("#FFFFFF"), 46);
-  float y = kTitleHeight + kMargin;
+  content->rect = RectTransform::Stretch();
+  AddLabel(*content, "Title", texts.title, {kPanelWidth / 2, band / 2 + 4}, {kPanelWidth - 60, band - 16},
+           HAlign::Center, true, kWhite, 44);
+
+  // The free height below the rows goes to the gaps, so a short board does not leave all
+  // of it under the button.
+  const float spare = height - band - rest;
+  float y = band + kListTop + spare / 3;
   if (page.top.empty()) {
-    AddLabel(*content, "Empty", texts_.empty, {0, y + kRowHeight / 2}, {kPanelWidth - 2 * kMargin, kRowHeight},
-             HAlign::Center, false, Color::Hex("#8CC6F0"));
+    AddLabel(*content, "Empty", texts.empty, {kPanelWidth / 2, y + kEmptyHeight / 2}, {kRowWidth, kRowHeight},
+             HAlign::Center, false, kSky, 32);
   }
   for (size_t i = 0; i < page.top.size(); ++i) {
     const auto& e = page.top[i];
-    AddRow(*content, "Row_" + std::to_string(i), y, "#" + std::to_string(e.rank), e.name, std::to_string(e.score),
-           e.self);
-    y += kRowHeight;
+    AddRow(*content, "Row_" + std::to_string(i), y + static_cast<float>(i) * kRowPitch, "#" + std::to_string(e.rank),
+           e.name, std::to_string(e.score), e.self);
   }
-  if (page.top.empty()) y += kRowHeight;
-  y += kMargin / 2;
+  y += list - (page.top.empty() ? 0 : kRowPitch - kRowHeight);
+
+  // A thin rule, like the one under the band, sets the player's own line apart.
+  Node* rule = content->CreateChild("Rule");
+  rule->rect = RectTransform::At({0, 0}, {kPanelWidth / 2, y + kSelfGap / 2}, {kRowWidth - 40, 2});
+  rule->GetImage().color = kSky.WithAlpha(0.35f);
+  rule->GetImage().raycastTarget = false;
+  y += kSelfGap;
   if (page.self)
-    AddRow(*content, "Self", y, "#" + std::to_string(page.self->rank), texts_.you, std::to_string(page.self->score),
+    AddRow(*content, "Self", y, "#" + std::to_string(page.self->rank), texts.you, std::to_string(page.self->score),
            true);
   else
-    AddRow(*content, "Self", y, "-", texts_.you, texts_.noScore, true);
-  y += kRowHeight + kMargin;
+    AddRow(*content, "Self", y, "-", texts.you, texts.noScore, true, false);
+  y += kRowHeight + kButtonGap + spare / 3;
 
   Node* close = content->CreateChild("Close");
-  close->rect = RectTransform::At({0.5f, 0}, {0, y + kButtonHeight / 2}, {320, kButtonHeight});
-  close->GetImage().color = Color::Hex("#FF8A1F");
+  close->rect = RectTransform::At({0, 0}, {kPanelWidth / 2, y + kButtonSize[1] / 2}, {kButtonSize[0], kButtonSize[1]});
+  close->GetImage().sprite = "button_primary";
   close->GetButton().onClick = [this] { Close(); };
-  AddLabel(*close, "Label", texts_.close, {0, kButtonHeight / 2}, {300, kButtonHeight}, HAlign::Center, true,
-           Color::Hex("#FFFFFF"), 34);
+  // The label sits a little above the middle, on the button's face above its lip.
+  AddLabel(*close, "Label", texts.close, {kButtonSize[0] / 2, kButtonSize[1] / 2 - 5},
+           {kButtonSize[0] - 48, kButtonSize[1] - 24}, HAlign::Center, true, kWhite, 36);
 }
 
 }  // namespace platform

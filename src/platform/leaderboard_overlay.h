@@ -1,9 +1,11 @@
 #pragma once
-// Our own leaderboard screen: a dimmed backdrop, a panel with the top entries (rank, name,
-// score), the player's own rank beneath, and a close button. Built from engine nodes under
+// Our own leaderboard screen, in the game's look: a dimmed backdrop, the popup panel with
+// the title in its header band, the top entries (rank, name, score), the player's own rank
+// beneath a rule, and a close button. Built from engine nodes under
 // a parent the caller gives (the scene's root, or a layer of it); tapping outside the
 // panel or the close button takes it away.
 
+#include <functional>
 #include <string>
 
 #include "engine/node.h"
@@ -24,7 +26,11 @@ class LeaderboardOverlay final : public LeaderboardView {
  public:
   static constexpr int kSortingOrder = 900;
 
+  // The texts of the language in force when a page is shown.
+  using TextsOf = std::function<LeaderboardTexts()>;
+
   explicit LeaderboardOverlay(engine::Node& parent, LeaderboardTexts texts = {});
+  LeaderboardOverlay(engine::Node& parent, TextsOf texts);
   ~LeaderboardOverlay() override;
 
   // Shows `page`, replacing what was shown.
@@ -36,7 +42,7 @@ class LeaderboardOverlay final : public LeaderboardView {
 
  private:
   engine::Node& parent_;
-  LeaderboardTexts texts_;
+  TextsOf textsOf_;
   engine::Node* root_ = nullptr;
 };
 

@@ -34,7 +34,7 @@ REQUIRED = (
     + ["smoke", "splash", "explosion", "explosion_big", "missile", "bomb", "bullet", "spark", "warning", "radar"]
     + ["hud_panel", "avatar_frame", "ship_cross", "timer_bar", "timer_bar_back", "powerup_slot", "cooldown_ring",
        "button_primary", "button_secondary", "button_round", "panel", "popup_panel", "logo", "app_icon", "background_sea",
-       "powerup_card", "slot_selector", "coach_corner",
+       "powerup_card", "slot_selector", "coach_corner", "score_row", "score_row_own",
        "background_menu", "win_banner", "lose_banner"]
     + [f"icon_{n}" for n in ("settings", "sound_on", "sound_off", "back", "close", "play", "random", "rotate",
                              "leaderboard", "store", "video")]

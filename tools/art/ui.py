@@ -121,6 +121,23 @@ def powerup_card():
     return s.text()
 
 
+def score_row(own):
+    """A line of the leaderboard, drawn at the size it is shown: the others' lines sit dark
+    in the panel, the player's own is a raised blue card with a lit top edge."""
+    w, h, r = 592, 56, 18
+    s = Svg(w, h)
+    if not own:
+        s.add(rect(1, 1, w - 2, h - 2, rx=r, fill=P.NAVY_950, stroke=P.STEEL_400, stroke_width=2, stroke_opacity=0.6),
+              rect(4, 3, w - 8, 10, rx=5, fill=P.INK, opacity=0.4))
+        return s.text()
+    s.add(rect(2, 5, w - 4, h - 5, rx=r, fill=P.INK, opacity=P.SHADOW_OPACITY),
+          rect(0, 0, w, h - 4, rx=r, fill=s.lin([(0, "#3C6AA6"), (0.5, P.NAVY_600), (1, P.NAVY_700)]), stroke=RIM,
+               stroke_width=2),
+          rect(4, 4, w - 8, h - 12, rx=r - 4, fill="none", stroke=P.SKY_300, stroke_width=2, opacity=0.45),
+          path(f"M{r + 6} 6 H{w - r - 6}", stroke=P.WHITE, stroke_width=2.5, stroke_linecap="round", opacity=0.25))
+    return s.text()
+
+
 def slot_selector():
     """The marker of the slot the next power-up goes into: a white ring with four ticks,
     tinted by the game."""
@@ -392,6 +409,7 @@ def sprites():
            "ship_cross": ship_cross(), "timer_bar": timer_bar(), "timer_bar_back": timer_bar_back(),
            "powerup_slot": powerup_slot(), "cooldown_ring": cooldown_ring(), "powerup_card": powerup_card(),
            "slot_selector": slot_selector(), "coach_corner": coach_corner(),
+           "score_row": score_row(False), "score_row_own": score_row(True),
            "button_primary": button(400, 112, P.ACCENT_300, P.ACCENT_500, "#F07A12", P.ACCENT_700, RIM),
            "button_secondary": button(400, 112, "#3C6AA6", P.NAVY_600, P.NAVY_700, "#0F2648", RIM),
            "button_round": button_round(), "flag_marker": flag_marker(),
