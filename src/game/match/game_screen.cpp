@@ -457,13 +457,20 @@ void GameScreen::BuildWarning() {
   warning_->groupAlpha = 0;
 }
 
+namespace {
+
+// The result windows' layer; their titles draw one above it, over the confetti.
+constexpr int kWindowOrder = 60;
+
+}  // namespace
+
 void GameScreen::BuildWindows() {
   for (bool won : {true, false}) {
     auto view = std::make_unique<WindowView>();
     Node* w = root_->CreateChild(won ? "WinWindow" : "LoseWindow");
     w->rect = RectTransform::Stretch();
     w->overrideSorting = true;
-    w->sortingOrder = 60;
+    w->sortingOrder = kWindowOrder;
     w->SetActive(false);
     Node* backdrop = w->CreateChild("Backdrop");
     backdrop->rect = RectTransform::Stretch();
@@ -473,6 +480,9 @@ void GameScreen::BuildWindows() {
     // The title sits on the banner's ribbon.
     Image(*panel, "Banner", won ? "win_banner" : "lose_banner", {320, 60}, {640, 240});
     view->title = Text(*panel, "Title", "", {320, won ? 102.0f : 98.0f}, {440, 64}, 46, true, kWhite);
+    // The confetti flies over the panel and its ribbon but never over the title's words.
+    view->title->overrideSorting = true;
+    view->title->sortingOrder = kWindowOrder + 1;
     // From the top: the portraits, the coins, the summary, the double-coins offer and the
     // two ways on, each with a clear gap; the two buttons are tall enough for the labels
     // that take two lines ("Menú principal", "Noch mal spielen").

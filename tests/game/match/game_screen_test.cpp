@@ -55,6 +55,21 @@ class GameScreenTest : public ::testing::Test {
     return out;
   }
 
+  // Every rival ship sunk already but one single, whose square it returns: one shot wins.
+  RowCol SinkAllButOneSingle() {
+    const Ship* last = nullptr;
+    for (Ship& ship : gm_.CurrentMatch()->rivalShips_) {
+      if (ship.size_ == 1 && !last) {
+        last = &ship;
+        continue;
+      }
+      ship.partsHit_ = ship.size_;
+      ship.isSunk_ = true;
+    }
+    EXPECT_TRUE(last);
+    return last ? last->originSquare_ : RowCol{};
+  }
+
   testing_support::World world_;
   GameManager game_;
   MatchEngine& gm_ = game_.MatchEngine();
@@ -315,16 +330,7 @@ TEST_F(GameScreenTest, OnceTheResultWindowHasComeInNothingUnderItMoves) {
   MarivoMatch& match = *gm_.CurrentMatch();
   match.myGrid_->At(9, 9).explosion = BurningEffect::Hit;
   match.rivalsGrid_->At(9, 9).explosion = BurningEffect::Hit;
-  const Ship* last = nullptr;
-  for (Ship& ship : match.rivalShips_) {
-    if (ship.size_ == 1 && !last) {
-      last = &ship;
-      continue;
-    }
-    ship.partsHit_ = ship.size_;
-    ship.isSunk_ = true;
-  }
-  ASSERT_TRUE(last);
+  const RowCol last = SinkAllButOneSingle();
   auto picture = [&] {
     return engine::PictureSignature(world_.Engine().scene.DrawList(), world_.Engine().input.Pressed());
   };
@@ -333,7 +339,7 @@ TEST_F(GameScreenTest, OnceTheResultWindowHasComeInNothingUnderItMoves) {
   world_.Advance(0.2);
   EXPECT_NE(picture(), burning);
 
-  Fire(last->originSquare_);
+  Fire(last);
   ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.WinWindow().shown; }, 30));
   // Its confetti falls and the last effects go, then the picture holds still.
   world_.Advance(4);
@@ -342,6 +348,25 @@ TEST_F(GameScreenTest, OnceTheResultWindowHasComeInNothingUnderItMoves) {
     world_.Step();
     ASSERT_EQ(picture(), settled) << "the picture moved " << frame + 1 << " frames after the window settled";
   }
+}
+
+// The confetti bursts from behind the portraits and flies up across the ribbon: the pieces
+// pass behind the title's words, never over them.
+TEST_F(GameScreenTest, TheWinTitleDrawsAboveTheConfetti) {
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 10));
+  Fire(SinkAllButOneSingle());
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return gm_.WinWindow().shown; }, 30));
+  world_.Advance(0.5);
+  const engine::Node& confetti = world_.Get("GameScreen/WinWindow/Confetti");
+  ASSERT_FALSE(confetti.particles()->particles.empty());
+  const auto drawn = world_.Engine().scene.DrawList();
+  auto at = [&](const engine::Node& n) {
+    return std::find_if(drawn.begin(), drawn.end(), [&n](const engine::DrawItem& d) { return d.node == &n; });
+  };
+  const auto title = at(world_.Get("GameScreen/WinWindow/Panel/Title"));
+  ASSERT_NE(title, drawn.end());
+  ASSERT_NE(at(confetti), drawn.end());
+  EXPECT_GT(title, at(confetti));
 }
 
 }  // namespace
