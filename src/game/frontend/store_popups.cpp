@@ -27,6 +27,16 @@ void Play(const char* clip) {
 const engine::Color kOwnedBG = engine::Color::Hex("#1F477E");
 const engine::Color kNotOwnedBG = engine::Color::Hex("#0F2648");
 
+// The picture effect of a store entry at a strength from 0 (owned) to 1 (locked). A locked
+// avatar greys out fully: its face still tells it apart. A locked skin keeps part of its
+// colours, dimmed, because its hull colour and trim are what tells it from the next one.
+void SetPictureEffect(engine::Image& picture, bool ships, float strength) {
+  constexpr float kSkinGrey = 0.4f, kSkinDim = 0.2f;
+  picture.greyOut = ships ? kSkinGrey * strength : strength;
+  const float light = ships ? 1 - kSkinDim * strength : 1;
+  picture.color = {light, light, light, 1};
+}
+
 // The popup's frame: its curtain, the panel with its title and the entrance.
 Node* Frame(Node& parent, const std::string& name, Vec2 size, const std::string& titleKey, Node*& root,
             Node*& curtain, float titleSize = 38) {
@@ -40,16 +50,41 @@ Node* Frame(Node& parent, const std::string& name, Vec2 size, const std::string&
   return panel;
 }
 
-// Coin and amount side by side, centred on `centre`.
+// How wide an amount draws, in canvas units, from the advances (in ems) of the bold face,
+// DejaVu Sans Bold: its figures all share one width, so the coin can sit right beside the
+// amount without measuring the text.
+float AmountWidth(const std::string& amount, float fontSize) {
+  float em = 0;
+  for (char c : amount) em += c == ' ' ? 0.348f : c == '+' ? 0.838f : c == '-' ? 0.415f : 0.696f;
+  return em * fontSize;
+}
+
+// Coin and amount as one group, centred in the tag whatever the amount's length.
 Node* PriceTag(Node& parent, Vec2 centre, float width, float fontSize) {
   Node* tag = parent.CreateChild("Price");
   tag->rect = engine::RectTransform::At({0, 0}, centre, {width, fontSize + 12});
-  ui::Image(*tag, "Coin", "coin", {fontSize * 0.6f, (fontSize + 12) / 2}, {fontSize * 1.1f, fontSize * 1.1f});
-  ui::BoundText(*tag, "Amount", "", {(width + fontSize * 1.2f) / 2, (fontSize + 12) / 2},
-           {width - fontSize * 1.2f, fontSize + 12}, fontSize, true, ui::kGold)
+  ui::Image(*tag, "Coin", "coin", {0, (fontSize + 12) / 2}, {fontSize * 1.1f, fontSize * 1.1f});
+  ui::BoundText(*tag, "Amount", "", {0, (fontSize + 12) / 2}, {0, fontSize + 12}, fontSize, true, ui::kGold,
+                engine::HAlign::Left)
       ->GetLabel()
       .wrap = false;
   return tag;
+}
+
+// Shows `amount` on a price tag and places the coin and the amount side by side.
+void SetPrice(Node& tag, const std::string& amount) {
+  Node* coin = tag.Find("Coin");
+  Node* text = tag.Find("Amount");
+  engine::Label& label = text->GetLabel();
+  label.text = amount;
+  const float width = tag.rect.size.x, coinSize = coin->rect.size.x, gap = label.fontSize * 0.3f;
+  // A tag too narrow for the group starts it at its left edge; the overflow check then sees
+  // the amount run past the right one.
+  const float left = std::max(0.0f, (width - (coinSize + gap + AmountWidth(amount, label.fontSize))) / 2);
+  coin->rect.position.x = left + coinSize / 2;
+  const float textLeft = left + coinSize + gap;
+  text->rect.size.x = width - textLeft;
+  text->rect.position.x = textLeft + text->rect.size.x / 2;
 }
 
 // A vertical list that the pointer drags, clipped to its rectangle.
@@ -144,8 +179,7 @@ void ItemStore::LoadData() {
     button.notAcquired = root->CreateChild("NotAcquired");
     button.notAcquired->rect = engine::RectTransform::Stretch();
     ui::Image(*button.notAcquired, "Lock", "icon_lock", {w - 30, ships_ ? 132.0f : 100.0f}, {44, 44});
-    Node* tag = PriceTag(*button.notAcquired, {w / 2, badgeY}, w - 8, 28);
-    button.priceText = tag->Find("Amount");
+    button.price = PriceTag(*button.notAcquired, {w / 2, badgeY}, w - 8, 28);
     root->CreateChild("Owned")->rect = engine::RectTransform::Stretch();
     ui::BoundText(*root->Find("Owned"), "Badge", "store_owned", {w / 2, badgeY}, {cell.x, 36}, 28, false, ui::kSky);
     buttons.push_back(button);
@@ -162,8 +196,9 @@ void ItemStore::InitializeButton(StoreButton& button) {
   const int i = button.index;
   const bool owned = ships_ ? gm_.Economy().IsShipOwned(i) : gm_.Economy().IsAvatarOwned(i);
   button.picture->GetImage().sprite = ships_ ? gm_.Economy().ShipSkinSprite(i) : gm_.Economy().AvatarSprite(i);
-  button.picture->GetImage().greyOut = owned ? 0 : 1;
-  button.priceText->GetLabel().text = GameManager::CoinsToString(ships_ ? gm_.Economy().ShipPrice(i) : gm_.Economy().AvatarPrice(i));
+  SetPictureEffect(button.picture->GetImage(), ships_, owned ? 0 : 1);
+  const int price = ships_ ? gm_.Economy().ShipPrice(i) : gm_.Economy().AvatarPrice(i);
+  SetPrice(*button.price, GameManager::CoinsToString(price));
   if (button.tierFlag) {
     const int tier = gm_.Economy().SkinTier(i);
     button.tierFlag->GetImage().sprite =
@@ -213,7 +248,7 @@ void ItemStore::UnlockAndSelect(int i) {
   }
   if (static_cast<size_t>(i) < buttons.size()) {
     StoreButton& button = buttons[static_cast<size_t>(i)];
-    button.picture->GetImage().greyOut = 0;
+    SetPictureEffect(button.picture->GetImage(), ships_, 0);
     button.notAcquired->SetActive(false);
     if (button.background) button.background->GetImage().color = kOwnedBG;
   }
@@ -237,9 +272,7 @@ ConfirmPurchase::ConfirmPurchase(GameManager& gm, Node& parent, bool ships, Item
   picture_->GetImage().preserveAspect = true;
   if (!ships) ui::Image(*panel_, "Frame", "avatar_frame", {300, 300}, {250, 250});
   if (ships) tierFlag_ = ui::Image(*panel_, "Tier", "", {128, 206}, {60, 80});
-  // Narrow, so the coin stays beside the amount instead of far to its left.
-  Node* tag = PriceTag(*panel_, {300, 478}, 210, 44);
-  priceText_ = tag->Find("Amount");
+  price_ = PriceTag(*panel_, {300, 478}, 400, 44);
   ui::CoinBalance(*panel_, "Balance", {300, 560});
   ui::Button(*panel_, "Cancel", "button_secondary", {160, 670}, {256, 100}, "cancel", [this] { ClosePopUp(true); },
              32);
@@ -250,7 +283,8 @@ void ConfirmPurchase::OnOpened() { ui::PlayEnter(*panel_); }
 
 void ConfirmPurchase::Initialize(int entry) {
   index = entry;
-  priceText_->GetLabel().text = GameManager::CoinsToString(ships_ ? gm_.Economy().ShipPrice(entry) : gm_.Economy().AvatarPrice(entry));
+  const int price = ships_ ? gm_.Economy().ShipPrice(entry) : gm_.Economy().AvatarPrice(entry);
+  SetPrice(*price_, GameManager::CoinsToString(price));
   picture_->GetImage().sprite = ships_ ? gm_.Economy().ShipSkinSprite(entry) : gm_.Economy().AvatarSprite(entry);
   if (tierFlag_) {
     const int tier = gm_.Economy().SkinTier(entry);

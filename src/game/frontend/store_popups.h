@@ -34,7 +34,7 @@ struct StoreButton {
   engine::Node* background = nullptr;
   engine::Node* notAcquired = nullptr;  // the price tag and the lock
   engine::Node* selected = nullptr;     // the selection ring and badge
-  engine::Node* priceText = nullptr;
+  engine::Node* price = nullptr;  // the coin and the amount
   engine::Node* tierFlag = nullptr;
 };
 
@@ -84,7 +84,7 @@ class ConfirmPurchase final : public PopUpBase {
   engine::Node* panel_ = nullptr;
   engine::Node* picture_ = nullptr;
   engine::Node* tierFlag_ = nullptr;
-  engine::Node* priceText_ = nullptr;
+  engine::Node* price_ = nullptr;
 };
 
 // The coin shop: the balance and the rewarded-video offer.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/headless/png_renderer.h"
 #include "front_end_fixture.h"
 
 namespace Marivo::frontend_testing {
@@ -21,6 +22,25 @@ class StoresTest : public FrontEndTest {
     for (size_t i = 0; i < ships.size(); ++i)
       if (ships[i].tier_ == tier && ships[i].price_ > 0) return static_cast<int>(i);
     return -1;
+  }
+  // Draws the front popup once its entrance has played; the canvas is one pixel a unit.
+  headless::PngRenderer& Drawn() {
+    world_.Advance(0.5);
+    auto& png = world_.Runner().Renderer();
+    EXPECT_TRUE(png.Draw(world_.Engine().scene)) << png.Error();
+    return png;
+  }
+  // The columns of the pixels in a canvas rectangle (centre, half sizes) for which
+  // `test(r, g, b)` holds, one entry a pixel.
+  template <typename Test>
+  static std::vector<int> Columns(headless::PngRenderer& png, engine::Vec2 centre, engine::Vec2 half, Test test) {
+    std::vector<int> xs;
+    for (int y = int(centre.y - half.y); y <= int(centre.y + half.y); ++y)
+      for (int x = int(centre.x - half.x); x <= int(centre.x + half.x); ++x) {
+        const unsigned p = png.PixelAt(x, y);
+        if (test(int(p >> 24), int(p >> 16 & 255), int(p >> 8 & 255))) xs.push_back(x);
+      }
+    return xs;
   }
   bool HasEvent(const std::string& name) const {
     const auto events = Events();
@@ -123,6 +143,46 @@ TEST_F(StoresTest, ALockedEntryIsNeverSelectedAndAReopenedStoreScrollsBackToTheT
   OpenStore(false);
   EXPECT_FLOAT_EQ(content->rect.position.y, 0);
   EXPECT_EQ(Stores().PopUp_Avatars.buttons[0].root, firstButton);  // built once per run
+}
+
+// Grey pictures of nine ships tell a player nothing about what they would buy: a locked
+// skin stays dimmed behind its lock and price, but its own colours still show.
+TEST_F(StoresTest, ALockedSkinKeepsItsOwnColoursUnderItsLockAndPrice) {
+  OpenStore(true);
+  auto& png = Drawn();
+  // Royal's gold trim and Inferno's orange: warm pixels the navy cell, the white lock and
+  // a grey hull never have. The tier flag at the cell's top-left stays out of the area.
+  for (int skin : {6, 8}) {
+    const StoreButton& button = Stores().PopUp_Ships.buttons[static_cast<size_t>(skin)];
+    ASSERT_FALSE(Eco().IsShipOwned(skin));
+    EXPECT_TRUE(button.notAcquired->ActiveInHierarchy()) << skin;
+    const engine::Vec2 c = button.picture->WorldCenter();
+    const auto warm =
+        Columns(png, {c.x + 18, c.y}, {55, 72}, [](int r, int g, int b) { return r > b + 60 && r > g + 10; });
+    EXPECT_GT(warm.size(), 15u) << "skin " << skin << " shows no colour of its own while locked";
+  }
+}
+
+// The coin and the amount read as one price, centred in its cell, however short it is.
+TEST_F(StoresTest, APricesCoinAndAmountAreCentredTogetherInItsCell) {
+  struct Case {
+    bool ships;
+    int index;
+  };
+  for (const Case& c : {Case{false, 3}, Case{false, 15}, Case{true, 2}, Case{true, 8}}) {
+    OpenStore(c.ships);
+    ItemStore& store = c.ships ? Stores().PopUp_Ships : Stores().PopUp_Avatars;
+    const StoreButton& button = store.buttons[static_cast<size_t>(c.index)];
+    const std::string amount = button.price->Find("Amount")->label()->text;
+    auto& png = Drawn();
+    const engine::Vec2 centre = button.price->WorldCenter();
+    const auto gold = Columns(png, centre, {button.root->rect.size.x / 2 - 2, 12},
+                              [](int r, int g, int b) { return r > 180 && g > 120 && b < 120; });
+    ASSERT_FALSE(gold.empty()) << amount;
+    const auto [left, right] = std::minmax_element(gold.begin(), gold.end());
+    EXPECT_NEAR((*left + *right) / 2.0f, centre.x, 3) << "'" << amount << "' from " << *left << " to " << *right;
+    PopUpManager::Instance->ClosePopUp();
+  }
 }
 
 TEST_F(StoresTest, TheShopsVideoPaysOnceForEachRewardAndFollowsTheVideosAvailability) {
