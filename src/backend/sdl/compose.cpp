@@ -15,13 +15,6 @@ namespace {
 // Two channels at a time: red and blue, or alpha and green, each in 16 bits of its own.
 constexpr Uint32 kLanes = 0x00ff00ff;
 
-// p's channels times k / 256, k in [0, 256].
-inline Uint32 Scale(Uint32 p, Uint32 k) {
-  const Uint32 rb = ((p & kLanes) * k >> 8) & kLanes;
-  const Uint32 ag = (((p >> 8) & kLanes) * k >> 8) & kLanes;
-  return rb | ag << 8;
-}
-
 // From p towards q by w / 256, w in [0, 256].
 inline Uint32 Lerp(Uint32 p, Uint32 q, Uint32 w) {
   const Uint32 rb = (((p & kLanes) * (256 - w) + (q & kLanes) * w) >> 8) & kLanes;
@@ -36,6 +29,12 @@ inline Uint32 Times255ths(Uint32 p, Uint32 k) {
   rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
   ag = ((ag + ((ag >> 8) & kLanes)) >> 8) & kLanes;
   return rb | ag << 8;
+}
+
+// Each of p's channels times its own of `mod`, / 255, rounded.
+inline Uint32 Modulate(Uint32 p, SDL_Color mod) {
+  return Times255ths(p >> 24, mod.a) << 24 | Times255ths((p >> 16) & 0xff, mod.r) << 16 |
+         Times255ths((p >> 8) & 0xff, mod.g) << 8 | Times255ths(p & 0xff, mod.b);
 }
 
 // Premultiplied `s` over `d`; a channel that rounds past 255 stays at 255.
@@ -209,9 +208,7 @@ void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect&
       const Uint32 a = top[tx.first], b = top[tx.first + 1], c = bottom[tx.first], d = bottom[tx.first + 1];
       Uint32 s = Lerp(Lerp(a, b, tx.weight), Lerp(c, d, tx.weight), ty.weight);
       if (opaque) s |= 0xff000000u;
-      if (tinted)
-        s = Times255ths(s >> 24, mod.a) << 24 | Times255ths((s >> 16) & 0xff, mod.r) << 16 |
-            Times255ths((s >> 8) & 0xff, mod.g) << 8 | Times255ths(s & 0xff, mod.b);
+      if (tinted) s = Modulate(s, mod);
       if (straight) s = (s & 0xff000000u) | (Times255ths(s, s >> 24) & 0x00ffffffu);
       out[x] = Over(s, out[x]);
     }
@@ -252,12 +249,8 @@ void BlendCopy(const Uint32* src, int pitch, int w, int h, bool opaque, const Pi
     for (; i < width; ++i) {
       Uint32 s = in[i];
       if (opaque) s |= 0xff000000u;
-      Uint32 a = s >> 24;
-      if (tinted) {
-        a = Times255ths(a, mod.a);
-        s = Times255ths((s >> 16) & 0xff, mod.r) << 16 | Times255ths((s >> 8) & 0xff, mod.g) << 8 |
-            Times255ths(s & 0xff, mod.b);
-      }
+      if (tinted) s = Modulate(s, mod);
+      const Uint32 a = s >> 24;
       out[i] = Lerp(out[i], s | 0xff000000u, a + (a >> 7));
     }
   }

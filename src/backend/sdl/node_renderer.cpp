@@ -298,12 +298,29 @@ void NodeRenderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, in
   SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
 }
 
+namespace {
+
+// The texels of a tw x th texture that u0..u1, v0..v1 show, rounded to whole ones (empty
+// when less than half of one shows).
+SDL_Rect TexelsShown(int tw, int th, float u0, float v0, float u1, float v1) {
+  auto at = [](float f, int n) { return static_cast<int>(std::lround(f * static_cast<float>(n))); };
+  const int x0 = at(u0, tw), y0 = at(v0, th);
+  return {x0, y0, std::max(0, at(u1, tw) - x0), std::max(0, at(v1, th) - y0)};
+}
+
+// The texture's size, when an upright, unmirrored quad shows some of it.
+bool UprightPart(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1, int& tw,
+                 int& th) {
+  if (!Upright(c) || u1 <= u0 || v1 <= v0) return false;  // turned, mirrored or empty
+  return SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0;
+}
+
+}  // namespace
+
 bool NodeRenderer::CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1,
                                      float v1, SDL_Color color) {
-  if (c[0].y != c[1].y || c[0].x != c[3].x || c[1].x <= c[0].x || c[3].y <= c[0].y) return false;  // turned or mirrored
-  if (u1 <= u0 || v1 <= v0) return false;
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  if (!UprightPart(texture, c, u0, v0, u1, v1, tw, th)) return false;
   // The whole picture's rectangle on the target, of which the corners show the part u0..u1.
   const float fullW = (c[1].x - c[0].x) / (u1 - u0), fullH = (c[3].y - c[0].y) / (v1 - v0);
   // A rasterisation keeps its picture's shape, so it may come out a pixel or two off the
@@ -314,13 +331,9 @@ bool NodeRenderer::CopyPixelForPixel(SDL_Texture* texture, const SDL_FPoint c[4]
     return false;
   const int x = static_cast<int>(std::lround(c[0].x - u0 * fullW + (fullW - static_cast<float>(tw)) / 2));
   const int y = static_cast<int>(std::lround(c[0].y - v0 * fullH + (fullH - static_cast<float>(th)) / 2));
-  const int sx0 = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
-  const int sx1 = static_cast<int>(std::lround(u1 * static_cast<float>(tw)));
-  const int sy0 = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
-  const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(th)));
-  if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than half a pixel shows
-  const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-  const SDL_Rect dst{x + sx0, y + sy0, src.w, src.h};
+  const SDL_Rect src = TexelsShown(tw, th, u0, v0, u1, v1);
+  if (src.w == 0 || src.h == 0) return true;  // less than half a pixel shows
+  const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
   if (WithTexels(texture, src, [&](const Texels& t) {
         BlendCopy(t.pixels, t.pitch, t.w, t.h, t.kind == Texels::Opaque, direct_, dst.x, dst.y, CurrentClip(), color);
       }))
@@ -384,18 +397,12 @@ bool NodeRenderer::WithTexels(SDL_Texture* texture, const SDL_Rect& part, Use&& 
 
 bool NodeRenderer::CopyScaled(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,
                               SDL_Color color) {
-  if (c[0].y != c[1].y || c[0].x != c[3].x || c[1].x <= c[0].x || c[3].y <= c[0].y) return false;  // turned or mirrored
-  if (u1 <= u0 || v1 <= v0) return false;
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
-  const int sx0 = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
-  const int sx1 = static_cast<int>(std::lround(u1 * static_cast<float>(tw)));
-  const int sy0 = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
-  const int sy1 = static_cast<int>(std::lround(v1 * static_cast<float>(th)));
-  if (sx1 <= sx0 || sy1 <= sy0) return true;  // less than half a texel shows
+  if (!UprightPart(texture, c, u0, v0, u1, v1, tw, th)) return false;
+  const SDL_Rect src = TexelsShown(tw, th, u0, v0, u1, v1);
+  if (src.w == 0 || src.h == 0) return true;  // less than half a texel shows
   const SDL_FRect dst{c[0].x, c[0].y, c[1].x - c[0].x, c[3].y - c[0].y};
-  return WithTexels(texture, {sx0, sy0, sx1 - sx0, sy1 - sy0},
-                    [&](const Texels& t) { BlendScaled(t, direct_, dst, CurrentClip(), color); });
+  return WithTexels(texture, src, [&](const Texels& t) { BlendScaled(t, direct_, dst, CurrentClip(), color); });
 }
 
 void NodeRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], float u0, float v0, float u1, float v1,

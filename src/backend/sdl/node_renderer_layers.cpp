@@ -209,8 +209,7 @@ void NodeRenderer::DrawLayer(const LayerRun& run, const Viewport& vp, const SDL_
   };
   const SDL_FPoint corners[4] = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
   if (!picture.premultiplied.empty() && direct_) {
-    if (corners[0].y == corners[1].y && corners[0].x == corners[3].x && corners[1].x > corners[0].x &&
-        corners[3].y > corners[0].y) {
+    if (Upright(corners)) {
       SDL_RenderFlush(renderer_);  // what is queued lies below
       BlendScaled(picture.premultiplied.data(), picture.w, picture.h, direct_,
                   {corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[3].y - corners[0].y}, area,

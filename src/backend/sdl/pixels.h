@@ -25,4 +25,10 @@ inline engine::Affine PixelTransform(const Viewport& vp, const engine::Affine& w
 
 inline SDL_FPoint P(engine::Vec2 v) { return {v.x, v.y}; }
 
+// A quad's corners (top left, top right, bottom right, bottom left) make an upright,
+// unmirrored rectangle of some size.
+inline bool Upright(const SDL_FPoint c[4]) {
+  return c[0].y == c[1].y && c[0].x == c[3].x && c[1].x > c[0].x && c[3].y > c[0].y;
+}
+
 }  // namespace sdl
