@@ -7,8 +7,8 @@
 #include "engine/system_info.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/frontend/palette.h"
 #include "game/text/texts.h"
+#include "game/ui/palette.h"
 
 namespace Marivo {
 

@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/preferences.h"
 #include "game/frontend/layers.h"
-#include "game/frontend/ui_kit.h"
 #include "game/match/match_engine.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

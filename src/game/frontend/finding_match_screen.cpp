@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "game/frontend/screen_flow.h"
-#include "game/frontend/ui_kit.h"
 #include "game/text/set_text.h"
 #include "game/text/texts.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

@@ -1,12 +1,12 @@
 #include "game/frontend/front_end.h"
 
 #include "engine/engine.h"
+#include "game/economy/economy.h"
 #include "game/frontend/rate_window.h"
 #include "game/frontend/store_popups.h"
-#include "game/frontend/ui_kit.h"
-#include "game/economy/economy.h"
 #include "game/game_manager.h"
 #include "game/text/texts.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

@@ -12,8 +12,8 @@
 #include "engine/background_loader.h"
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/frontend/ui_kit.h"
 #include "game/text/texts.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

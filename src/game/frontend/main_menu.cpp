@@ -3,11 +3,11 @@
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/frontend/screen_flow.h"
-#include "game/frontend/ui_kit.h"
 #include "game/economy/economy.h"
+#include "game/frontend/screen_flow.h"
 #include "game/match/game_mode.h"
 #include "game/text/set_text.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

@@ -4,7 +4,7 @@
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/frontend/ui_kit.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

@@ -6,8 +6,8 @@
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/frontend/popup_manager.h"
-#include "game/frontend/ui_kit.h"
 #include "game/frontend/warning_dialog.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

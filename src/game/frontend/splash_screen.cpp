@@ -2,7 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/engine.h"
-#include "game/frontend/ui_kit.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

@@ -6,10 +6,10 @@
 #include "game/ads/ad_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/frontend/screen_flow.h"
-#include "game/frontend/ui_kit.h"
 #include "game/economy/economy.h"
+#include "game/frontend/screen_flow.h"
 #include "game/game_manager.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

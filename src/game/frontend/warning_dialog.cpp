@@ -2,8 +2,8 @@
 
 #include "engine/node.h"
 #include "game/audio/audio_manager.h"
-#include "game/frontend/ui_kit.h"
 #include "game/text/texts.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 

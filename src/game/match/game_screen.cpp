@@ -9,10 +9,10 @@
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/match_economy.h"
-#include "game/frontend/screen_nodes.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
 #include "game/match/match_summary_view.h"
+#include "game/ui/screen_nodes.h"
 
 namespace Marivo {
 

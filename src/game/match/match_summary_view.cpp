@@ -1,7 +1,7 @@
 #include "game/match/match_summary_view.h"
 
 #include "engine/node.h"
-#include "game/frontend/palette.h"
+#include "game/ui/palette.h"
 
 namespace Marivo {
 

@@ -5,10 +5,10 @@
 
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
-#include "game/frontend/screen_nodes.h"
 #include "game/economy/economy.h"
 #include "game/game_manager.h"
 #include "game/powerups/power_up_store.h"
+#include "game/ui/screen_nodes.h"
 
 namespace Marivo {
 

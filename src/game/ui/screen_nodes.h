@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/node.h"
-#include "game/frontend/palette.h"
+#include "game/ui/palette.h"
 
 namespace Marivo::ui {
 

@@ -8,7 +8,7 @@
 
 #include "engine/geometry.h"
 #include "engine/node.h"
-#include "game/frontend/screen_nodes.h"
+#include "game/ui/screen_nodes.h"
 
 namespace Marivo::ui {
 
