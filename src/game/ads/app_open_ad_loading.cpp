@@ -1,5 +1,6 @@
 #include "game/ads/app_open_ad_loading.h"
 
+#include "engine/animator.h"
 #include "engine/engine.h"
 #include "game/ads/admob_ads_manager.h"
 
@@ -14,11 +15,19 @@ AppOpenAdLoading::AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads,
   // The overlay takes every touch while it holds the game back.
   overlay_->GetImage().sprite = "background_menu";
   engine::Node* logo = overlay_->CreateChild("Logo");
-  logo->rect = engine::RectTransform::At({0.5f, 0.5f}, {0, -120}, {560, 280});
+  // Where the splash leaves the logo and the main menu shows it (360, 330 on the canvas,
+  // 600 x 300), so the launch reads as one screen.
+  logo->rect = engine::RectTransform::At({0.5f, 0.5f}, {0, -310}, {600, 300});
   logo->GetImage().sprite = "logo";
   logo->GetImage().preserveAspect = true;
   logo->GetImage().raycastTarget = false;
   overlay_->SetActive(false);
+  // Leaving, it fades to the menu below instead of vanishing.
+  engine::Clip fade;
+  fade.length = kFadeSeconds;
+  fade.tracks.push_back({"", engine::Property::GroupAlpha, {{0, 1}, {kFadeSeconds, 0, engine::Ease::Out}}, nullptr});
+  fade.tracks.push_back({"", engine::Property::Active, {{0, 1}, {kFadeSeconds, 0, engine::Ease::Step}}, nullptr});
+  overlay_->GetAnimator().AddState("FadeOut", fade);
 }
 
 AppOpenAdLoading::~AppOpenAdLoading() {
@@ -93,17 +102,27 @@ void AppOpenAdLoading::ShowAdOrEnd() {
 
 void AppOpenAdLoading::OnAppOpenAdClosed() { Hide(); }
 
-void AppOpenAdLoading::Show() { overlay_->SetActive(true); }
+void AppOpenAdLoading::Show() {
+  showing_ = true;
+  overlay_->groupAlpha = 1;
+  overlay_->GetImage().raycastTarget = true;
+  overlay_->SetActive(true);
+}
 
 void AppOpenAdLoading::Hide() {
   closed_.Reset();
   loaded_.Reset();
   engine_.scheduler.StopAll(this);
   m_waitForAppOpenAdCR = watch_ = 0;
-  overlay_->SetActive(false);
+  if (showing_) {
+    // The game starts at once; the fading overlay no longer takes touches.
+    showing_ = false;
+    overlay_->GetImage().raycastTarget = false;
+    overlay_->GetAnimator().Play("FadeOut");
+  }
   InitApp();
 }
 
-bool AppOpenAdLoading::IsShowing() const { return overlay_->ActiveSelf(); }
+bool AppOpenAdLoading::IsShowing() const { return showing_; }
 
 }  // namespace Marivo

@@ -26,6 +26,7 @@ class AppOpenAdLoading {
   // Launches since the app-open ad was last due.
   static constexpr const char* PP_TIMES_OPENED = "ZpHP^tm2lwtK8gIT7tH$x$D";
   static constexpr double kWaitSeconds = 2;
+  static constexpr float kFadeSeconds = 0.25f;
 
   // `ads` may be null (a game without advertising): the game then starts at once.
   AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads, engine::Node& parent);
@@ -47,7 +48,9 @@ class AppOpenAdLoading {
   void OnAppOpenAdLoaded();
   void OnAppOpenAdClosed();
 
+  // Holding the game back (its fade-out after Hide no longer counts).
   bool IsShowing() const;
+  engine::Node* Overlay() const { return overlay_; }
   // The game has been started.
   bool Started() const { return started_; }
 
@@ -63,6 +66,7 @@ class AppOpenAdLoading {
   engine::SequenceId watch_ = 0;
   AdEvent<>::Subscription loaded_, closed_;
   bool started_ = false;
+  bool showing_ = false;
 };
 
 }  // namespace Marivo

@@ -12,6 +12,7 @@
 #include "engine/background_loader.h"
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/frontend/splash_screen.h"
 #include "game/text/texts.h"
 #include "game/ui/ui_kit.h"
 
@@ -49,11 +50,19 @@ LoadingScene::LoadingScene(engine::Engine& engine, engine::Node& parent, std::fu
   root_->sortingOrder = 290;
   engine::Node* background = ui::Group(*root_, "Background");
   background->GetImage().sprite = "background_menu";
-  ui::Image(*root_, "Logo", "logo", {360, 330}, {600, 300});
-  ui::Image(*root_, "Spinner", "radar", {360, 760}, {150, 150})->Add<LoadingRotate>();
-  loadingText_ = ui::BoundText(*root_, "LoadingText", "", {360, 905}, {640, 60}, 38, true, ui::kFoam);
-  ui::Image(*root_, "BarBack", "timer_bar_back", {360, 980}, {520, 30});
-  fillerImage_ = ui::Image(*root_, "Bar", "timer_bar", {360, 980}, {520, 30});
+  // The logo stays where the splash left it; what is new on this screen fades in under it.
+  ui::Image(*root_, "Logo", "logo", kLaunchLogoCentre, kLaunchLogoSize);
+  engine::Node* progress = ui::Group(*root_, "Progress");
+  ui::Image(*progress, "Spinner", "radar", {360, 760}, {150, 150})->Add<LoadingRotate>();
+  loadingText_ = ui::BoundText(*progress, "LoadingText", "", {360, 905}, {640, 60}, 38, true, ui::kFoam);
+  ui::Image(*progress, "BarBack", "timer_bar_back", {360, 980}, {520, 30});
+  fillerImage_ = ui::Image(*progress, "Bar", "timer_bar", {360, 980}, {520, 30});
+  progress->groupAlpha = 0;
+  engine::Clip fadeIn;
+  fadeIn.length = 0.25f;
+  fadeIn.tracks.push_back({"", engine::Property::GroupAlpha, {{0, 0}, {0.25f, 1, engine::Ease::Out}}, nullptr});
+  progress->GetAnimator().AddState("FadeIn", fadeIn);
+  progress->GetAnimator().Play("FadeIn");
   fillerImage_->GetImage().fillMethod = engine::FillMethod::Horizontal;
   fillerImage_->GetImage().fillAmount = 0;
   // The simulated load leaves through this fade.

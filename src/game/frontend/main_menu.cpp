@@ -5,6 +5,7 @@
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
 #include "game/frontend/screen_flow.h"
+#include "game/frontend/splash_screen.h"
 #include "game/match/game_mode.h"
 #include "game/text/set_text.h"
 #include "game/ui/ui_kit.h"
@@ -48,7 +49,7 @@ void MainMenu::BuildMainMenu(Node& parent) {
   Node* background = ui::Group(*mainMenu_, "Background");
   background->GetImage().sprite = "background_menu";
   background->GetImage().raycastTarget = false;
-  ui::Image(*mainMenu_, "Logo", "logo", {360, 330}, {600, 300});
+  ui::Image(*mainMenu_, "Logo", "logo", kLaunchLogoCentre, kLaunchLogoSize);
   ui::BoundText(*mainMenu_, "Tagline", "menu_tagline", {360, 515}, {660, 60}, 36, true, ui::kFoam);
   ui::CoinBalance(*mainMenu_, "Coins", {556, 84});
 

@@ -16,7 +16,10 @@ SplashAnimFunctions::SplashAnimFunctions(engine::Engine& engine, engine::Node& p
   root_->sortingOrder = 300;
   engine::Node* background = ui::Group(*root_, "Background");
   background->GetImage().sprite = "background_menu";
-  ui::Image(*root_, "Logo", "logo", {360, 560}, {640, 320});
+  // The logo is made at the size it keeps on the loading screen and the main menu; it comes
+  // in larger in the middle of the sea and then glides up into that place, so the screens
+  // after it open around a logo that does not move.
+  ui::Image(*root_, "Logo", "logo", kLaunchLogoCentre, kLaunchLogoSize);
   // The source must not play by itself: it waits for the animation's cue.
   AS_ = engine_.audio->CreateSource();
   AS_->SetClip(engine_.audio->Clip(sound));
@@ -24,9 +27,10 @@ SplashAnimFunctions::SplashAnimFunctions(engine::Engine& engine, engine::Node& p
   auto& animator = root_->GetAnimator();
   engine::Clip clip;
   clip.length = 2.2f;
-  clip.tracks.push_back({"Logo", Property::Scale, {{0, 0.6f}, {0.6f, 1.0f, Ease::Out}}, nullptr});
+  constexpr float kLarge = 640.0f / kLaunchLogoSize.x;
+  clip.tracks.push_back({"Logo", Property::Scale, {{0, 0.6f * kLarge}, {0.6f, kLarge, Ease::Out}, {1.35f, kLarge}, {2.2f, 1, Ease::InOut}}, nullptr});
   clip.tracks.push_back({"Logo", Property::Alpha, {{0, 0}, {0.45f, 1, Ease::Out}}, nullptr});
-  clip.tracks.push_back({"Logo", Property::PositionY, {{0, 600}, {0.6f, 560, Ease::Out}}, nullptr});
+  clip.tracks.push_back({"Logo", Property::PositionY, {{0, 600}, {0.6f, 560, Ease::Out}, {1.35f, 560}, {2.2f, kLaunchLogoCentre.y, Ease::InOut}}, nullptr});
   clip.events.push_back({0.25f, "PlaySound"});
   clip.events.push_back({2.2f, "GoToScene"});
   animator.AddState("Splash", clip);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/geometry.h"
+
 namespace engine {
 struct Engine;
 class Node;
@@ -17,6 +19,11 @@ class AudioSource;
 }  // namespace engine
 
 namespace Marivo {
+
+// Where the logo rests through the launch: the end of the splash, the loading screen, the
+// launch overlay and the main menu all show it here, so it never jumps between them.
+inline constexpr engine::Vec2 kLaunchLogoCentre{360, 330};
+inline constexpr engine::Vec2 kLaunchLogoSize{600, 300};
 
 class SplashAnimFunctions {
  public:
