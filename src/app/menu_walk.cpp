@@ -57,7 +57,7 @@ void MenuWalk::Record() {
         paid_ -= info->price_;
   }
   const int64_t balance = gm_.Economy().CoinAmount();
-  const int64_t stored = engine_.preferences->GetInt(Marivo::Economy::PP_Coins, -1);
+  const int64_t stored = gm_.Economy().Saved().Get(Marivo::Economy::PP_Coins, -1);
   const bool consistent = balance == startBalance_ + paid_ && stored == balance && SavedStateMatches();
   consistent_ = consistent_ && consistent;
   std::string line = autoplay_.Summary();
@@ -70,11 +70,11 @@ void MenuWalk::Record() {
 
 bool MenuWalk::SavedStateMatches() const {
   const Marivo::Economy& economy = gm_.Economy();
-  const engine::PreferencesStore& prefs = *engine_.preferences;
-  if (prefs.GetInt(Marivo::Economy::PP_Avatar, -1) != economy.PlayerAvatarIndex()) return false;
-  if (prefs.GetInt(Marivo::Economy::PP_Ship, -1) != economy.PlayerShipIndex()) return false;
+  const Marivo::SavedState& saved = economy.Saved();
+  if (saved.Get(Marivo::Economy::PP_Avatar, -1) != economy.PlayerAvatarIndex()) return false;
+  if (saved.Get(Marivo::Economy::PP_Ship, -1) != economy.PlayerShipIndex()) return false;
   for (int i = 0; i < static_cast<int>(economy.AvatarsCatalogue().size()); ++i)
-    if ((prefs.GetInt(Marivo::Economy::PP_Avatar_Prefix + std::to_string(i), 0) == 1) != economy.IsAvatarOwned(i))
+    if ((saved.Get(Marivo::Economy::PP_Avatar_Prefix, static_cast<size_t>(i), 0) == 1) != economy.IsAvatarOwned(i))
       return false;
   return true;
 }

@@ -43,15 +43,16 @@ ScreenStage::ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCo
     : language_(language) {
   auto prefs = std::make_unique<engine::MemoryPreferences>();
   // A player some matches in: the stores show owned and locked entries side by side.
-  prefs->SetInt("Launched", 1);
-  prefs->SetInt("SoundAndMusic", 1);
-  prefs->SetString("Language", Marivo::LanguageCodeName(language));
-  prefs->SetInt("Coins", 1250);
-  prefs->SetInt("Avatar", 1);
-  prefs->SetInt("Avatar_4", 1);
-  prefs->SetInt("Ship_1", 1);
-  prefs->SetInt("Ship_3", 1);
-  prefs->SetInt("RateWindowShown", 1);  // asked already: the win window shows alone
+  using Keys = Marivo::SavedKeys;
+  prefs->SetInt(Keys::PP_gameLaunched.name, 1);
+  prefs->SetInt(Keys::PP_audioOnOff.name, 1);
+  prefs->SetString(Keys::PP_language.name, Marivo::LanguageCodeName(language));
+  prefs->SetInt(Keys::PP_Coins.name, 1250);
+  prefs->SetInt(Keys::PP_Avatar.name, 1);
+  prefs->SetInt(Keys::PP_Avatar_Prefix.At(4), 1);
+  prefs->SetInt(Keys::PP_Ship_Prefix.At(1), 1);
+  prefs->SetInt(Keys::PP_Ship_Prefix.At(3), 1);
+  prefs->SetInt(Keys::PP_rateWindowShown.name, 1);  // asked already: the win window shows alone
   engine_ = MakeHeadlessEngine(seed, assets, std::move(prefs));
   runner_ = std::make_unique<HeadlessRunner>(*engine_);
   analytics_ = std::make_unique<Marivo::FirebaseManager>();

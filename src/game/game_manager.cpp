@@ -61,7 +61,7 @@ std::string GameManager::StartUp() {
                                     : std::make_unique<FirebaseManager>();
   }
   if (std::string fatal = economy_->LoadCatalogues(); !fatal.empty()) return fatal;
-  audioManager_ = std::make_unique<AudioManager>(*engine_.audio, *engine_.clock, *engine_.preferences);
+  audioManager_ = std::make_unique<AudioManager>(*engine_.audio, *engine_.clock, economy_->Saved());
   if (audioManager_->IsInstance()) economy_->SetSoundSwitch(audioManager_.get());
   if (std::string fatal = economy_->CreateTextsContainer(); !fatal.empty()) return fatal;
   if (match_->userName.empty()) match_->userName = economy_->Text("default_username");
@@ -75,7 +75,7 @@ std::string GameManager::StartUp() {
   frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
   match_->SetScreenChanges(&frontEnd_->Flow());
   StartPreMatch();
-  coachMarks_ = std::make_unique<CoachMarks>(*engine_.preferences);
+  coachMarks_ = std::make_unique<CoachMarks>(economy_->Saved());
   coachView_ = std::make_unique<CoachMarkView>(engine_, *coachMarks_, *match_);
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
@@ -165,9 +165,9 @@ void GameManager::StartServices() {
   }
   adListeners_.push_back(
       std::make_shared<AdEvent<>::Subscription>(AdmobAdsManager::OnRewardEarned.Add([this] { OnRewardEarned(); })));
-  consent_ = std::make_unique<GDPR>(engine_.scene.Root(), *engine_.preferences, *engine_.system,
+  consent_ = std::make_unique<GDPR>(engine_.scene.Root(), economy_->Saved(), *engine_.system,
                                     MARIVO_PRIVACY_POLICY_URL);
-  launch_ = std::make_unique<AppOpenAdLoading>(engine_, ads_.get(), engine_.scene.Root());
+  launch_ = std::make_unique<AppOpenAdLoading>(engine_, ads_.get(), economy_->Saved(), engine_.scene.Root());
   // The consent question waits until the launch screen has gone.
   launch_->m_InitApp.push_back([this] { consent_->Start(Language()); });
   launch_->Start();

@@ -6,8 +6,9 @@
 
 namespace Marivo {
 
-AppOpenAdLoading::AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads, engine::Node& parent)
-    : engine_(engine), ads_(ads) {
+AppOpenAdLoading::AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads, SavedState& saved,
+                                   engine::Node& parent)
+    : engine_(engine), ads_(ads), saved_(saved) {
   overlay_ = parent.CreateChild("AppOpenAdLoading");
   overlay_->rect = engine::RectTransform::Stretch();
   overlay_->overrideSorting = true;
@@ -49,13 +50,11 @@ void AppOpenAdLoading::Start() {
   StopApp();
   if (!ads_ || !ads_->m_useAppOpenAd || !ads_->CheckForAppOpenAdAtStartup()) return InitApp();
   ads_->SetCheckForAppOpenAdAtStartup(false);
-  auto& prefs = *engine_.preferences;
   const int32_t frequency = std::max<int32_t>(1, ads_->GetAppOpenAdFrequency());
-  const int32_t count = prefs.GetInt(PP_TIMES_OPENED, 0) + 1;
+  const int32_t count = saved_.LaunchesSinceAppOpenAd() + 1;
   const bool due = count % frequency == 0;
   // Stored before the wait: a launch cut short still counts.
-  prefs.SetInt(PP_TIMES_OPENED, due ? 0 : count);
-  prefs.Save();
+  saved_.StoreLaunchesSinceAppOpenAd(due ? 0 : count);
   bool loaded = false;
   if (due) {
     loaded = ads_->IsAppOpenAdLoaded();

@@ -11,6 +11,7 @@
 
 #include "engine/scheduler.h"
 #include "game/ads/ad_event.h"
+#include "game/economy/saved_state.h"
 
 namespace engine {
 struct Engine;
@@ -23,13 +24,14 @@ class AdmobAdsManager;
 
 class AppOpenAdLoading {
  public:
-  // Launches since the app-open ad was last due.
-  static constexpr const char* PP_TIMES_OPENED = "ZpHP^tm2lwtK8gIT7tH$x$D";
+  // Launches since the app-open ad was last due: the saved state's key.
+  static constexpr const char* PP_TIMES_OPENED = SavedKeys::PP_TIMES_OPENED.name;
   static constexpr double kWaitSeconds = 2;
   static constexpr float kFadeSeconds = 0.25f;
 
-  // `ads` may be null (a game without advertising): the game then starts at once.
-  AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads, engine::Node& parent);
+  // `ads` may be null (a game without advertising): the game then starts at once. The
+  // launches are counted in `saved`.
+  AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads, SavedState& saved, engine::Node& parent);
   ~AppOpenAdLoading();
   AppOpenAdLoading(const AppOpenAdLoading&) = delete;
   AppOpenAdLoading& operator=(const AppOpenAdLoading&) = delete;
@@ -61,6 +63,7 @@ class AppOpenAdLoading {
 
   engine::Engine& engine_;
   AdmobAdsManager* ads_;
+  SavedState& saved_;
   engine::Node* overlay_ = nullptr;
   engine::SequenceId m_waitForAppOpenAdCR = 0;
   engine::SequenceId watch_ = 0;

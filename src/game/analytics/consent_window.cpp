@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/node.h"
-#include "engine/preferences.h"
 #include "engine/system_info.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
@@ -70,9 +69,9 @@ const ConsentTexts& ConsentTextsFor(LanguageCode language) {
   }
 }
 
-GDPR::GDPR(engine::Node& parent, engine::PreferencesStore& preferences, engine::SystemInfo& system,
+GDPR::GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system,
            std::string privacyPolicyUrl)
-    : preferences_(preferences), system_(system), privacyPolicyUrl_(std::move(privacyPolicyUrl)) {
+    : record_(record), system_(system), privacyPolicyUrl_(std::move(privacyPolicyUrl)) {
   root_ = parent.CreateChild("GDPR");
   root_->rect = engine::RectTransform::Stretch();
   root_->overrideSorting = true;
@@ -129,7 +128,7 @@ GDPR::~GDPR() {
 
 void GDPR::Start(LanguageCode language) {
   language_ = language;
-  if (preferences_.GetInt(kShownKey, 0) != 0) return EnableGDPRWindow(false);
+  if (record_.ConsentSettled()) return EnableGDPRWindow(false);
   if (IsUserInEurope()) {
     Log("USER IS IN EUROPE");
     EnableGDPRWindow(true);
@@ -194,8 +193,7 @@ bool GDPR::IsShowing() const { return root_->ActiveSelf() && GDPRWindow->ActiveS
 std::string GDPR::Text() const { return GDPRText->GetLabel().text; }
 
 void GDPR::Settle() {
-  preferences_.SetInt(kShownKey, 1);
-  preferences_.Save();
+  record_.StoreConsentSettled();
 }
 
 void GDPR::Event(const std::string& value) {

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/analytics/consent_record.h"
 #include "game/text/language_code.h"
 
 namespace engine {
 class Node;
-class PreferencesStore;
 class SystemInfo;
 }  // namespace engine
 
@@ -38,11 +38,9 @@ const ConsentTexts& ConsentTextsFor(LanguageCode language);
 
 class GDPR {
  public:
-  static constexpr const char* kShownKey = "GDPR_SHOWN";
-
   // Builds the (hidden) window under `parent`. `privacyPolicyUrl` is the link's target and
   // the page the privacy button opens.
-  GDPR(engine::Node& parent, engine::PreferencesStore& preferences, engine::SystemInfo& system,
+  GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system,
        std::string privacyPolicyUrl);
   ~GDPR();
   GDPR(const GDPR&) = delete;
@@ -71,7 +69,7 @@ class GDPR {
   void Settle();
   static void Event(const std::string& value);
 
-  engine::PreferencesStore& preferences_;
+  ConsentRecord& record_;
   engine::SystemInfo& system_;
   std::string privacyPolicyUrl_;
   LanguageCode language_ = LanguageCode::EN;

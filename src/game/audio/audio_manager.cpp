@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "engine/clock.h"
-#include "engine/preferences.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/economy/saved_state.h"
 
 namespace Marivo {
 
 AudioManager* AudioManager::Instance = nullptr;
 
 namespace {
-
-constexpr const char* kSwitchKey = "SoundAndMusic";
 
 template <typename List>
 auto Lookup(List& list, const engine::AudioSource* source) {
@@ -21,9 +19,8 @@ auto Lookup(List& list, const engine::AudioSource* source) {
 
 }  // namespace
 
-AudioManager::AudioManager(engine::AudioSystem& audio, const engine::Clock& clock,
-                           engine::PreferencesStore& preferences)
-    : audio_(audio), clock_(clock), preferences_(preferences) {
+AudioManager::AudioManager(engine::AudioSystem& audio, const engine::Clock& clock, SavedState& saved)
+    : audio_(audio), clock_(clock), saved_(saved) {
   if (Instance != nullptr) return;
   Instance = this;
   musicSource_ = audio_.CreateSource();
@@ -147,17 +144,12 @@ void AudioManager::Update() {
   changingMusic_ = false;
 }
 
-void AudioManager::Store(bool on) {
-  preferences_.SetInt(kSwitchKey, on ? 1 : 0);
-  if (!preferences_.Save()) Log("PREFERENCES NOT SAVED: the sound switch waits for the next save");
-}
-
 void AudioManager::SetVolume(bool opt) {
   volume_ = opt;
   for (auto* list : {&fxSources_, &fxSourcesManual_})
     for (auto& source : *list) source->SetVolume(opt ? 1.0f : 0.0f);
   if (musicSource_) musicSource_->SetVolume(opt ? currentMusicVolume_ : 0.0f);
-  Store(opt);
+  saved_.StoreSoundSwitch(opt);
 }
 
 void AudioManager::ToggleVolume() {
@@ -165,7 +157,7 @@ void AudioManager::ToggleVolume() {
   // Manual sources keep their volume here, unlike SetVolume.
   for (auto& source : fxSources_) source->SetVolume(volume_ ? 1.0f : 0.0f);
   if (musicSource_) musicSource_->SetVolume(volume_ ? 1.0f : 0.0f);
-  Store(volume_);
+  saved_.StoreSoundSwitch(volume_);
 }
 
 }  // namespace Marivo

@@ -1,7 +1,7 @@
 #pragma once
 // The one place that plays sound: short effects, manual sounds the caller controls later,
 // and one looping music track that fades out (0.3 s) whenever it changes or stops. It
-// also holds the single sound-and-music switch, stored under "SoundAndMusic".
+// also holds the single sound-and-music switch, which it stores through the saved state.
 //
 // Every effect and manual sound gets a source of its own, so any number overlap. Effect
 // sources go away in the frame after they finish; manual ones live until the caller
@@ -17,10 +17,11 @@
 
 namespace engine {
 class Clock;
-class PreferencesStore;
 }  // namespace engine
 
 namespace Marivo {
+
+class SavedState;
 
 class AudioManager final : public SoundSwitch, public Sounds {
  public:
@@ -28,7 +29,7 @@ class AudioManager final : public SoundSwitch, public Sounds {
 
   // A second manager made while one exists does not become the instance and creates no
   // music source; it plays nothing.
-  AudioManager(engine::AudioSystem& audio, const engine::Clock& clock, engine::PreferencesStore& preferences);
+  AudioManager(engine::AudioSystem& audio, const engine::Clock& clock, SavedState& saved);
   ~AudioManager() override;
   AudioManager(const AudioManager&) = delete;
   AudioManager& operator=(const AudioManager&) = delete;
@@ -56,7 +57,7 @@ class AudioManager final : public SoundSwitch, public Sounds {
   // volume is not touched.
   void ChangeMusicVolume(float volume) override;
 
-  // The switch: every source follows at once; "SoundAndMusic" is written and saved.
+  // The switch: every source follows at once; it is stored and saved.
   void SetVolume(bool opt) override;
   void ToggleVolume();
   bool GetVolume() const { return volume_; }
@@ -76,11 +77,10 @@ class AudioManager final : public SoundSwitch, public Sounds {
  private:
   std::unique_ptr<engine::AudioSource> NewSource(const std::string& clip);
   void StartTrack(std::shared_ptr<const engine::AudioClip> clip, float volume);
-  void Store(bool on);
 
   engine::AudioSystem& audio_;
   const engine::Clock& clock_;
-  engine::PreferencesStore& preferences_;
+  SavedState& saved_;
   std::vector<std::unique_ptr<engine::AudioSource>> fxSources_;
   std::vector<std::unique_ptr<engine::AudioSource>> fxSourcesManual_;
   std::unique_ptr<engine::AudioSource> musicSource_;

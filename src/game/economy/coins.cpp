@@ -24,8 +24,8 @@ void Economy::AddCoins(int32_t amountAdded, bool save) {
   const int64_t balance = int64_t{coinAmount} + amountAdded;
   coinAmount = static_cast<int32_t>(
       std::clamp<int64_t>(balance, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-  engine_.preferences->SetInt(PP_Coins, coinAmount);
-  if (save && !engine_.preferences->Save()) Log("PREFERENCES NOT SAVED: the coin balance waits for the next save");
+  saved_.Set(PP_Coins, coinAmount);
+  if (save) saved_.Save("the coin balance waits for the next save");
 }
 
 std::string Economy::CoinsToString(int32_t coinAmount) {

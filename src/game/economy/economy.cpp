@@ -16,7 +16,7 @@ const T* At(const std::vector<T>& items, int index) {
 
 }  // namespace
 
-Economy::Economy(engine::Engine& engine) : engine_(engine) {}
+Economy::Economy(engine::Engine& engine) : engine_(engine), saved_(*engine.preferences) {}
 
 Economy::~Economy() = default;
 

@@ -1,9 +1,10 @@
 #pragma once
 // The economy: the catalogues (avatars, ship skins, power-ups, the computer's names), the
 // player's saved state in memory, the coin balance and the rewards of rewarded videos.
-// It alone writes that state; the match reaches it through MatchEconomy, the text labels
-// and coin labels through the few readers below, and the stores and the pre-match screen
-// will through operations of their own added here.
+// It alone writes that state, through its SavedState (saved_state.h: every key, spelled
+// once); the match reaches it through MatchEconomy, the text labels and coin labels through
+// the few readers below, the stores and the pre-match screen through operations of their
+// own, and the subsystems that keep a flag of their own through Saved().
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "game/economy/economy_links.h"
 #include "game/economy/match_economy.h"
+#include "game/economy/saved_state.h"
 #include "game/text/language_code.h"
 
 namespace engine {
@@ -24,24 +26,9 @@ namespace Marivo {
 
 class GameTextsContainer;
 
-class Economy final : public MatchEconomy {
+class Economy final : public MatchEconomy, public SavedKeys {
  public:
-  // Preference keys of the saved state; docs/data.md gives each one's type and values.
-  static constexpr const char* PP_gameLaunched = "Launched";
-  static constexpr const char* PP_audioOnOff = "SoundAndMusic";
-  static constexpr const char* PP_cameraPan = "CameraPan";
-  static constexpr const char* PP_language = "Language";
-  static constexpr const char* PP_Avatar = "Avatar";
-  static constexpr const char* PP_Ship = "Ship";
-  static constexpr const char* PP_Avatar_Prefix = "Avatar_";  // + avatar index
-  static constexpr const char* PP_Ship_Prefix = "Ship_";      // + ship-skin index
-  static constexpr const char* PP_Coins = "Coins";
-  static constexpr const char* PP_played_matches = "PlayedMatches";
-  static constexpr const char* PP_ShipsInfo = "ShipsInfo";
-  static constexpr const char* PP_rateWindowShown = "RateWindowShown";
-  static constexpr const char* PP_firstMatchWon = "FMW";
-  static constexpr const char* PP_tuto1_completed = "Tuto1";
-  static constexpr const char* PP_tuto2_completed = "Tuto2";
+  // The keys of the saved state (PP_Coins, PP_Avatar_Prefix, ...) are SavedKeys'.
 
   explicit Economy(engine::Engine& engine);
   ~Economy() override;
@@ -115,6 +102,9 @@ class Economy final : public MatchEconomy {
   std::string ShipTierFlag(int32_t skin) const;
 
   // ---- What the other subsystems read and set --------------------------------------------
+  // The store's one writer, for the subsystems that keep a flag or a counter of their own.
+  SavedState& Saved() { return saved_; }
+  const SavedState& Saved() const { return saved_; }
   int32_t CoinAmount() const { return coinAmount; }
   LanguageCode Language() const { return language_; }
   // In memory only: the settings screen stores its choices itself.
@@ -147,6 +137,8 @@ class Economy final : public MatchEconomy {
   int SkinTier(int skinIndex) const override;
   void PayCoins(int amount) override { AddCoins(amount, true); }
   int& PlayedMatchesCounter() override { return playedMatches; }
+  void StoreMatchEnd(bool won) override;
+  bool FirstMatchWon() const override;
   void SetNextReward(Marivos_Rewards reward) override { nextReward_ = reward; }
   void SetRewardedWinWindow(RewardedWinWindow* window) override { rewardedWinWindow_ = window; }
   std::string Text(const std::string& key) const override;
@@ -163,6 +155,7 @@ class Economy final : public MatchEconomy {
   int32_t DrawFirstLaunchIndex(int32_t freeCount);
 
   engine::Engine& engine_;
+  SavedState saved_;
 
   // Catalogues, read once at start-up; indices into them are stable for the run.
   std::vector<Marivo_AvatarInfo> avatarsArray;

@@ -24,7 +24,7 @@ class RewardedWinWindow {
 class SoundSwitch {
  public:
   virtual ~SoundSwitch() = default;
-  // Switches sound and music on or off; stores "SoundAndMusic" and saves at once.
+  // Switches sound and music on or off; stores the switch and saves at once.
   virtual void SetVolume(bool on) = 0;
   virtual bool IsOn() const = 0;
 };

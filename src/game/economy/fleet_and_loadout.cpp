@@ -15,9 +15,8 @@ void Economy::SaveFleet(const std::vector<Ship>& fleet) {
   copy.reserve(fleet.size());
   for (const Ship& ship : fleet) copy.push_back(ship.GetCopy());
   shipsInfo = std::move(copy);
-  engine::PreferencesStore& prefs = *engine_.preferences;
-  prefs.SetString(PP_ShipsInfo, GetStringFromShipsInfo(shipsInfo).value_or(""));
-  if (!prefs.Save()) Log("PREFERENCES NOT SAVED: the arrangement stays for this run only");
+  saved_.Set(PP_ShipsInfo, GetStringFromShipsInfo(shipsInfo).value_or(""));
+  saved_.Save("the arrangement stays for this run only");
 }
 
 void Economy::ClearLoadout() {

@@ -11,9 +11,7 @@ namespace Marivo {
 
 namespace {
 
-void SaveOrLog(engine::PreferencesStore& prefs) {
-  if (!prefs.Save()) Log("PREFERENCES NOT SAVED: the store's choice waits for the next save");
-}
+constexpr const char* kStoreChoiceWaits = "the store's choice waits for the next save";
 
 void Event(const std::string& name, const std::string& value) {
   if (FirebaseManager::Instance != nullptr) FirebaseManager::Instance->FirebaseEvent("Marivo", name, value);
@@ -50,24 +48,24 @@ bool Economy::IsShipOwned(int32_t skin) const {
 
 void Economy::SelectAvatar(int32_t avatar) {
   avatarIndex = avatar;
-  engine_.preferences->SetInt(PP_Avatar, avatar);
-  SaveOrLog(*engine_.preferences);
+  saved_.Set(PP_Avatar, avatar);
+  saved_.Save(kStoreChoiceWaits);
 }
 
 void Economy::UnlockAvatar(int32_t avatar) {
   if (avatar < 0 || static_cast<size_t>(avatar) >= avatarsArray.size()) return;
   avatarIndex = avatar;
   avatarsArray[static_cast<size_t>(avatar)].unlocked_ = true;
-  engine_.preferences->SetInt(PP_Avatar_Prefix + std::to_string(avatar), 1);
-  engine_.preferences->SetInt(PP_Avatar, avatar);
+  saved_.Set(PP_Avatar_Prefix, static_cast<size_t>(avatar), 1);
+  saved_.Set(PP_Avatar, avatar);
 }
 
 void Economy::SelectShip(int32_t skin) {
   shipIndex = skin;
   // The loadout is cleared: the new skin's tier sets the number of slots.
   powerUps.assign(static_cast<size_t>(std::max(0, SkinTier(skin))), Marivo_AttackType::BASIC);
-  engine_.preferences->SetInt(PP_Ship, skin);
-  SaveOrLog(*engine_.preferences);
+  saved_.Set(PP_Ship, skin);
+  saved_.Save(kStoreChoiceWaits);
 }
 
 void Economy::UnlockShip(int32_t skin) {
@@ -75,9 +73,9 @@ void Economy::UnlockShip(int32_t skin) {
   shipIndex = skin;
   powerUps.assign(static_cast<size_t>(std::max(0, SkinTier(skin))), Marivo_AttackType::BASIC);
   shipsArray[static_cast<size_t>(skin)].unlocked_ = true;
-  engine_.preferences->SetInt(PP_Ship_Prefix + std::to_string(skin), 1);
-  engine_.preferences->SetInt(PP_Ship, skin);
-  SaveOrLog(*engine_.preferences);
+  saved_.Set(PP_Ship_Prefix, static_cast<size_t>(skin), 1);
+  saved_.Set(PP_Ship, skin);
+  saved_.Save(kStoreChoiceWaits);
 }
 
 bool Economy::PayForAvatar(int32_t avatar) {
@@ -98,6 +96,6 @@ bool Economy::PayForShip(int32_t skin) {
   return true;
 }
 
-void Economy::SavePreferences() { SaveOrLog(*engine_.preferences); }
+void Economy::SavePreferences() { saved_.Save(kStoreChoiceWaits); }
 
 }  // namespace Marivo

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/preferences.h"
+#include "game/economy/saved_state.h"
 #include "game/frontend/layers.h"
 #include "game/match/match_engine.h"
 #include "game/ui/ui_kit.h"
@@ -23,7 +23,7 @@ constexpr int kSortingOrder = 70;
 
 }  // namespace
 
-bool CoachMarks::GuidanceDone(CoachTip tip) const { return preferences_.GetInt(Key(tip)) != 0; }
+bool CoachMarks::GuidanceDone(CoachTip tip) const { return saved_.TipsDone(InMatch(tip)); }
 
 void CoachMarks::Offer(CoachTip tip) {
   if (WasShown(tip) || GuidanceDone(tip)) return;
@@ -49,8 +49,7 @@ void CoachMarks::MarkShown(CoachTip tip) {
   const auto& group = InMatch(tip) ? kMatchTips : kPreMatchTips;
   if (std::all_of(std::begin(group), std::end(group), [this](CoachTip t) { return WasShown(t); }) &&
       !GuidanceDone(tip)) {
-    preferences_.SetInt(Key(tip), 1);
-    preferences_.Save();
+    saved_.StoreTipsDone(InMatch(tip));
   }
 }
 
@@ -73,9 +72,7 @@ void CoachMarks::Skip() {
 void CoachMarks::ShowAgain() {
   shown_ = 0;
   queue_.clear();
-  preferences_.SetInt("Tuto1", 0);
-  preferences_.SetInt("Tuto2", 0);
-  preferences_.Save();
+  saved_.ResetTips();
 }
 
 const char* CoachMarks::TextKey(CoachTip tip) {

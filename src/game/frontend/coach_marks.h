@@ -1,6 +1,7 @@
 #pragma once
-// First-match guidance: short tips, each shown once, on the pre-match screen (saved as
-// done under "Tuto1") and in the first match ("Tuto2"). The settings can show them again.
+// First-match guidance: short tips, each shown once, on the pre-match screen and in the
+// first match; each group is saved as done once all its tips were shown. The settings can
+// show them again.
 //
 // A tip never blocks the screen: only its own two buttons ("Got it", "Skip tips") take
 // the pointer, so every other control works while it shows, the automatic player's too.
@@ -17,10 +18,11 @@
 namespace engine {
 struct Engine;
 class Node;
-class PreferencesStore;
 }  // namespace engine
 
 namespace Marivo {
+
+class SavedState;
 
 class MatchEngine;
 
@@ -28,7 +30,7 @@ enum class CoachTip : uint8_t { Drag, Rotate, Random, Ready, Fire, Timer, HitAga
 
 class CoachMarks {
  public:
-  explicit CoachMarks(engine::PreferencesStore& preferences) : preferences_(preferences) {}
+  explicit CoachMarks(SavedState& saved) : saved_(saved) {}
 
   // Asks for a tip; it shows (after those asked before it) unless it has been shown or
   // its guidance is done.
@@ -54,10 +56,9 @@ class CoachMarks {
 
  private:
   static uint32_t Bit(CoachTip tip) { return 1u << static_cast<unsigned>(tip); }
-  static const char* Key(CoachTip tip) { return InMatch(tip) ? "Tuto2" : "Tuto1"; }
   void MarkShown(CoachTip tip);
 
-  engine::PreferencesStore& preferences_;
+  SavedState& saved_;
   uint32_t shown_ = 0;
   std::deque<CoachTip> queue_;
 };

@@ -14,7 +14,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, GameManager& gm) : engine_(engine), g
   root_ = ui::Group(engine.scene.Root(), "FrontEnd");
   dialog_ = std::make_unique<WarningDialog>(*root_, [&gm](const std::string& key) { return gm.Economy().Text(key); });
   flow_ = std::make_unique<ScreenFlow>(engine, gm, *dialog_, *root_);
-  menu_ = std::make_unique<MainMenu>(engine, *flow_, gm, *root_);
+  menu_ = std::make_unique<MainMenu>(engine, *flow_, gm, gm.Economy().Saved(), *root_);
   findingMatch_ = std::make_unique<FindingMatchScreen>(
       *root_, [&gm](const std::string& key) { return gm.Economy().Text(key); },
       [this] { gm_.PressCancelMatchmaking(); });
@@ -22,7 +22,8 @@ FrontEnd::FrontEnd(engine::Engine& engine, GameManager& gm) : engine_(engine), g
   stores_ = std::make_unique<StorePopups>(engine, gm, *root_);
   popUpManager_ = std::make_unique<PopUpManager>(stores_->ByType());
   rate_ = std::make_unique<RateWindow>(
-      engine, *root_, [&gm] { return Texts::FormatText(gm.Economy().Text("rate_text")); }, RateLink());
+      engine, gm.Economy().Saved(), *root_, [&gm] { return Texts::FormatText(gm.Economy().Text("rate_text")); },
+      RateLink());
   // The screens draw in this order; popups, dialogs and the fade sort above them.
   flow_->layers.MainMenu = menu_->Root();
   flow_->layers.Settings = menu_->SettingsRoot();

@@ -43,7 +43,7 @@ bool GameManager::PopupOpened() const { return frontEnd_ && frontEnd_->Dialog().
 
 void GameManager::OpenEndWindow(bool won) {
   match_->OpenEndWindow(won);
-  if (won && engine_.preferences->GetInt(Economy::PP_rateWindowShown) == 0)
+  if (won && !economy_->Saved().RateWindowShown())
     engine_.scheduler.Invoke(this, 1.0, [this] { ShowRateWindow(); });
 }
 

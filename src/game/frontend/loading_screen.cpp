@@ -12,6 +12,7 @@
 #include "engine/background_loader.h"
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/economy/saved_state.h"
 #include "game/frontend/splash_screen.h"
 #include "game/text/texts.h"
 #include "game/ui/ui_kit.h"
@@ -101,7 +102,7 @@ std::string LoadingScene::LoadingWord(LanguageCode language) {
 
 void LoadingScene::SetLoadingText() {
   const std::string deviceLanguage = LanguageCodeName(Texts::GetSystemLanguage(*engine_.system));
-  const std::string stored = engine_.preferences->GetString("Language", deviceLanguage);
+  const std::string stored = ReadSaved(*engine_.preferences, SavedKeys::PP_language, deviceLanguage);
   auto code = ParseLanguageCode(stored);
   if (!code) {
     Log("LOADING: the stored language '" + stored + "' is no language code; the device's is used");

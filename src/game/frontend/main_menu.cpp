@@ -1,9 +1,11 @@
 #include "game/frontend/main_menu.h"
 
+#include <optional>
+
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/economy/economy.h"
+#include "game/economy/saved_state.h"
 #include "game/frontend/screen_flow.h"
 #include "game/frontend/splash_screen.h"
 #include "game/match/game_mode.h"
@@ -37,8 +39,8 @@ Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const s
 
 }  // namespace
 
-MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, Node& parent)
-    : engine_(engine), flow_(flow), host_(host) {
+MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, Node& parent)
+    : engine_(engine), flow_(flow), host_(host), saved_(saved) {
   BuildMainMenu(parent);
   BuildSettings(parent);
   SetLinks();
@@ -156,17 +158,9 @@ void MainMenu::PressCloseSettingsButton() {
   if (!OnSettings()) return;
   if (AudioManager::Instance) AudioManager::Instance->PlaySound("popup_close", 1);
   flow_.activeLayer_ = Marivo_Layer::MainMenu;
-  engine::PreferencesStore& prefs = *engine_.preferences;
-  const bool languageChanged = host_.Language() != prevLanguage;
-  const bool panChanged = host_.CameraPan() != prevCameraPan;
-  if (languageChanged) prefs.SetString(Economy::PP_language, LanguageCodeName(host_.Language()));
-  if (panChanged) prefs.SetInt(Economy::PP_cameraPan, host_.CameraPan() ? 1 : 0);
-  bool save = languageChanged || panChanged;
-  if (SoundOn() != prevVolume) {
-    prefs.SetInt(Economy::PP_audioOnOff, SoundOn() ? 1 : 0);
-    save = true;
-  }
-  if (save && !prefs.Save()) Log("PREFERENCES NOT SAVED: the settings wait for the next save");
+  const auto changed = [](auto now, auto before) { return now != before ? std::optional(now) : std::nullopt; };
+  saved_.StoreSettings(changed(host_.Language(), prevLanguage), changed(host_.CameraPan(), prevCameraPan),
+                       changed(SoundOn(), prevVolume));
   settings_->SetActive(false);
 }
 

@@ -20,6 +20,7 @@ class Node;
 
 namespace Marivo {
 
+class SavedState;
 class ScreenFlow;
 enum class GameMode : int32_t;
 
@@ -44,7 +45,8 @@ enum class Marivo_MainMenu_Layer : int32_t { HOME = 0, SETTINGS = 1 };
 
 class MainMenu {
  public:
-  MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, engine::Node& parent);
+  // The settings' choices are stored in `saved` when the settings close.
+  MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, engine::Node& parent);
 
   engine::Node* Root() const { return mainMenu_; }
   engine::Node* SettingsRoot() const { return settings_; }
@@ -90,6 +92,7 @@ class MainMenu {
   engine::Engine& engine_;
   ScreenFlow& flow_;
   MainMenuHost& host_;
+  SavedState& saved_;
   engine::Node* mainMenu_ = nullptr;
   engine::Node* settings_ = nullptr;
   engine::Node* settingsPanel_ = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/economy/saved_state.h"
 #include "game/ui/ui_kit.h"
 
 namespace Marivo {
@@ -14,17 +15,15 @@ using engine::Property;
 
 namespace {
 
-constexpr const char* kShownKey = "RateWindowShown";
-
 void Play(const char* clip) {
   if (AudioManager::Instance) AudioManager::Instance->PlaySound(clip, 1);
 }
 
 }  // namespace
 
-RateWindow::RateWindow(engine::Engine& engine, Node& parent, std::function<std::string()> question,
+RateWindow::RateWindow(engine::Engine& engine, SavedState& saved, Node& parent, std::function<std::string()> question,
                        std::string rateLink)
-    : engine_(engine), question_(std::move(question)), rateLink_(std::move(rateLink)) {
+    : engine_(engine), saved_(saved), question_(std::move(question)), rateLink_(std::move(rateLink)) {
   root_ = ui::Group(parent, "RateWindow");
   root_->overrideSorting = true;
   root_->sortingOrder = 75;
@@ -69,8 +68,7 @@ RateWindow::RateWindow(engine::Engine& engine, Node& parent, std::function<std::
 RateWindow::~RateWindow() { engine_.scheduler.StopAll(this); }
 
 void RateWindow::Show() {
-  engine_.preferences->SetInt(kShownKey, 1);
-  if (!engine_.preferences->Save()) Log("PREFERENCES NOT SAVED: the rate window may be offered again");
+  saved_.StoreRateWindowShown();
   EnableRateWindow(true);
   rateWindow->GetAnimator().Play("Enter");
 }

@@ -15,14 +15,16 @@ class Node;
 
 namespace Marivo {
 
+class SavedState;
+
 class RateWindow {
  public:
   // `question` gives the question's text in the language in force; `rateLink` the page.
-  RateWindow(engine::Engine& engine, engine::Node& parent, std::function<std::string()> question,
+  RateWindow(engine::Engine& engine, SavedState& saved, engine::Node& parent, std::function<std::string()> question,
              std::string rateLink);
   ~RateWindow();
 
-  // Stores "RateWindowShown" = 1 at once, shows the window and plays its entrance.
+  // Stores at once that the window has been offered, shows it and plays its entrance.
   void Show();
   void Hide();
   void EnableRateWindow(bool enable);
@@ -39,6 +41,7 @@ class RateWindow {
 
  private:
   engine::Engine& engine_;
+  SavedState& saved_;
   std::function<std::string()> question_;
   std::string rateLink_;
   engine::Node* root_ = nullptr;

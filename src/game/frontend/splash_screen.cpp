@@ -2,6 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "game/economy/saved_state.h"
 #include "game/ui/ui_kit.h"
 
 namespace Marivo {
@@ -42,7 +43,8 @@ SplashAnimFunctions::SplashAnimFunctions(engine::Engine& engine, engine::Node& p
 SplashAnimFunctions::~SplashAnimFunctions() { root_->Destroy(); }
 
 bool SplashAnimFunctions::JinglePlays(const engine::Engine& engine) {
-  return engine.preferences->GetInt("Launched") == 0 || engine.preferences->GetInt("SoundAndMusic") == 1;
+  return ReadSaved(*engine.preferences, SavedKeys::PP_gameLaunched) == 0 ||
+         ReadSaved(*engine.preferences, SavedKeys::PP_audioOnOff) == 1;
 }
 
 void SplashAnimFunctions::PlaySound() {

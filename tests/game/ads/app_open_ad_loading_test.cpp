@@ -31,7 +31,7 @@ class LaunchTest : public ::testing::Test {
   // One launch of the app: a fresh launch screen over the same stored preferences.
   void Launch() {
     ads_.SetCheckForAppOpenAdAtStartup(true);
-    screen_ = std::make_unique<AppOpenAdLoading>(world_.Engine(), &ads_, world_.Root());
+    screen_ = std::make_unique<AppOpenAdLoading>(world_.Engine(), &ads_, saved_, world_.Root());
     screen_->m_StopApp.push_back([this] { ++stops_; });
     screen_->m_InitApp.push_back([this] { ++inits_; });
     screen_->Start();
@@ -45,6 +45,7 @@ class LaunchTest : public ::testing::Test {
   }
 
   testing_support::World world_;
+  SavedState saved_{*world_.Engine().preferences};
   engine::FixedSystemInfo system_;
   FakeAdsSdk sdk_;
   AdmobAdsManager ads_{sdk_, *world_.Engine().clock, system_};
@@ -98,7 +99,7 @@ TEST_F(LaunchTest, WithoutAppOpenAdsTheGameStartsAtOnce) {
   EXPECT_EQ(inits_, 1);
   EXPECT_FALSE(screen_->IsShowing());
   EXPECT_EQ(Stored(), -1);
-  AppOpenAdLoading noAds(world_.Engine(), nullptr, world_.Root());
+  AppOpenAdLoading noAds(world_.Engine(), nullptr, saved_, world_.Root());
   bool started = false;
   noAds.m_InitApp.push_back([&] { started = true; });
   noAds.Start();

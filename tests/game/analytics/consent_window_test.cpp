@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/analytics/firebase_manager.h"
+#include "game/economy/saved_state.h"
 #include "support/world.h"
 
 namespace Marivo {
@@ -17,13 +18,14 @@ class ConsentTest : public ::testing::Test {
   int Saves() { return static_cast<engine::MemoryPreferences&>(Prefs()).Saves(); }
   std::unique_ptr<GDPR> Start(const std::string& country, LanguageCode language) {
     System().countryCode = country;
-    auto gdpr = std::make_unique<GDPR>(world_.Root(), Prefs(), System(), "https://marivo.example/privacy");
+    auto gdpr = std::make_unique<GDPR>(world_.Root(), saved_, System(), "https://marivo.example/privacy");
     gdpr->Start(language);
     world_.Step();
     return gdpr;
   }
 
   testing_support::World world_;
+  SavedState saved_{*world_.Engine().preferences};
   FirebaseManager analytics_;
 };
 

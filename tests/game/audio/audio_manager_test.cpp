@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "game/economy/saved_state.h"
 
 namespace Marivo {
 namespace {
@@ -18,7 +19,7 @@ class AudioManagerTest : public ::testing::Test {
   AudioManagerTest()
       : resources_(std::filesystem::path(MARIVO_SOURCE_DIR) / "assets"),
         audio_(resources_),
-        manager_(audio_, clock_, prefs_) {}
+        manager_(audio_, clock_, saved_) {}
 
   void Frame(double dt = 1.0 / 60) {
     clock_.Advance(dt);
@@ -33,12 +34,13 @@ class AudioManagerTest : public ::testing::Test {
   engine::SimulatedAudio audio_;
   engine::ManualClock clock_;
   engine::MemoryPreferences prefs_;
+  SavedState saved_{prefs_};
   AudioManager manager_;
 };
 
 TEST_F(AudioManagerTest, ASecondManagerStaysOutOfTheWay) {
   EXPECT_TRUE(manager_.IsInstance());
-  AudioManager second(audio_, clock_, prefs_);
+  AudioManager second(audio_, clock_, saved_);
   EXPECT_FALSE(second.IsInstance());
   EXPECT_EQ(second.MusicSource(), nullptr);
   EXPECT_EQ(second.PlaySound("click", 1), nullptr);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/preferences.h"
+#include "game/economy/saved_state.h"
 #include "front_end_fixture.h"
 
 namespace Marivo {
@@ -19,7 +20,8 @@ constexpr T kMatch[] = {T::Fire, T::Timer, T::HitAgain, T::PowerUps};
 
 TEST(CoachMarksTest, EachTipShowsOnceInTheOrderReachedAndTheGuidanceIsSavedAsDone) {
   engine::MemoryPreferences prefs;
-  CoachMarks marks(prefs);
+  SavedState saved(prefs);
+  CoachMarks marks(saved);
   for (int pass = 0; pass < 2; ++pass)
     for (T tip : kPreMatch) marks.Offer(tip);
   for (T tip : kPreMatch) {
@@ -42,7 +44,8 @@ TEST(CoachMarksTest, DoneGuidanceShowsNothingAtTheNextLaunchUntilTheSettingsAskA
   engine::MemoryPreferences prefs;
   prefs.SetInt("Tuto1", 1);
   prefs.SetInt("Tuto2", 1);
-  CoachMarks marks(prefs);
+  SavedState saved(prefs);
+  CoachMarks marks(saved);
   for (T tip : kPreMatch) marks.Offer(tip);
   for (T tip : kMatch) marks.Offer(tip);
   EXPECT_EQ(marks.Current(), std::nullopt);
@@ -63,7 +66,8 @@ TEST(CoachMarksTest, DoneGuidanceShowsNothingAtTheNextLaunchUntilTheSettingsAskA
 
 TEST(CoachMarksTest, SkipEndsOnlyTheGuidanceOfTheTipOnShow) {
   engine::MemoryPreferences prefs;
-  CoachMarks marks(prefs);
+  SavedState saved(prefs);
+  CoachMarks marks(saved);
   marks.Offer(T::Drag);
   marks.Offer(T::Fire);
   marks.Skip();
