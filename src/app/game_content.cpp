@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
+#include "engine/threads.h"
 #include "platform/analytics_client_local.h"
 #include "platform/simulated_ads_sdk.h"
 #include "game/diagnostics/debug_system.h"
@@ -22,7 +23,9 @@
 #include "game/match/match_engine.h"
 #include "game/online/online_play.h"
 #include "platform/leaderboard_overlay.h"
+#if MARIVO_HAS_NETWORK_SERVICES
 #include "platform/network_game_services.h"
+#endif
 
 namespace app {
 
@@ -43,17 +46,25 @@ platform::SimulatedAdsConfig AdNetworkConfig(const Options& options) {
   return config;
 }
 
+#if MARIVO_HAS_NETWORK_SERVICES
 // The local server a window plays on unless told otherwise (scripts/play starts it).
 constexpr const char* kDefaultServer = "ws://127.0.0.1:7480/";
+#endif
 
 // The game-services client of a run: a window always has one; a headless run only when
 // it is given a server, so tests and screenshots never sign in anywhere by accident.
 std::unique_ptr<platform::GameServicesClient> MakeGameServices(engine::Engine& engine, const Options& options) {
   if (options.headless && options.server.empty()) return nullptr;
+#if MARIVO_HAS_NETWORK_SERVICES
   platform::NetworkGameServicesConfig config;
   config.url = options.server.empty() ? kDefaultServer : options.server;
   config.displayName = platform::DisplayName(options.name);
   return std::make_unique<platform::NetworkGameServices>(config, engine.mainThread);
+#else
+  // The browser build has no network client yet: the game plays without game services.
+  (void)engine;
+  return nullptr;
+#endif
 }
 
 // The game: the splash with its jingle, the loading screen, then the controller with its
@@ -85,8 +96,9 @@ class Game final : public Content {
     } else {
       // The window's first frame does not wait for it; the window is shown, and the game
       // opens, only once it passed.
+      // Without threads it runs when the window first asks whether the game failed.
       assetCheck_ =
-          std::async(std::launch::async, [&resources = *engine.resources] { return CheckGameAssets(resources); });
+          std::async(engine::kHasThreads ? std::launch::async : std::launch::deferred, [&resources = *engine.resources] { return CheckGameAssets(resources); });
     }
     splash_ = std::make_unique<Marivo::SplashAnimFunctions>(engine, engine.scene.Root(), [this] { OpenLoading(); });
     engine_.updates.Add(this, 40, [this](float) { Tick(); });
@@ -136,7 +148,7 @@ class Game final : public Content {
   // when `wait`); false while it runs.
   bool AssetCheckDone(bool wait) {
     if (!assetCheck_.valid()) return true;
-    if (!wait && assetCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!wait && assetCheck_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
     if (!AssetsUsable(assetCheck_.get())) failed_ = true;
     return true;
   }

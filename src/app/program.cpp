@@ -13,6 +13,7 @@
 #endif
 
 #include "app/content.h"
+#include "app/debug_panel.h"
 #include "app/notice.h"
 #include "app/options.h"
 #include "app/startup.h"
@@ -29,37 +30,6 @@
 namespace app {
 
 namespace {
-
-// The debug log's panel: hidden unless the log is on, drawn over everything.
-engine::Node* BuildDebugPanel(engine::Engine& engine) {
-  engine::Node* panel = engine.scene.Root().CreateChild("DebugSystem");
-  panel->rect = engine::RectTransform::Stretch();
-  panel->overrideSorting = true;
-  panel->sortingOrder = 1000;
-  panel->SetActive(false);
-  engine::Node* background = panel->CreateChild("Background");
-  background->rect = engine::RectTransform::Stretch();
-  background->GetImage().color = {0, 0, 0, 0.55f};
-  background->GetImage().raycastTarget = false;
-  background->SetActive(false);
-  engine::Node* text = panel->CreateChild("Text");
-  text->rect = engine::RectTransform::Stretch();
-  text->rect.size = {-32, -32};
-  auto& label = text->GetLabel();
-  label.fontSize = 18;
-  label.hAlign = engine::HAlign::Left;
-  label.vAlign = engine::VAlign::Top;
-  label.color = engine::Color::Hex("#b8f2a0");
-  return panel;
-}
-
-Marivo::DebugSystem::Settings DebugSettings(const Options& options) {
-  Marivo::DebugSystem::Settings s;
-  s.activate = options.log;
-  s.mirrorToStderr = options.log;
-  s.version = MARIVO_VERSION;
-  return s;
-}
 
 // One line on stderr, and in a dialog when the player started the game from a desktop
 // and may never see stderr.

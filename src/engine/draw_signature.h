@@ -4,7 +4,6 @@
 // and a renderer that keeps the last picture redraws only the items whose own signature
 // changed.
 
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,7 +17,8 @@ namespace engine {
 class Fingerprint {
  public:
   void Add(uint64_t v) { h_ = (h_ ^ v) * 0x100000001b3ull; }
-  void Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+  // The compilers' own bit cast: the browser build's standard library has no std::bit_cast.
+  void Add(float v) { Add(static_cast<uint64_t>(__builtin_bit_cast(uint32_t, v))); }
   void Add(bool v) { Add(static_cast<uint64_t>(v ? 1 : 2)); }
   void Add(int v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
   void Add(const std::string& s) { Add(static_cast<uint64_t>(std::hash<std::string>{}(s))); }

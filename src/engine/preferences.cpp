@@ -359,6 +359,7 @@ bool FilePreferences::Save() {
     ::fsync(dir);
     ::close(dir);
   }
+  if (afterSave_) afterSave_();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ class FilePreferences final : public PreferencesStore {
   FilePreferences& operator=(const FilePreferences&) = delete;
 
   bool Save() override;
+  // Called after each save that wrote the file: storage that needs one more step to keep
+  // a file (the browser's, which copies the file system into its own database) takes it.
+  void SetAfterSave(std::function<void()> afterSave) { afterSave_ = std::move(afterSave); }
   // The file written: the target when `path` was a link to a file.
   const std::filesystem::path& Path() const { return path_; }
   // Empty when the file loaded cleanly (or did not exist yet); otherwise one line for
@@ -104,6 +108,7 @@ class FilePreferences final : public PreferencesStore {
   int lockFd_ = -1;
   std::string problem_;
   std::filesystem::path keptCopy_;
+  std::function<void()> afterSave_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/threads.h"
+
 namespace platform {
 
 LocalAnalyticsClient::LocalAnalyticsClient(std::filesystem::path file, uintmax_t sizeLimit,
@@ -23,8 +25,8 @@ void LocalAnalyticsClient::WaitForCheck() {
 
 void LocalAnalyticsClient::CheckAndFixDependencies(std::function<void(AnalyticsStatus)> onDone) {
   WaitForCheck();
-  check_ = std::thread([this, onDone = std::move(onDone)] {
-    if (delay_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay_));
+  auto check = [this, onDone = std::move(onDone)] {
+    if (delay_ > 0 && engine::kHasThreads) std::this_thread::sleep_for(std::chrono::duration<double>(delay_));
     AnalyticsStatus status;
     {
       std::lock_guard lock(mutex_);
@@ -41,7 +43,11 @@ void LocalAnalyticsClient::CheckAndFixDependencies(std::function<void(AnalyticsS
       }
     }
     onDone(status);
-  });
+  };
+  // Without threads the check answers at once (the answer still reaches the game
+  // through its main-thread queue).
+  if constexpr (engine::kHasThreads) check_ = std::thread(std::move(check));
+  else check();
 }
 
 std::string LocalAnalyticsClient::FormatLine(int64_t utc, const std::string& name, const std::string& parameterName,

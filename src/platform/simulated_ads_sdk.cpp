@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/threads.h"
 #include "platform/simulated_ad_views.h"
 
 namespace platform {
@@ -19,11 +20,15 @@ AdSize AdSize::AnchoredAdaptive(ScreenOrientation orientation, int widthDp) {
 }
 
 // The SDK's own thread. RunAll hands it a batch and waits until every job has run, so
-// the jobs really run off the main thread while the order of answers stays exact.
+// the jobs really run off the main thread while the order of answers stays exact. In a
+// build without threads the batch runs on the caller's thread, in the same order.
 class SimulatedAdsSdk::Thread {
  public:
-  Thread() : worker_([this] { Loop(); }) {}
+  Thread() {
+    if constexpr (engine::kHasThreads) worker_ = std::thread([this] { Loop(); });
+  }
   ~Thread() {
+    if (!worker_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -33,6 +38,12 @@ class SimulatedAdsSdk::Thread {
   }
 
   void RunAll(std::vector<std::function<void()>> jobs) {
+    if (!worker_.joinable()) {
+      inline_ = std::this_thread::get_id();
+      for (auto& job : jobs) job();
+      inline_ = {};
+      return;
+    }
     std::unique_lock lock(mutex_);
     jobs_ = std::move(jobs);
     done_ = false;
@@ -40,7 +51,8 @@ class SimulatedAdsSdk::Thread {
     wake_.wait(lock, [this] { return done_; });
   }
 
-  std::thread::id Id() const { return worker_.get_id(); }
+  // The thread the jobs run on (while they run, without threads).
+  std::thread::id Id() const { return worker_.joinable() ? worker_.get_id() : inline_; }
 
  private:
   void Loop() {
@@ -63,6 +75,7 @@ class SimulatedAdsSdk::Thread {
   std::vector<std::function<void()>> jobs_;
   bool done_ = true;
   bool stop_ = false;
+  std::thread::id inline_;
   std::thread worker_;  // last: it starts running once the rest exists
 };
 

@@ -12,6 +12,7 @@
 #include "engine/frame_pacer.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/threads.h"
 
 namespace sdl {
 
@@ -43,7 +44,10 @@ bool RasterisesOnTheCpu() {
 }
 
 // A first start rasterises its full-screen pictures on a few cores at once.
-int RasterBands() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
+int RasterBands() {
+  if constexpr (!engine::kHasThreads) return 1;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
 
 }  // namespace
 
