@@ -25,7 +25,7 @@ target_link_options(marivo PRIVATE
   "SHELL:-s TOTAL_STACK=1048576"
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s MINIFY_HTML=0"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency']"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency','ccall']"
   -lidbfs.js
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/marivo_pre.js"

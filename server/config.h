@@ -36,6 +36,8 @@ struct ServerConfig {
   std::string tlsKey;
   bool allowPlainOffLoopback = false;  // behind a TLS-terminating proxy only
   int threads = 2;
+  // The browser build's folder, served on the same port as the WebSocket; empty: none.
+  std::string webFolder;
   Limits limits;
 };
 

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
       ->envname("MARIVO_REDIS_URL");
   app.add_option("--redis-wait-ms", redisWaitMs, "At start, how long to wait for Redis before giving up")
       ->check(CLI::Range(100, 600000));
+  app.add_option("--web", config.webFolder,
+                 "Serve the browser build's files from this folder (build-web/web) on the same port")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--threads", config.threads, "I/O threads")->check(CLI::Range(1, 64));
   app.add_option("--max-frame", limits.maxFrameBytes,
                  "Largest WebSocket message in bytes; larger closes the connection")

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 // Asio's awaitable header uses std::exchange without including <utility>.
 #include <utility>
@@ -18,12 +19,14 @@
 #include <vector>
 
 #include "log.h"
+#include "web_files.h"
 
 namespace marivo_server {
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
@@ -101,6 +104,7 @@ struct Server::Impl {
   net::steady_timer drainTimer;
   net::signal_set signals;
   size_t maxConnections = 0;
+  std::unique_ptr<WebFiles> web;  // --web: the page's files; null without
   bool draining = false;
   SteadyTime drainDeadline{};
   SteadyTime lastThrottledLog{};
@@ -147,15 +151,58 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
       beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
       ws_.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
         if (ec) return self->End(DisconnectCause::Lost);
-        self->AcceptWebSocket();
+        self->ReadFirstRequest();
       });
     } else {
-      AcceptWebSocket();
+      ReadFirstRequest();
     }
+  }
+
+  // The first request is read here, not by the WebSocket's accept: the upgrade is taken
+  // only on its own path, and with --web any other GET is a file (web_files.h).
+  void ReadFirstRequest() {
+    beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
+    request_.emplace();
+    request_->header_limit(kWebHeaderLimit);
+    http::async_read(ws_.next_layer(), buffer_, *request_, [self = this->shared_from_this()](error_code ec, size_t) {
+      self->OnFirstRequest(ec);
+    });
+  }
+
+  void OnFirstRequest(error_code ec) {
+    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
+        ec == net::error::operation_aborted)
+      return End(DisconnectCause::Lost);
+    auto answer = AnswerFirstRequest(ec, request_->get(), server_.web.get());
+    if (!answer) return AcceptWebSocket();
+    response_ = std::move(*answer);
+    http::async_write(ws_.next_layer(), *response_, [self = this->shared_from_this()](error_code, size_t) {
+      self->FinishHttp();
+    });
+  }
+
+  // After a file or a refusal: the connection closes once the client has had the answer
+  // (reading what it still sends, briefly, so the close does not reset the answer away).
+  void FinishHttp() {
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(2));
+    Drain();
+  }
+
+  void Drain() {
+    beast::get_lowest_layer(ws_).async_read_some(
+        net::buffer(scratch_), [self = this->shared_from_this()](error_code ec, size_t n) {
+          self->drained_ += n;
+          if (ec || self->drained_ > (1u << 20)) return self->End(DisconnectCause::Closed);
+          self->Drain();
+        });
   }
 
   void AcceptWebSocket() {
     beast::get_lowest_layer(ws_).expires_never();
+    buffer_.consume(buffer_.size());
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = kHandshakeTimeout;
     timeout.idle_timeout = server_.config.limits.heartbeatTimeout;
@@ -164,7 +211,7 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(beast::http::field::server, "marivo-server"); }));
     ws_.read_message_max(server_.config.limits.maxFrameBytes);
-    ws_.async_accept([self = this->shared_from_this()](error_code ec) {
+    ws_.async_accept(request_->release(), [self = this->shared_from_this()](error_code ec) {
       if (ec) return self->End(DisconnectCause::Lost);
       self->id_ = self->server_.hub.Connect(self, Now());
       self->connected_ = true;
@@ -268,6 +315,10 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
   std::string address_;
   websocket::stream<Stream> ws_;
   beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::empty_body>> request_;
+  std::optional<WebResponse> response_;
+  std::array<char, 4096> scratch_{};
+  size_t drained_ = 0;
   std::deque<Outgoing> outbox_;
   std::atomic<size_t> queued_{0};
   std::atomic<bool> dropped_{false};
@@ -359,6 +410,7 @@ bool Server::Listen(std::string& error) {
     error = "not an IP address: " + c.address;
     return false;
   }
+  if (!c.webFolder.empty() && !(impl_->web = WebFiles::Open(c.webFolder, error))) return false;
   const bool wantTls = !c.tlsCertificate.empty() || !c.tlsKey.empty();
   if (wantTls && (c.tlsCertificate.empty() || c.tlsKey.empty())) {
     error = "TLS needs both --tls-cert and --tls-key";

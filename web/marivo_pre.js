@@ -25,6 +25,7 @@
     if (status) { status.textContent = text; status.style.display = "block"; }
   };
   Module["marivoEnded"] = function (code) { window.marivoExitCode = code; };
+  Module["marivoFirstScreen"] = function () { window.marivoFirstScreenAt = performance.now(); };
 
   // Copies of /saved into IndexedDB, one at a time; a save during a copy is copied next.
   var copying = false, again = false;

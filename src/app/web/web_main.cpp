@@ -52,6 +52,7 @@ struct WebRun {
       window->Draw(pacer->Items(), engine->input.Pressed());
       pacer->Drawn();
       if (window->WantsRedraw()) pacer->Invalidate();
+      if (pacer->FramesDrawn() == 1) EM_ASM({ if (Module["marivoFirstScreen"]) Module["marivoFirstScreen"](); });
     }
     if (content->Failed() || content->Finished()) ReportEnd();
     if (pacer->DrawDue()) return 0;
@@ -132,6 +133,18 @@ int Start(int argc, const char* const* argv) {
 }
 
 }  // namespace
+
+// For the page's tests: whether the node at `path` is in the tree and active, and how
+// many frames have run and been drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE int marivo_node_shown(const char* path) {
+  if (!run || !run->engine) return 0;
+  const engine::Node* node = run->engine->scene.Root().Find(path);
+  return node && node->ActiveInHierarchy() ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double marivo_frames_run() { return run && run->pacer ? run->pacer->FramesRun() : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE double marivo_frames_drawn() {
+  return run && run->pacer ? run->pacer->FramesDrawn() : 0;
+}
 
 int main(int argc, char** argv) {
   const int code = Start(argc, argv);

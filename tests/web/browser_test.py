@@ -1,0 +1,127 @@
+"""The browser build in real headless Chromium, served by marivo-server --web.
+
+    python3 tests/web/browser_test.py BUILD BUILD_WEB [--screens DIR]
+
+BUILD holds the desktop build (marivo, server/marivo-server), BUILD_WEB the browser
+build (web/). Each check prints one line; the last line counts them. Budgets are
+measured and printed, never asserted (docs/web.md).
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+# How long a step may take before the test calls it a hang (not a budget).
+HANG = 60
+
+
+class Server:
+    def __init__(self, build, web):
+        self.dir = tempfile.mkdtemp(prefix="marivo-web-test-")
+        self.log = open(os.path.join(self.dir, "server.log"), "w+")
+        self.process = subprocess.Popen(
+            [os.path.join(build, "server", "marivo-server"), "--port", "0", "--db",
+             os.path.join(self.dir, "server.db"), "--web", web],
+            stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        end = time.monotonic() + HANG
+        self.port = None
+        while self.port is None and time.monotonic() < end:
+            self.log.seek(0)
+            found = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.log.read())
+            if found:
+                self.port = int(found.group(1))
+            else:
+                time.sleep(0.05)
+        if self.port is None:
+            raise RuntimeError("marivo-server did not start")
+
+    def url(self, query=""):
+        return "http://127.0.0.1:%d/%s" % (self.port, query)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+        self.log.close()
+
+
+results = []
+
+
+def check(name, ok, detail=""):
+    results.append(ok)
+    print("%s: %s%s" % ("PASS" if ok else "FAIL", name, (" (" + detail + ")") if detail else ""), flush=True)
+
+
+def desktop_render(build, seconds, path):
+    subprocess.run([os.path.join(build, "marivo"), "--headless", "--seed", "3", "--screenshot", path,
+                    "--at", str(seconds)], check=True, env=dict(os.environ, SDL_VIDEODRIVER="dummy",
+                                                                  SDL_AUDIODRIVER="dummy"))
+    with open(path, "rb") as f:
+        return cdp.read_png(f.read())
+
+
+def shown(path):
+    return "(Module.ccall && Module.ccall('marivo_node_shown', 'number', ['string'], ['%s']))" % path
+
+
+def wait_menu(browser):
+    """Waits for the main menu with the loading screen gone, then for its entrance to end."""
+    up = browser.wait_for(shown("FrontEnd/MainMenu/Buttons/Practice") + " && !" + shown("Loading"), HANG)
+    if not up:
+        return None
+    time.sleep(2)
+    return browser.screenshot()
+
+
+def test_main_menu(build, server, screens):
+    browser = cdp.Browser(720, 1280)
+    try:
+        start = time.monotonic()
+        browser.navigate(server.url("?seed=3"))
+        first = browser.wait_for("window.marivoFirstScreenAt", HANG)
+        check("the page draws its first screen", bool(first),
+              "%.0f ms after navigation, %.2f MB transferred by then" % (first or -1, browser.bytes_received() / 1e6))
+        shot = wait_menu(browser)
+        check("the main menu comes up", shot is not None, "%.1f s after navigation" % (time.monotonic() - start))
+        if shot is None:
+            return
+        if screens:
+            with open(os.path.join(screens, "web_main_menu_720x1280.png"), "wb") as f:
+                f.write(shot)
+        web = cdp.read_png(shot)
+        desktop = desktop_render(build, 6, os.path.join(server.dir, "desktop_menu.png"))
+        mean, off = cdp.difference(web, desktop)
+        # The window draws pictures at their exact size and the headless renderer through
+        # SDL's scaling: edges differ by a shade, nothing more.
+        check("the main menu looks as the desktop draws it", mean < 4 and off < 0.02,
+              "mean difference %.2f of 255, %.2f %% of pixels off by more than 48" % (mean, off * 100))
+        errors = [line for line in browser.console if "marivo:" in line and "SOUND" not in line]
+        check("the page logs no error", not errors, "; ".join(errors)[:300])
+    finally:
+        browser.close()
+
+
+def main(argv):
+    build, web = argv[1], argv[2]
+    screens = None
+    if "--screens" in argv:
+        screens = argv[argv.index("--screens") + 1]
+        os.makedirs(screens, exist_ok=True)
+    server = Server(build, os.path.join(web, "web"))
+    try:
+        test_main_menu(build, server, screens)
+    finally:
+        server.close()
+    passed = sum(1 for r in results if r)
+    print("%d passed, %d failed" % (passed, len(results) - passed))
+    return 0 if passed == len(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
