@@ -11,5 +11,6 @@ int RunPacketCommand(const std::vector<std::string>& args);
 int RunValidateDataCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunEventsCommand(const std::vector<std::string>& args);
+int RunAiBenchCommand(const std::vector<std::string>& args);
 
 }  // namespace tool

@@ -1,4 +1,4 @@
-// marivo-tool: developer commands (online packets, data files).
+// marivo-tool: developer commands (online packets, data files, the computer's levels).
 
 #include <cstdio>
 #include <string>
@@ -18,6 +18,7 @@ void PrintUsage(FILE* out = stderr) {
       "  validate-data [DIR]\n"
       "  render SCREEN [--lang L] --out FILE.png\n"
       "  events FILE\n"
+      "  ai-bench --level L --games N [--plain-shots]\n"
       "Each command takes --help.\n",
       out);
 }
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   if (command == "validate-data") return tool::RunValidateDataCommand(args);
   if (command == "render") return tool::RunRenderCommand(args);
   if (command == "events") return tool::RunEventsCommand(args);
+  if (command == "ai-bench") return tool::RunAiBenchCommand(args);
   std::fprintf(stderr, "marivo-tool: unknown command '%s'\n", command.c_str());
   PrintUsage();
   return 2;
