@@ -6,6 +6,8 @@
 #include "app/scoreboard_texts.h"
 #include "engine/engine.h"
 #include "game/analytics/firebase_manager.h"
+#include "game/board/ship_geometry.h"
+#include "game/frontend/coach_marks.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/loading_screen.h"
@@ -30,7 +32,7 @@ using Marivo::PopUpType;
 const std::vector<std::string>& ScreenNames() {
   static const std::vector<std::string> names = {
       "splash",         "loading",       "main-menu",         "settings",          "pre-match",
-      "power-up-window", "finding-match",
+      "pre-match-touch", "pre-match-ready-greyed", "power-up-window", "finding-match",
       "game",           "win",           "lose",              "coin-shop",         "avatar-store",
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
       "exit-online-dialog", "online-unavailable", "rate",
@@ -133,6 +135,30 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     if (screen == "power-up-window") {
       gm.PreMatch().PressReadyButton();
       settle(2.5);  // the gate opens
+    }
+  } else if (screen == "pre-match-touch" || screen == "pre-match-ready-greyed") {
+    gm.OpenPreMatch(Marivo::GameMode::PRACTICE);
+    settle(2.0);
+    gm.Coach().Skip(Marivo::CoachTip::Drag);  // the hint line in view, no tip over it
+    // The last single dropped corner to corner with the four-square ship.
+    Marivo::PreMatchPanel& panel = gm.PreMatch();
+    Marivo::PlacementBoard& board = panel.board;
+    const Marivo::Ship single = board.strategyShipInfo[9];
+    bool touching = false;
+    for (const Marivo::RowCol& cell : Marivo::GetShipSquaresCoords(board.strategyShipInfo[0]))
+      for (const int dr : {-1, 1})
+        for (const int dc : {-1, 1}) {
+          const Marivo::RowCol at(cell.row_ + dr, cell.col_ + dc);
+          if (touching || !at.IsOnBoard()) continue;
+          board.strategyShipInfo[9].originSquare_ = at;
+          touching = board.Fault() == Marivo::PlacementFault::Touch;
+          if (!touching) board.strategyShipInfo[9] = single;
+        }
+    panel.SetReadyButtonEnabled(board.PlaceFleetInStrategyGrid());
+    settle(0.3);
+    if (screen == "pre-match-ready-greyed") {
+      panel.PressGreyedReady();
+      settle(0.4);
     }
   } else if (screen == "finding-match") {
     gm.FadeToChangeLayer(Marivo_Action::Open_FindingMatch, false);

@@ -158,6 +158,40 @@ void PlacementBoard::Unhighlight() {
 void PlacementBoard::StartTap(double now) {
   tapStarted = true;
   tapStartedTime = now;
+  pressedCell_.reset();
+}
+
+void PlacementBoard::StartTap(double now, int row, int col) {
+  StartTap(now);
+  if (RowCol(row, col).IsOnBoard()) pressedCell_ = RowCol(row, col);
+}
+
+std::optional<PlacementBoard::PendingTurn> PlacementBoard::TurnOnRelease() const {
+  if (!tapStarted || !pressedCell_ || draggingShipIndex >= 0) return std::nullopt;
+  const PlacementSquare& square = squares[Index(pressedCell_->row_, pressedCell_->col_)];
+  if (square.shipsInSquare_.empty()) return std::nullopt;
+  PendingTurn turn;
+  turn.shipIndex = square.shipsInSquare_.back();
+  turn.turned = TurnedShip(turn.shipIndex);
+  std::vector<Ship> after = strategyShipInfo;
+  after[static_cast<size_t>(turn.shipIndex)] = turn.turned;
+  turn.fault = FaultOf(after);
+  return turn;
+}
+
+PlacementFault PlacementBoard::FaultOf(const std::vector<Ship>& fleet) {
+  PlacementFault worst = PlacementFault::None;
+  std::vector<std::vector<RowCol>> cells;
+  cells.reserve(fleet.size());
+  for (const Ship& ship : fleet) cells.push_back(GetShipSquaresCoords(ship));
+  for (size_t i = 0; i < cells.size(); ++i)
+    for (size_t j = i + 1; j < cells.size(); ++j)
+      for (const RowCol& a : cells[i])
+        for (const RowCol& b : cells[j]) {
+          if (a == b) return PlacementFault::Overlap;
+          if (std::abs(a.row_ - b.row_) <= 1 && std::abs(a.col_ - b.col_) <= 1) worst = PlacementFault::Touch;
+        }
+  return worst;
 }
 
 void PlacementBoard::Update(double now) {
@@ -197,7 +231,11 @@ ShipDirection PlacementBoard::GetNextDirection(ShipDirection direction, int size
 }
 
 void PlacementBoard::RotateShip(int shipindex) {
-  Ship& ship = strategyShipInfo[static_cast<size_t>(shipindex)];
+  strategyShipInfo[static_cast<size_t>(shipindex)] = TurnedShip(shipindex);
+}
+
+Ship PlacementBoard::TurnedShip(int shipindex) const {
+  Ship ship = strategyShipInfo[static_cast<size_t>(shipindex)];
   RowCol p = ship.originSquare_;
   const ShipDirection next = GetNextDirection(ship.direction_, ship.size_, p);
   if (ship.size_ != 1) {
@@ -211,6 +249,7 @@ void PlacementBoard::RotateShip(int shipindex) {
   }
   ship.direction_ = next;
   ship.originSquare_ = p;
+  return ship;
 }
 
 std::vector<Ship> PlacementBoard::GetShipsInfoCopy(const std::vector<Ship>& origin) {

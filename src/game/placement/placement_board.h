@@ -14,6 +14,10 @@
 
 namespace Marivo {
 
+// What is wrong with an arrangement, the worst first: ships on the same square, else
+// ships side by side or corner to corner.
+enum class PlacementFault { None, Touch, Overlap };
+
 // One cell of the placement board.
 struct PlacementSquare {
   int row_ = 0;
@@ -50,6 +54,8 @@ class PlacementBoard {
   std::optional<bool> EndDrag();
   // A press arms a tap; a drag, or holding longer than tapDurationLimit, disarms it.
   void StartTap(double now);
+  // The same, for a press on a cell: the turn it would make can be shown before release.
+  void StartTap(double now, int row, int col);
   void Update(double now);
   // A tap on the cell turns its last listed ship: the arrangement's legality after the
   // turn, or none when the release was not a tap.
@@ -57,6 +63,21 @@ class PlacementBoard {
 
   // Turns ship i a quarter turn (sizes 3 and 4 about their second cell), kept on the board.
   void RotateShip(int shipindex);
+  // Ship i as RotateShip would leave it; the fleet is not changed.
+  Ship TurnedShip(int shipindex) const;
+
+  // The worst fault of a fleet, and of the edited one.
+  static PlacementFault FaultOf(const std::vector<Ship>& fleet);
+  PlacementFault Fault() const { return FaultOf(strategyShipInfo); }
+  // The turn a release would make while a tap is armed on a ship's cell: the ship as it
+  // would lie and the fault the arrangement would then have.
+  struct PendingTurn {
+    int shipIndex = -1;
+    Ship turned;
+    PlacementFault fault = PlacementFault::None;
+  };
+  std::optional<PendingTurn> TurnOnRelease() const;
+  double TapStartedTime() const { return tapStartedTime; }
   // The next direction; moves `shipPosition` so a long ship turns about its second cell.
   static ShipDirection GetNextDirection(ShipDirection direction, int size, RowCol& shipPosition);
   static engine::Vec2 ClampVector2(engine::Vec2 vec, engine::Vec2 minLimit, engine::Vec2 maxLimit);
@@ -90,6 +111,7 @@ class PlacementBoard {
   RowCol minRC, maxRC;
   bool tapStarted = false;
   double tapStartedTime = 0;
+  std::optional<RowCol> pressedCell_;
 };
 
 // The random generator on a board whose `blocked` cells may not hold a ship: each ship of

@@ -26,6 +26,7 @@ void PreMatchPanel::PlaySound(const char* clip) {
 }
 
 void PreMatchPanel::InitPreMatchPanel(GameMode /*gameMode: kept by the match until Play*/) {
+  readyRefusedAt_ = -1e9;
   powerUpWindow_.Hide();
   SetReadyButtonEnabled(false);
   UpdateAvatarImage();
@@ -118,8 +119,34 @@ void PreMatchPanel::EndDrag() {
   PlaySound(*legal ? "ship_drop" : "ship_illegal");
 }
 
-void PreMatchPanel::StartTap() {
-  if (IsActive()) board.StartTap(engine_.Now());
+void PreMatchPanel::StartTap(int row, int col) {
+  if (IsActive()) board.StartTap(engine_.Now(), row, col);
+}
+
+void PreMatchPanel::PressGreyedReady() {
+  if (!IsActive() || readyButtonEnabled || board.DraggingShipIndex() != -1 || powerUpWindow_.visible) return;
+  if (board.Fault() == PlacementFault::None) return;
+  readyRefusedAt_ = engine_.Now();
+  PlaySound("ship_illegal");
+}
+
+std::optional<PlacementBoard::PendingTurn> PreMatchPanel::ShownTurn() const {
+  if (!IsActive()) return std::nullopt;
+  std::optional<PlacementBoard::PendingTurn> turn = board.TurnOnRelease();
+  if (turn && engine_.Now() - board.TapStartedTime() < kTurnPreviewDelay) return std::nullopt;
+  return turn;
+}
+
+std::string PreMatchPanel::HintKey() const {
+  PlacementFault fault = board.Fault();
+  if (fault != PlacementFault::None && engine_.Now() - readyRefusedAt_ < kRefusalSeconds) return "prematch_ready_greyed";
+  if (const auto turn = ShownTurn(); turn && turn->fault != PlacementFault::None) fault = turn->fault;
+  switch (fault) {
+    case PlacementFault::Overlap: return "prematch_fault_overlap";
+    case PlacementFault::Touch: return "prematch_fault_touch";
+    case PlacementFault::None: break;
+  }
+  return "prematch_hint";
 }
 
 void PreMatchPanel::PointerUp(int row, int col) {

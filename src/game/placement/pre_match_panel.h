@@ -4,6 +4,7 @@
 // power-up window and the match. Every legal arrangement is saved at once. The view
 // (PreMatchScreen) draws from these fields and forwards the squares' pointer events.
 
+#include <optional>
 #include <string>
 
 #include "engine/geometry.h"
@@ -79,8 +80,23 @@ class PreMatchPanel {
   void BeginDrag(int row, int col, engine::Vec2 pointer);
   void Drag(engine::Vec2 pointer);
   void EndDrag();
-  void StartTap();
+  void StartTap(int row, int col);
   void PointerUp(int row, int col);
+  // A tap on Ready while it is greyed: the hint says why, for kRefusalSeconds.
+  void PressGreyedReady();
+  static constexpr double kRefusalSeconds = 3;
+  // A held tap shows the turn it would make after this long (a quick tap just turns).
+  static constexpr double kTurnPreviewDelay = 0.12;
+  // The turn a release would make, once the press has been held long enough to show it.
+  std::optional<PlacementBoard::PendingTurn> ShownTurn() const;
+  // The text key of the hint line: why Ready is greyed, just after a tap on it; what is
+  // wrong with the arrangement (or with the turn a held tap would make); else how to
+  // arrange the fleet.
+  std::string HintKey() const;
+  // The hint names a fault.
+  bool HintWarns() const { return HintKey() != "prematch_hint"; }
+  // When the greyed Ready was last tapped (to flash the hint); negative when never.
+  double ReadyRefusedAt() const { return readyRefusedAt_; }
   // Once per frame while the screen is in front.
   void Update();
 
@@ -102,6 +118,7 @@ class PreMatchPanel {
   PowerUpStore& powerUpWindow_;
   PreMatchHost& host_;
   PreMatchView* view_ = nullptr;
+  double readyRefusedAt_ = -1e9;
 };
 
 }  // namespace Marivo

@@ -32,6 +32,8 @@ constexpr int kWindowOrder = 55;
 
 const Color kRedShip{1.0f, 0.34f, 0.3f, 1};
 const Color kHighlight{1.0f, 0.541f, 0.122f, 0.32f};
+// The hint line when it names a fault: the warm red of the conflicting ships, lighter.
+const Color kWarning{1.0f, 0.62f, 0.56f, 1};
 
 Vec2 CellCentre(int row, int col) { return {20 + kCell / 2 + col * kCell, 20 + kCell / 2 + row * kCell}; }
 
@@ -101,8 +103,12 @@ void PreMatchScreen::BuildProfile() {
   Node* random = ui::LabelButton(r, "Random", false, {196, kButtonsY}, {312, 108}, "icon_random",
                                  [this] { panel_.PressRandomButton(); });
   (void)random;
-  ui::LabelButton(r, "Ready", true, {524, kButtonsY}, {312, 108}, "icon_check",
-                  [this] { panel_.PressReadyButton(); });
+  Node* ready = ui::LabelButton(r, "Ready", true, {524, kButtonsY}, {312, 108}, "icon_check",
+                                [this] { panel_.PressReadyButton(); });
+  // Greyed, it still answers a tap: the hint says why it is greyed.
+  ready->pointer.onClick = [this, ready](const engine::PointerEvent&) {
+    if (!ready->GetButton().interactable) panel_.PressGreyedReady();
+  };
 }
 
 void PreMatchScreen::BuildBoard() {
@@ -124,6 +130,11 @@ void PreMatchScreen::BuildBoard() {
     n->SetActive(false);
     shipNodes_[i] = n;
   }
+  // Where a held tap would turn a ship: see-through, red when the turn would clash.
+  turnPreview_ = ships_->CreateChild("TurnPreview");
+  turnPreview_->rect = RectTransform::At({0, 0}, CellCentre(0, 0), {kCell, kCell});
+  Image(*turnPreview_, "Picture", "", {30, 30}, {kCell, kCell});
+  turnPreview_->SetActive(false);
 }
 
 void PreMatchScreen::SquaresBuilt(PlacementBoard& board) {
@@ -135,7 +146,7 @@ void PreMatchScreen::SquaresBuilt(PlacementBoard& board) {
                       CellCentre(row, col), {kCell, kCell});
       n->GetImage().raycastTarget = true;
       Image(*n, "Highlight", "row_col_highlight", {30, 30}, {kCell, kCell}, kHighlight)->SetActive(false);
-      n->pointer.onDown = [&panel](const engine::PointerEvent&) { panel.StartTap(); };
+      n->pointer.onDown = [&panel, row, col](const engine::PointerEvent&) { panel.StartTap(row, col); };
       n->pointer.onDragBegin = [&panel, row, col](const engine::PointerEvent& e) { panel.BeginDrag(row, col, e.position); };
       n->pointer.onDrag = [&panel](const engine::PointerEvent& e) { panel.Drag(e.position); };
       n->pointer.onDragEnd = [&panel](const engine::PointerEvent& e) {
@@ -187,7 +198,7 @@ void PreMatchScreen::Sync(float /*dt*/) {
   const double now = engine_.Now();
   Node& r = *root_;
   r.Find("Title")->GetLabel().text = economy_.Text("prematch_title");
-  r.Find("Hint")->GetLabel().text = economy_.Text("prematch_hint");
+  SyncHint(now);
   r.Find("Name")->GetLabel().text = panel.playernameText;
   r.Find("Coins")->GetLabel().text = Economy::CoinsToString(economy_.CoinAmount());
   r.Find("Avatar")->GetImage().sprite = panel.avatarImage;
@@ -199,6 +210,33 @@ void PreMatchScreen::Sync(float /*dt*/) {
   SyncBoard(now);
   SyncWindow(now);
 
+}
+
+void PreMatchScreen::SyncHint(double now) {
+  Node* hint = root_->Find("Hint");
+  hint->GetLabel().text = economy_.Text(panel_.HintKey());
+  hint->GetLabel().color = panel_.HintWarns() ? kWarning : ui::kSky;
+  // A tap on the greyed Ready pops the hint, so the eye goes to the reason.
+  const double since = now - panel_.ReadyRefusedAt();
+  const float pop = since >= 0 && since < 0.3 ? static_cast<float>(std::sin(since / 0.3 * 3.14159265)) * 0.08f : 0;
+  hint->rect.scale = {1 + pop, 1 + pop};
+}
+
+void PreMatchScreen::SyncTurnPreview(int skin) {
+  const std::optional<PlacementBoard::PendingTurn> turn = panel_.ShownTurn();
+  if (turnPreview_->ActiveSelf() != turn.has_value()) turnPreview_->SetActive(turn.has_value());
+  if (!turn) return;
+  const Ship& ship = turn->turned;
+  const RowCol o = ship.originSquare_;
+  turnPreview_->rect.position = CellCentre(std::clamp(o.row_, 0, 9), std::clamp(o.col_, 0, 9));
+  Node* picture = turnPreview_->Find("Picture");
+  picture->rect.size = {kCell, kCell * ship.size_};
+  picture->rect.pivot = {0.5f, (kCell * ship.size_ - kCell / 2) / (kCell * ship.size_)};
+  picture->rect.rotation = ShipRotationDegrees(ship.direction_);
+  picture->GetImage().sprite = "ship_" + std::to_string(skin) + "_" + std::to_string(ship.size_);
+  const bool clashes = turn->fault != PlacementFault::None;
+  picture->GetImage().color = clashes ? kRedShip.WithAlpha(0.6f) : ui::kWhite.WithAlpha(0.45f);
+  if (turnPreview_->SiblingIndex() != ships_->ChildCount() - 1) turnPreview_->SetAsLastSibling();
 }
 
 void PreMatchScreen::SyncBoard(double now) {
@@ -235,6 +273,7 @@ void PreMatchScreen::SyncBoard(double now) {
     n->rect.scale = dragged ? Vec2{1.06f, 1.06f} : Vec2{1, 1};
     if (dragged && n->SiblingIndex() != ships_->ChildCount() - 1) n->SetAsLastSibling();
   }
+  SyncTurnPreview(skin);
 }
 
 void PreMatchScreen::SyncWindow(double now) {

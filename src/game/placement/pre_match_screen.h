@@ -6,7 +6,8 @@
 //
 // Node paths (for tests and the automatic player):
 //   PreMatch/Close, PreMatch/Avatar, PreMatch/Ship, PreMatch/Random, PreMatch/Ready
-//   PreMatch/Board/Squares/PlacementSquare_<row>.<col>, PreMatch/Board/Ships/Ship_<i>
+//   PreMatch/Board/Squares/PlacementSquare_<row>.<col>, PreMatch/Board/Ships/Ship_<i>,
+//   PreMatch/Board/Ships/TurnPreview, PreMatch/Hint
 //   PreMatch/PowerUpWindow/Panel/PowerUp_<TYPE>, PreMatch/PowerUpWindow/Panel/Slots/Slot_<i>
 //   PreMatch/PowerUpWindow/Back, PreMatch/PowerUpWindow/Play
 
@@ -48,6 +49,8 @@ class PreMatchScreen final : public PreMatchView {
   void BuildWindow();
   void Sync(float dt);
   void SyncBoard(double now);
+  void SyncHint(double now);
+  void SyncTurnPreview(int skin);
   void SyncWindow(double now);
 
   engine::Engine& engine_;
@@ -60,6 +63,7 @@ class PreMatchScreen final : public PreMatchView {
   engine::Node* ships_ = nullptr;
   std::array<engine::Node*, 100> squareNodes_{};
   std::array<engine::Node*, 10> shipNodes_{};
+  engine::Node* turnPreview_ = nullptr;
   engine::Node* window_ = nullptr;
   engine::Node* windowPanel_ = nullptr;
   engine::Node* catalogue_ = nullptr;

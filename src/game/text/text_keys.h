@@ -20,7 +20,7 @@ inline constexpr std::array<std::string_view, 13> kProgramTextKeys = {
 };
 
 // Bound to the labels of the screens.
-inline constexpr std::array<std::string_view, 66> kScreenTextKeys = {
+inline constexpr std::array<std::string_view, 69> kScreenTextKeys = {
     // common buttons and words
     "play", "back", "close", "cancel", "coins",
     // main menu
@@ -31,6 +31,7 @@ inline constexpr std::array<std::string_view, 66> kScreenTextKeys = {
     "settings_rate", "settings_more_games",
     // pre-match screen
     "prematch_title", "prematch_hint", "prematch_random", "prematch_ready", "prematch_change",
+    "prematch_fault_touch", "prematch_fault_overlap", "prematch_ready_greyed",
     // power-up loadout
     "powerups_title", "powerups_hint", "powerups_no_slots", "powerups_skip", "powerup_triple_desc",
     "powerup_atomic_desc", "powerup_burst_desc",

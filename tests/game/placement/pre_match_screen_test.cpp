@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/board/fleet_codes.h"
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
+#include "game/frontend/coach_marks.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/popup_manager.h"
 #include "game/frontend/store_popups.h"
@@ -131,6 +134,112 @@ TEST_F(PreMatchScreenTest, DraggingAOneSquareShipNextToAnotherTurnsBothRedUntilI
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(Board().IsRed(i)) << i;
   EXPECT_TRUE(Panel().readyButtonEnabled);
   EXPECT_EQ(*SavedFleet(), Board().strategyShipInfo);
+}
+
+// A legal fleet in which turning the cruiser at (5, 5) would bring it corner to corner
+// with the single at (5, 3): the turn lies on (4, 6), (4, 5), (4, 4).
+std::vector<Ship> FleetWithATightTurn() {
+  using D = ShipDirection;
+  return {Ship({0, 0}, 4, D::RIGHT), Ship({5, 5}, 3, D::UPWARDS), Ship({9, 0}, 3, D::RIGHT),
+          Ship({0, 9}, 2, D::DOWNWARDS), Ship({9, 8}, 2, D::RIGHT), Ship({7, 8}, 2, D::UPWARDS),
+          Ship({5, 3}, 1, D::UPWARDS), Ship({2, 7}, 1, D::UPWARDS), Ship({7, 2}, 1, D::UPWARDS),
+          Ship({7, 5}, 1, D::UPWARDS)};
+}
+
+TEST_F(PreMatchScreenTest, TheHintLineSaysInWordsWhenShipsTouchOverlapOrATurnWouldClash) {
+  ASSERT_TRUE(FleetObeysRules(FleetWithATightTurn()));
+  const std::string& arrange = game_.Economy().Text("prematch_hint");
+  const std::string& touch = game_.Economy().Text("prematch_fault_touch");
+  const std::string& overlap = game_.Economy().Text("prematch_fault_overlap");
+  EXPECT_EQ(touch, "Ships may not touch, not even at a corner");
+  auto hint = [&] { return world_.Get("PreMatch/Hint").GetLabel().text; };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string whileHeld;  // the hint before the change is accepted; empty: not asked
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the last single dropped corner to corner with the cruiser", [&] { Drag({7, 5}, {6, 6}); }, "", touch},
+      {"the last single dropped onto the cruiser", [&] { Drag({7, 5}, {4, 5}); }, "", overlap},
+      {"the cruiser turned against the single beside it",
+       [&] {
+         world_.Engine().input.PointerDown(CellCentre({5, 5}));
+         world_.Advance(0.3);
+       },
+       touch, touch},
+  };
+  for (const Case& c : cases) {
+    game_.Economy().SaveFleet(FleetWithATightTurn());
+    if (game_.ActiveLayer() == Marivo_Layer::PreMatch) {
+      world_.Press("PreMatch/Close");
+      ASSERT_TRUE(world_.AdvanceUntil([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 2)) << c.what;
+    }
+    OpenPreMatch();
+    ASSERT_EQ(Board().strategyShipInfo, FleetWithATightTurn()) << c.what;
+    EXPECT_EQ(hint(), arrange) << c.what;
+    c.act();
+    world_.Step();
+    if (!c.whileHeld.empty()) {
+      // Held, the turn is not made yet: it is shown where it would lie, red, and named.
+      EXPECT_EQ(Board().strategyShipInfo, FleetWithATightTurn()) << c.what;
+      EXPECT_EQ(hint(), c.whileHeld) << c.what;
+      const engine::Node& preview = world_.Get("PreMatch/Board/Ships/TurnPreview");
+      EXPECT_TRUE(preview.ActiveInHierarchy()) << c.what;
+      const engine::Color tint = preview.Find("Picture")->image()->color;
+      EXPECT_GT(tint.r, tint.g + 0.3f) << c.what;
+      const engine::Vec2 at = preview.WorldCenter();
+      EXPECT_NEAR(at.x, CellCentre({4, 6}).x, 0.5f) << c.what;
+      EXPECT_NEAR(at.y, CellCentre({4, 6}).y, 0.5f) << c.what;
+      game_.Coach().Skip(CoachTip::Drag);  // the hint line in view for the picture
+      world_.Step();
+      world_.Screenshot("prematch_turn_clash");
+      world_.Engine().input.PointerUp(CellCentre({5, 5}));
+      world_.Step();
+      EXPECT_FALSE(preview.ActiveInHierarchy()) << c.what;
+      EXPECT_EQ(Board().strategyShipInfo[1], Ship({4, 6}, 3, ShipDirection::LEFT)) << c.what;
+    }
+    EXPECT_EQ(hint(), c.after) << c.what;
+    EXPECT_FALSE(Panel().readyButtonEnabled) << c.what;
+  }
+}
+
+TEST_F(PreMatchScreenTest, ATapOnTheGreyedReadySaysWhyAndATurnThatFitsIsShownPlain) {
+  game_.Economy().SaveFleet(FleetWithATightTurn());
+  OpenPreMatch();
+  auto hint = [&] { return world_.Get("PreMatch/Hint").GetLabel().text; };
+  // A held tap on a ship whose turn fits shows the turn in plain see-through white.
+  world_.Engine().input.PointerDown(CellCentre({7, 8}));
+  world_.Advance(0.3);
+  const engine::Node& preview = world_.Get("PreMatch/Board/Ships/TurnPreview");
+  ASSERT_TRUE(preview.ActiveInHierarchy());
+  const engine::Color tint = preview.Find("Picture")->image()->color;
+  EXPECT_FLOAT_EQ(tint.r, tint.g);
+  EXPECT_LT(tint.a, 1.0f);
+  EXPECT_EQ(hint(), game_.Economy().Text("prematch_hint"));
+  // Held past the tap's limit it turns nothing, and the picture goes.
+  world_.Advance(1.0);
+  EXPECT_FALSE(preview.ActiveInHierarchy());
+  world_.Engine().input.PointerUp(CellCentre({7, 8}));
+  world_.Step();
+  EXPECT_EQ(Board().strategyShipInfo, FleetWithATightTurn());
+
+  // Ready greyed by a drop that touches: a tap on it says why, and the reason stays a
+  // while before the hint goes back to naming the fault.
+  Drag({7, 5}, {6, 6});
+  ASSERT_FALSE(Panel().readyButtonEnabled);
+  const int refusals = Plays("ship_illegal");
+  world_.Press("PreMatch/Ready");
+  world_.Step();
+  EXPECT_FALSE(game_.PowerUpStore().visible);
+  EXPECT_EQ(hint(), game_.Economy().Text("prematch_ready_greyed"));
+  EXPECT_EQ(Plays("ship_illegal"), refusals + 1);
+  world_.Advance(0.1);
+  game_.Coach().Skip(CoachTip::Drag);
+  world_.Advance(0.3);
+  world_.Screenshot("prematch_ready_greyed");
+  world_.Advance(PreMatchPanel::kRefusalSeconds);
+  EXPECT_EQ(hint(), game_.Economy().Text("prematch_fault_touch"));
 }
 
 TEST_F(PreMatchScreenTest, ReadyWaitsWhileAShipIsDraggedAndANewSkinChangesFlagAndSlots) {
