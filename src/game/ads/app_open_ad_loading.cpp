@@ -1,6 +1,7 @@
 #include "game/ads/app_open_ad_loading.h"
 
-#include "engine/animator.h"
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "game/ads/admob_ads_manager.h"
 
@@ -23,16 +24,11 @@ AppOpenAdLoading::AppOpenAdLoading(engine::Engine& engine, AdmobAdsManager* ads,
   logo->GetImage().preserveAspect = true;
   logo->GetImage().raycastTarget = false;
   overlay_->SetActive(false);
-  // Leaving, it fades to the menu below instead of vanishing.
-  engine::Clip fade;
-  fade.length = kFadeSeconds;
-  fade.tracks.push_back({"", engine::Property::GroupAlpha, {{0, 1}, {kFadeSeconds, 0, engine::Ease::Out}}, nullptr});
-  fade.tracks.push_back({"", engine::Property::Active, {{0, 1}, {kFadeSeconds, 0, engine::Ease::Step}}, nullptr});
-  overlay_->GetAnimator().AddState("FadeOut", fade);
 }
 
 AppOpenAdLoading::~AppOpenAdLoading() {
   engine_.scheduler.StopAll(this);
+  engine_.scheduler.StopAll(&overlay_);
   if (overlay_) overlay_->Destroy();
 }
 
@@ -117,9 +113,26 @@ void AppOpenAdLoading::Hide() {
     // The game starts at once; the fading overlay no longer takes touches.
     showing_ = false;
     overlay_->GetImage().raycastTarget = false;
-    overlay_->GetAnimator().Play("FadeOut");
+    FadeOut();
   }
   InitApp();
+}
+
+void AppOpenAdLoading::FadeOut() {
+  // Leaving, it fades to the menu below instead of vanishing. The fade has an owner of its
+  // own: the waits that Hide stops must not stop it halfway.
+  const double start = engine_.Now();
+  engine::Sequence fade;
+  fade.WaitUntil([this, start] {
+        const float t = std::min(1.0f, static_cast<float>((engine_.Now() - start) / kFadeSeconds));
+        overlay_->groupAlpha = (1 - t) * (1 - t);
+        return t >= 1;
+      })
+      .Then([this] {
+        overlay_->SetActive(false);
+        overlay_->groupAlpha = 1;
+      });
+  engine_.scheduler.Start(&overlay_, std::move(fade));
 }
 
 bool AppOpenAdLoading::IsShowing() const { return showing_; }

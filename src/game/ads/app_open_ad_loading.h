@@ -60,6 +60,7 @@ class AppOpenAdLoading {
   // Asks for the ad; ends the launch screen at once when it cannot show, and watches for
   // an ad that fails to show after it was asked for.
   void ShowAdOrEnd();
+  void FadeOut();
 
   engine::Engine& engine_;
   AdmobAdsManager* ads_;
