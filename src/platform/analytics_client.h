@@ -11,6 +11,7 @@ namespace platform {
 struct AnalyticsStatus {
   bool available = false;
   std::string name;  // "Available", "UnavailablePermission", ...
+  std::string detail;  // what was wrong, in words, when the client knows
 };
 
 class AnalyticsClient {

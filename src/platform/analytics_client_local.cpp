@@ -1,6 +1,12 @@
 #include "platform/analytics_client_local.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -13,7 +19,44 @@ LocalAnalyticsClient::LocalAnalyticsClient(std::filesystem::path file, uintmax_t
                                            double readinessDelaySeconds)
     : file_(std::move(file)), sizeLimit_(sizeLimit), delay_(readinessDelaySeconds) {}
 
-LocalAnalyticsClient::~LocalAnalyticsClient() { WaitForCheck(); }
+LocalAnalyticsClient::~LocalAnalyticsClient() {
+  WaitForCheck();
+  CloseFile();
+}
+
+void LocalAnalyticsClient::CloseFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int LocalAnalyticsClient::OpenForAppend(bool truncate, std::string& why) const {
+  // Non-blocking, so a FIFO with no reader cannot hold the open; no link is followed.
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  const int fd = ::open(file_.c_str(), flags, 0600);
+  if (fd < 0) {
+    // ENXIO: a FIFO without a reader (or a device); EISDIR: a folder.
+    const int e = errno;
+    why = file_.string() + ": " +
+          (e == ELOOP                   ? std::string("a symbolic link, not a regular file")
+           : e == ENXIO || e == EISDIR ? std::string("not a regular file")
+                                       : std::string(std::strerror(e)));
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    why = file_.string() + ": not a regular file";
+    return -1;
+  }
+  // A regular file: ordinary blocking writes from here on.
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  if (truncate && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    why = file_.string() + ": " + std::strerror(errno);
+    return -1;
+  }
+  return fd;
+}
 
 std::filesystem::path LocalAnalyticsClient::DefaultPath(const std::filesystem::path& dataDirectory) {
   return dataDirectory / "events.jsonl";
@@ -32,14 +75,16 @@ void LocalAnalyticsClient::CheckAndFixDependencies(std::function<void(AnalyticsS
       std::lock_guard lock(mutex_);
       std::error_code error;
       if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
-      out_.open(file_, std::ios::app | std::ios::binary);
-      if (error || !out_) {
-        status = {false, "UnavailablePermission"};
+      std::string why;
+      if (error) {
+        status = {false, "UnavailablePermission", file_.parent_path().string() + ": " + error.message()};
+      } else if (fd_ = OpenForAppend(false, why); fd_ < 0) {
+        status = {false, "UnavailablePermission", why + "; analytics events stay in memory"};
       } else {
-        size_ = std::filesystem::file_size(file_, error);
-        if (error) size_ = 0;
+        struct stat info {};
+        size_ = ::fstat(fd_, &info) == 0 ? static_cast<uintmax_t>(info.st_size) : 0;
         ready_ = true;
-        status = {true, "Available"};
+        status = {true, "Available", ""};
       }
     }
     onDone(status);
@@ -75,13 +120,20 @@ void LocalAnalyticsClient::LogEvent(const std::string& name, const std::string& 
                        .count();
   const std::string line = FormatLine(utc, name, parameterName, value) + "\n";
   if (size_ > 0 && size_ + line.size() > sizeLimit_) Rotate();
-  out_ << line;
-  out_.flush();  // each event reaches the file at once: a crash loses nothing sent
-  size_ += line.size();
+  if (fd_ < 0) return;
+  // Each event reaches the file at once: a crash loses nothing sent.
+  size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  size_ += written;
 }
 
 void LocalAnalyticsClient::Rotate() {
-  out_.close();
+  CloseFile();
   std::error_code error;
   std::filesystem::path older = file_;
   older += ".1";
@@ -89,7 +141,8 @@ void LocalAnalyticsClient::Rotate() {
   // If the rename failed the file goes on growing (and rotation is tried again at the next
   // event) rather than losing what it holds.
   const bool renamed = !error;
-  out_.open(file_, (renamed ? std::ios::trunc : std::ios::app) | std::ios::binary);
+  std::string why;
+  fd_ = OpenForAppend(renamed, why);
   if (renamed) size_ = 0;
 }
 

@@ -5,12 +5,14 @@
 // renamed to NAME.1 (the older NAME.1 goes), so the sink never grows past twice the limit.
 //
 // The readiness check runs on a thread of its own: after a short simulated delay it opens
-// the file for appending; a directory that cannot be created or written answers with a
-// failure status and the client stays unusable.
+// the file for appending with the care the preferences get: a regular file only (never
+// through a symbolic link, never a FIFO or device, whose open could block the check and
+// so the game's exit), created 0600. A directory that cannot be created or written, or a
+// path that is no regular file, answers with a failure status saying why, and the client
+// stays unusable.
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,13 +46,16 @@ class LocalAnalyticsClient final : public AnalyticsClient {
 
  private:
   void Rotate();
+  // Opens file_ for appending as described above: the descriptor, or -1 and `why`.
+  int OpenForAppend(bool truncate, std::string& why) const;
+  void CloseFile();
 
   std::filesystem::path file_;
   uintmax_t sizeLimit_;
   double delay_;
   std::thread check_;
   std::mutex mutex_;
-  std::ofstream out_;
+  int fd_ = -1;
   bool ready_ = false;
   uintmax_t size_ = 0;
 };

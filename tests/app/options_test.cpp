@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "game/diagnostics/internal_test.h"
+
 namespace {
 
 struct Parsed {
@@ -62,6 +64,26 @@ TEST(Options, GoodValuesAndHelp) {
   EXPECT_FALSE(help.options);
   EXPECT_TRUE(help.error.empty());
   EXPECT_NE(help.output.find("--assets"), std::string::npos);
+}
+
+// A development build takes the test switches from the command line; what ships refuses them
+// by name rather than starting with a million coins.
+TEST(Options, TheInternalTestSwitchesExistOnlyInADevelopmentBuild) {
+  for (const char* flag : {"--internal-test", "--test-shoot"}) {
+    const Parsed p = Parse({"--headless", flag});
+    const bool mentioned = Parse({"--help"}).output.find(flag) != std::string::npos;
+    if (Marivo::kInternalTestAllowed) {
+      ASSERT_TRUE(p.options) << p.error;
+      EXPECT_TRUE(mentioned) << flag;
+    } else {
+      EXPECT_FALSE(p.options) << flag;
+      EXPECT_NE(p.error.find(flag), std::string::npos) << p.error;
+      EXPECT_FALSE(mentioned) << flag;
+    }
+  }
+  if (Marivo::kInternalTestAllowed) {
+    EXPECT_TRUE(Parse({"--internal-test"}).options->internalTest);
+  }
 }
 
 }  // namespace

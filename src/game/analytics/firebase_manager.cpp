@@ -37,6 +37,7 @@ void FirebaseManager::InitFirebaseSDK() {
 void FirebaseManager::OnDependencyStatus(const platform::AnalyticsStatus& status) {
   if (!status.available) {
     Log("Could not resolve all Firebase dependencies: " + status.name);
+    if (!status.detail.empty()) Log("ANALYTICS NOT AVAILABLE: " + status.detail);
     return;
   }
   isFirebaseReady_ = true;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/main_thread_queue.h"
@@ -25,7 +28,7 @@ class FakeClient final : public platform::AnalyticsClient {
   void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) override {
     sent.push_back(name + "/" + parameter + "/" + value);
   }
-  void Answer(bool available) { onDone_({available, available ? "Available" : "UnavailableMissing"}); }
+  void Answer(bool available) { onDone_({available, available ? "Available" : "UnavailableMissing", ""}); }
   std::vector<std::string> sent;
 
  private:
@@ -135,11 +138,82 @@ TEST(LocalAnalytics, AnUnwritablePlaceFailsTheCheck) {
   testing_support::TempDir dir;
   std::ofstream(dir.Path() / "blocker") << "a file where a folder should be";
   platform::LocalAnalyticsClient client(dir.Path() / "blocker" / "events.jsonl", 1000, 0);
-  platform::AnalyticsStatus status{true, ""};
+  platform::AnalyticsStatus status{true, "", ""};
   client.CheckAndFixDependencies([&](platform::AnalyticsStatus s) { status = s; });
   client.WaitForCheck();
   EXPECT_FALSE(status.available);
   EXPECT_EQ(status.name, "UnavailablePermission");
+}
+
+// The file gets the preferences' care: only a regular file is written, never through a link,
+// and a FIFO (whose open would block the check, and the game's exit waiting for it) or a
+// folder is refused at once with the reason named. What was there is left as it was.
+TEST(LocalAnalytics, APathThatIsNoRegularFileIsRefusedAndLeftAlone) {
+  testing_support::TempDir dir;
+  const auto target = dir.Path() / "elsewhere";
+  std::ofstream(target) << "not ours";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"fifo", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, ""},
+      {"link", [&](const auto& p) { std::filesystem::create_symlink(target, p); }, "symbolic link"},
+      {"dangling", [&](const auto& p) { std::filesystem::create_symlink(dir.Path() / "nothing", p); },
+       "symbolic link"},
+      {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, ""},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir.Path() / c.name;
+    c.make(path);
+    const auto before = std::filesystem::symlink_status(path).type();
+    platform::LocalAnalyticsClient client(path, 1000, 0);
+    platform::AnalyticsStatus status{true, "", ""};
+    client.CheckAndFixDependencies([&](platform::AnalyticsStatus s) { status = s; });
+    client.WaitForCheck();
+    EXPECT_FALSE(status.available) << c.name;
+    EXPECT_NE(status.detail.find(path.string()), std::string::npos) << status.detail;
+    EXPECT_NE(status.detail.find(c.says), std::string::npos) << status.detail;
+    client.LogEvent("Marivo", "GANAR_MONEDAS", "1");
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.name;
+  }
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nothing"));
+}
+
+TEST(LocalAnalytics, TheFileIsTheOwnersAlone) {
+  testing_support::TempDir dir;
+  const auto file = dir.Path() / "events.jsonl";
+  const mode_t old = ::umask(0);
+  platform::LocalAnalyticsClient client(file, 1000, 0);
+  platform::AnalyticsStatus status;
+  client.CheckAndFixDependencies([&](platform::AnalyticsStatus s) { status = s; });
+  client.WaitForCheck();
+  ::umask(old);
+  ASSERT_TRUE(status.available) << status.detail;
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(FirebaseManagerTest, ARefusedFileIsNamedInTheLog) {
+  // The manager's own line, then what the client said was wrong.
+  testing_support::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.Path() / "events.jsonl").c_str(), 0600), 0);
+  platform::LocalAnalyticsClient client(dir.Path() / "events.jsonl", 1000, 0);
+  DebugSystem debug(WideLog(), nullptr);
+  engine::MainThreadQueue queue;
+  FirebaseManager manager(client, queue);
+  client.WaitForCheck();
+  queue.Drain();
+  EXPECT_FALSE(manager.isFirebaseReady_);
+  EXPECT_NE(debug.Text().find("Could not resolve all Firebase dependencies: UnavailablePermission\n"),
+            std::string::npos);
+  EXPECT_NE(debug.Text().find("ANALYTICS NOT AVAILABLE: " + (dir.Path() / "events.jsonl").string() +
+                              ": not a regular file"),
+            std::string::npos)
+      << debug.Text();
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ TEST_F(SwitchesTest, WithoutInternalTestTheShootingSwitchHasNoEffect) {
 }
 
 TEST_F(SwitchesTest, AnInternalTestBuildStartsRichFastAndMarked) {
+  if (!kInternalTestAllowed) GTEST_SKIP() << "a release build has no internal test switches";
   StartUp(true, true);
   EXPECT_FLOAT_EQ(Match().turnTime, 0.1f);
   EXPECT_EQ(game_->Economy().CoinAmount(), 1000000);
@@ -47,6 +48,7 @@ TEST_F(SwitchesTest, AnInternalTestBuildStartsRichFastAndMarked) {
 }
 
 TEST_F(SwitchesTest, TheComputerFiresTheScriptFromItsFifthEntryThenChoosesAsUsual) {
+  if (!kInternalTestAllowed) GTEST_SKIP() << "a release build has no internal test switches";
   StartUp(true, true);
   Match().TEST_ATTACKS = DefaultTestAttacks();
   Match().SetGameMode(GameMode::PRACTICE);
@@ -64,6 +66,17 @@ TEST_F(SwitchesTest, TheComputerFiresTheScriptFromItsFifthEntryThenChoosesAsUsua
   // Used up: the computer chooses for itself again.
   EXPECT_FALSE(Match().ScriptedAttacksRemain());
   EXPECT_EQ(Match().TEST_ATTACK_INDEX, static_cast<int>(script.size()));
+}
+
+// What ships: a scene that sets the switches changes nothing, as if it had not.
+TEST_F(SwitchesTest, AReleaseBuildIgnoresTheSwitchesTheSceneSets) {
+  if (kInternalTestAllowed) GTEST_SKIP() << "a development build honours the switches";
+  StartUp(true, true);
+  EXPECT_FALSE(Match().INTERNAL_TEST);
+  EXPECT_FALSE(Match().TEST_SHOOT_ACTIVATED);
+  EXPECT_FLOAT_EQ(Match().turnTime, 10);
+  EXPECT_EQ(game_->Economy().CoinAmount(), 1000);
+  EXPECT_EQ(world_.Root().Find("InfoMessage"), nullptr);
 }
 
 TEST(InternaltestLabel, LineSpacingSwellsAndShrinksInTurn) {

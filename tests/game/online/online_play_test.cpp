@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/fleet_codes.h"
+#include "game/diagnostics/internal_test.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/game_manager.h"
@@ -437,6 +438,12 @@ class InternalTestOnlineTest : public OnlinePlayTest {
 };
 
 TEST_F(InternalTestOnlineTest, TheDebugControlsPlayTheRivalsPartOfTheHandshake) {
+  if (!kInternalTestAllowed) {
+    // What ships: the switch set in the scene leaves the ordinary variant and no controls.
+    EXPECT_EQ(online().onlineMatchVariant, 21u);
+    EXPECT_EQ(world_.Root().Find("DebugControls"), nullptr);
+    return;
+  }
   EXPECT_EQ(online().onlineMatchVariant, 511u);
   engine::Node* controls = world_.Root().Find("DebugControls");
   ASSERT_NE(controls, nullptr);
