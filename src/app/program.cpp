@@ -81,6 +81,14 @@ int RunHeadless(const Options& options, const engine::Resources::Location& asset
   auto prefs = OpenPreferences(options, true);
   if (!prefs.store) return Refuse(prefs.error, prefs.exitCode);
   auto engine = MakeHeadlessEngine(SeedOf(options), assets.root, std::move(prefs.store));
+  // The same game as in the window on the same system: its language and the locale's
+  // country (the consent notice, the ads it governs) come from the environment; only the
+  // screen stays the fixed phone.
+  if (auto* device = dynamic_cast<engine::FixedSystemInfo*>(engine->system.get())) {
+    const sdl::SystemInfo system;
+    device->languageName = system.LanguageName();
+    device->countryCode = system.CountryCode();
+  }
   Marivo::DebugSystem log(DebugSettings(options), BuildDebugPanel(*engine));
   Marivo::Log(assets.note);
   auto content = options.demo ? MakeDemo(*engine, options) : MakeGame(*engine, options);

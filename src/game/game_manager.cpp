@@ -141,13 +141,21 @@ void GameManager::ApplyInternalTestSwitches() {
 }
 
 #ifndef MARIVO_PRIVACY_POLICY_URL
-#define MARIVO_PRIVACY_POLICY_URL "https://marivo.example/privacy"
+#define MARIVO_PRIVACY_POLICY_URL ""
 #endif
 
 void GameManager::StartServices() {
+  // The consent answer is known before the first ad request goes out: where the notice
+  // asks, requests stay non-personalised until the player accepts.
+  consent_ = std::make_unique<GDPR>(engine_.scene.Root(), economy_->Saved(), *engine_.system,
+                                    MARIVO_PRIVACY_POLICY_URL);
+  consent_->onAnswer = [this](bool personalised) {
+    if (ads_) ads_->SetPersonalisedAds(personalised);
+  };
   if (clients_.ads) {
     ads_ = std::make_unique<AdmobAdsManager>(*clients_.ads, *engine_.clock, *engine_.system);
     ApplyGameAdSettings(*ads_);
+    ads_->SetPersonalisedAds(consent_->PersonalisedAdsAllowed());
     // Desktop systems send no resume at launch: the first resume is a real return.
     ads_->m_appJustLaunchedPause = false;
     // The ad manager's lines go to the debug log.
@@ -165,8 +173,6 @@ void GameManager::StartServices() {
   }
   adListeners_.push_back(
       std::make_shared<AdEvent<>::Subscription>(AdmobAdsManager::OnRewardEarned.Add([this] { OnRewardEarned(); })));
-  consent_ = std::make_unique<GDPR>(engine_.scene.Root(), economy_->Saved(), *engine_.system,
-                                    MARIVO_PRIVACY_POLICY_URL);
   launch_ = std::make_unique<AppOpenAdLoading>(engine_, ads_.get(), economy_->Saved(), engine_.scene.Root());
   // The consent question waits until the launch screen has gone.
   launch_->m_InitApp.push_back([this] { consent_->Start(Language()); });

@@ -177,6 +177,8 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void PressButtonPlayOnline() override;
   void PressLeaderboard() override;
   void ShowTipsAgain() override;
+  bool ConsentApplies() const override;
+  void OpenConsent() override;
   CoachMarks& Coach() { return *coachMarks_; }
 
  private:

@@ -72,7 +72,7 @@ std::function<void()> AdmobAdsManager::OnMain(std::function<void()> work) {
 void AdmobAdsManager::Start() {
   if (!IsInstance()) return;
   sdk_.SetRequestConfiguration(static_cast<platform::ChildDirectedTag>(m_tagForChildDirectedTreatment));
-  m_canCollectDataGDPR = m_tagForChildDirectedTreatment != 1;
+  m_canCollectDataGDPR = m_tagForChildDirectedTreatment != 1 && m_personalisedAdsAllowed;
   sdk_.SetiOSAppPauseOnBackground(true);
   if (m_testMode) {
     m_interstitialID = m_testAndroidInterstitialID;
@@ -98,6 +98,9 @@ void AdmobAdsManager::Start() {
   sdk_.Initialize(OnMain([this] {
     Log("Admob SDK initialized. Version: " + sdk_.Version(), AdLogContext::GENERAL);
     m_isSDKInitialized = true;
+    // No request goes out before this point; from here the log tells each change of kind.
+    m_started = true;
+    LogRequestKind();
     if (m_showBanner) ShowBanner();
   }));
 }
@@ -146,6 +149,18 @@ bool AdmobAdsManager::IsUsingAdFormat(AdFormat adFormat) const {
     case AdFormat::APP_OPEN_AD: return m_useAppOpenAd;
     default: return m_useBanner;
   }
+}
+
+void AdmobAdsManager::SetPersonalisedAds(bool allowed) {
+  m_personalisedAdsAllowed = allowed;
+  const bool before = m_canCollectDataGDPR;
+  m_canCollectDataGDPR = m_tagForChildDirectedTreatment != 1 && allowed;
+  if (m_started && before != m_canCollectDataGDPR) LogRequestKind();
+}
+
+void AdmobAdsManager::LogRequestKind() const {
+  Log(m_canCollectDataGDPR ? "Ad requests from now on: personalised" : "Ad requests from now on: non-personalised (npa=1)",
+      AdLogContext::GENERAL);
 }
 
 platform::AdRequest AdmobAdsManager::RequestBuilder() const {

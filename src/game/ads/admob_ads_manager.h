@@ -154,12 +154,19 @@ class AdmobAdsManager final : public AdManager {
   bool IsAppOpenAdShowing() const { return m_appOpenShowing || m_isShowingAppOpenAd; }
   const Metrics& GetMetrics(AdFormat format) const { return m_metrics[static_cast<size_t>(format)]; }
 
+  // The player's consent to personalised ads (the consent notice's answer, or its absence
+  // outside the countries it asks in). Without it every request carries "npa" = "1".
+  void SetPersonalisedAds(bool allowed);
+  bool PersonalisedAds() const { return m_canCollectDataGDPR; }
+
   platform::AdRequest RequestBuilder() const;
   void AddMetric(AdFormat format, AdMetric metric);
   void Log(const std::string& text, AdLogContext context) const;
 
   // ---- State (read by the launch screen and by tests) ------------------------------------
   bool m_canCollectDataGDPR = true;
+  bool m_personalisedAdsAllowed = true;
+  bool m_started = false;
   bool m_isSDKInitialized = false;
   bool m_showBanner = false;
   bool m_isBannerSystemRunning = false;
@@ -185,6 +192,7 @@ class AdmobAdsManager final : public AdManager {
   void RaiseState(AdFormat format, bool loaded) const;
   // One full-screen ad closed: the minimum interval to the next interstitial starts now.
   void FullScreenAdEnded();
+  void LogRequestKind() const;
   bool IntervalSinceFullScreenAdPassed() const;
 
   platform::AdEvents InterstitialEvents();

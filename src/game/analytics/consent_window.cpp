@@ -155,6 +155,19 @@ bool GDPR::IsUserInEurope() {
   return std::any_of(kConsentCountries.begin(), kConsentCountries.end(), [this](std::string_view c) { return isEu(c); });
 }
 
+bool GDPR::AsksIn(std::string_view country) {
+  return std::find(kConsentCountries.begin(), kConsentCountries.end(), country) != kConsentCountries.end();
+}
+
+bool GDPR::Applies() const { return AsksIn(system_.CountryCode()); }
+
+bool GDPR::PersonalisedAdsAllowed() const { return !Applies() || record_.ConsentAnswer().value_or(false); }
+
+void GDPR::Reopen() {
+  if (!Applies() || IsShowing()) return;
+  EnableGDPRWindow(true);
+}
+
 void GDPR::EnableGDPRWindow(bool enable) {
   if (enable) {
     SetGDPRTexts();
@@ -168,25 +181,35 @@ void GDPR::EnableGDPRWindow(bool enable) {
 void GDPR::SetGDPRTexts() {
   Log("SETTING GDPR WINDOWS TEXTS TO: " + LanguageCodeName(language_));
   const ConsentTexts& t = ConsentTextsFor(language_);
-  const std::string notice = std::string(t.paragraph1) + "<br><br>" + t.paragraph2 + "<br><br>" + t.beforeLink +
-                             "<link=" + privacyPolicyUrl_ + "><color=" + kLinkColour + ">" + t.linkLabel +
-                             "</color></link>";
+  // Without a real address the sentence stands as plain text: no link that leads nowhere.
+  const std::string link = privacyPolicyUrl_.empty() ? std::string(t.linkLabel)
+                                                     : "<link=" + privacyPolicyUrl_ + "><color=" + kLinkColour + ">" +
+                                                           t.linkLabel + "</color></link>";
+  const std::string notice =
+      std::string(t.paragraph1) + "<br><br>" + t.paragraph2 + "<br><br>" + t.beforeLink + link;
   GDPRText->GetLabel().text = Texts::FormatText(notice);
   acceptButtonText->GetLabel().text = t.accept;
 }
 
 void GDPR::AcceptGDPR() {
-  Settle();
+  if (!IsShowing()) return;
+  Answer(true);
   EnableGDPRWindow(false);
   Event("Aceptar");
+  if (onAnswer) onAnswer(PersonalisedAdsAllowed());
 }
 
 void GDPR::CancelGDPR() {
-  Settle();
+  if (!IsShowing()) return;
+  Answer(false);
   EnableGDPRWindow(false);
+  if (onAnswer) onAnswer(PersonalisedAdsAllowed());
 }
 
-void GDPR::OpenPrivacyPolicy() { system_.OpenLink(privacyPolicyUrl_); }
+void GDPR::OpenPrivacyPolicy() {
+  if (privacyPolicyUrl_.empty()) return Log("NO PRIVACY POLICY PAGE IN THIS BUILD");
+  system_.OpenLink(privacyPolicyUrl_);
+}
 
 bool GDPR::IsShowing() const { return root_->ActiveSelf() && GDPRWindow->ActiveSelf(); }
 
@@ -194,6 +217,10 @@ std::string GDPR::Text() const { return GDPRText->GetLabel().text; }
 
 void GDPR::Settle() {
   record_.StoreConsentSettled();
+}
+
+void GDPR::Answer(bool accepted) {
+  record_.StoreConsentAnswer(accepted);
 }
 
 void GDPR::Event(const std::string& value) {

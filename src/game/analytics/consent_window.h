@@ -1,11 +1,19 @@
 #pragma once
 // The data-protection notice. Players whose device reports a country of the European list
 // see it at every start until they answer (accept, or close); everyone else never sees it
-// and is marked as handled at once. Only acceptance is reported to analytics; the answer
-// changes nothing else. The notice carries its own texts (five languages) and a link to
-// the privacy-policy page, a setting of the build.
+// and is marked as handled at once. Only acceptance is reported to analytics.
+//
+// The answer means what it says: in the listed countries ads are asked for without
+// personalisation ("npa") until the player accepts; closing the notice is a refusal and is
+// stored as one. The settings open the notice again, so the answer can be changed later.
+// Outside the list nothing of this applies. While the notice shows it takes the back key.
+//
+// The notice carries its own texts (five languages) and a link to the privacy-policy page,
+// a setting of the build; a build without one shows the last sentence without a link
+// rather than a link to nowhere.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +46,9 @@ const ConsentTexts& ConsentTextsFor(LanguageCode language);
 
 class GDPR {
  public:
+  // Whether players in `country` are asked (exact match: upper case, no trimming).
+  static bool AsksIn(std::string_view country);
+
   // Builds the (hidden) window under `parent`. `privacyPolicyUrl` is the link's target and
   // the page the privacy button opens.
   GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system,
@@ -58,6 +69,15 @@ class GDPR {
   void CancelGDPR();
   void OpenPrivacyPolicy();
 
+  // The device's country is on the list: the notice applies (no log lines).
+  bool Applies() const;
+  // Personalised ads are allowed: outside the list, or the player accepted.
+  bool PersonalisedAdsAllowed() const;
+  // Shows the notice again (the settings' privacy entry); only where it applies.
+  void Reopen();
+  // Called with PersonalisedAdsAllowed() after every answer.
+  std::function<void(bool personalised)> onAnswer;
+
   bool IsShowing() const;
   engine::Node* Window() const { return GDPRWindow; }
   // The notice's rich text, as the label shows it.
@@ -67,6 +87,7 @@ class GDPR {
 
  private:
   void Settle();
+  void Answer(bool accepted);
   static void Event(const std::string& value);
 
   ConsentRecord& record_;

@@ -92,6 +92,17 @@ void SavedState::StoreConsentSettled() {
   Save(nullptr);
 }
 
+std::optional<bool> SavedState::ConsentAnswer() const {
+  if (!Has(GDPR_ACCEPTED)) return std::nullopt;
+  return Get(GDPR_ACCEPTED) == 1;
+}
+
+void SavedState::StoreConsentAnswer(bool accepted) {
+  Set(GDPR_SHOWN, 1);
+  Set(GDPR_ACCEPTED, accepted ? 1 : 0);
+  Save(nullptr);
+}
+
 int32_t SavedState::LaunchesSinceAppOpenAd() const { return Get(PP_TIMES_OPENED, 0); }
 
 void SavedState::StoreLaunchesSinceAppOpenAd(int32_t count) {

@@ -50,8 +50,9 @@ struct SavedKeys {
   static constexpr IntKey PP_firstMatchWon{"FMW"};
   static constexpr IntKey PP_tuto1_completed{"Tuto1"};
   static constexpr IntKey PP_tuto2_completed{"Tuto2"};
-  // The consent window's: the question is settled.
+  // The consent window's: the question is settled, and the answer (1 accepted, 0 refused).
   static constexpr IntKey GDPR_SHOWN{"GDPR_SHOWN"};
+  static constexpr IntKey GDPR_ACCEPTED{"GDPR_ACCEPTED"};
   // The launch screen's: launches since the last one that showed the app-open advertisement.
   static constexpr IntKey PP_TIMES_OPENED{"ZpHP^tm2lwtK8gIT7tH$x$D"};
 };
@@ -90,6 +91,8 @@ class SavedState final : public SavedKeys, public ConsentRecord {
   // ConsentRecord: the consent question is settled.
   bool ConsentSettled() const override;
   void StoreConsentSettled() override;
+  std::optional<bool> ConsentAnswer() const override;
+  void StoreConsentAnswer(bool accepted) override;
   // Launches counted since one showed the app-open advertisement.
   int32_t LaunchesSinceAppOpenAd() const;
   void StoreLaunchesSinceAppOpenAd(int32_t count);

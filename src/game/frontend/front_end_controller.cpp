@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/ads/app_open_ad_loading.h"
+#include "game/analytics/consent_window.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/rate_window.h"
@@ -133,6 +134,12 @@ void GameManager::PressLeaderboard() {
   if (!online_ || ActiveLayer() != Marivo_Layer::MainMenu) return;
   online_->PressShowScoreboard();
 }
+bool GameManager::ConsentApplies() const { return consent_ && consent_->Applies(); }
+
+void GameManager::OpenConsent() {
+  if (consent_) consent_->Reopen();
+}
+
 void GameManager::ShowTipsAgain() {
   if (coachMarks_) coachMarks_->ShowAgain();
 }
@@ -155,6 +162,8 @@ void GameManager::ShowRateWindow() {
 
 bool GameManager::BackKeyTakenInFront() {
   if (launch_ && launch_->IsShowing()) return true;
+  // The consent notice waits for its answer; the screens under it see no back key.
+  if (consent_ && consent_->IsShowing()) return true;
   return clients_.gameServices != nullptr && clients_.gameServices->CloseLeaderboard();
 }
 

@@ -37,6 +37,13 @@ Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const s
   return button;
 }
 
+// Moves a button made by ui::Button, its label with it.
+void PlaceButton(Node* button, engine::Vec2 centre, engine::Vec2 size) {
+  button->rect = engine::RectTransform::At({0, 0}, centre, size);
+  if (Node* text = button->Find("Text"))
+    text->rect = engine::RectTransform::At({0, 0}, {size.x / 2, size.y / 2 - 5}, {size.x - 48, size.y - 24});
+}
+
 }  // namespace
 
 MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, Node& parent)
@@ -111,6 +118,8 @@ void MainMenu::BuildSettings(Node& parent) {
              [this] { PressMoreGames(); }, 30);
   ui::Button(*panel, "Tips", "button_secondary", {320, 970}, {560, 100}, "settings_tips",
              [this] { PressShowTipsAgain(); }, 30);
+  ui::Button(*panel, "Privacy", "button_secondary", {176, 1112}, {272, 108}, "settings_privacy",
+             [this] { PressPrivacy(); }, 30);
   ui::Button(*panel, "Close", "button_primary", {320, 1112}, {380, 108}, "close",
              [this] { PressCloseSettingsButton(); }, 38);
   ui::AddEnterAnimation(*panel, "SettingsEnter");
@@ -140,6 +149,22 @@ void MainMenu::PressShowTipsAgain() {
   SetTipsLabel("settings_tips_done");
 }
 
+void MainMenu::PressPrivacy() {
+  if (!OnSettings() || !host_.ConsentApplies()) return;
+  Click();
+  host_.OpenConsent();
+}
+
+void MainMenu::SetSettingsPrivacyRow() {
+  const bool asks = host_.ConsentApplies();
+  settingsPanel_->Find("Privacy")->SetActive(asks);
+  if (asks) {
+    PlaceButton(settingsPanel_->Find("Close"), {464, 1112}, {272, 108});
+  } else {
+    PlaceButton(settingsPanel_->Find("Close"), {320, 1112}, {380, 108});
+  }
+}
+
 void MainMenu::PressSettingsButton() {
   if (flow_.activeLayer_ != Marivo_Layer::MainMenu) return;
   Click();
@@ -150,6 +175,7 @@ void MainMenu::PressSettingsButton() {
   SetSettingsStatus();
   SetSettingsCameraPanStatus();
   SetTipsLabel("settings_tips");
+  SetSettingsPrivacyRow();
   settings_->SetActive(true);
   ui::PlayEnter(*settingsPanel_, "SettingsEnter");
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The main menu (practice, just play, online, the leaderboard, the coin shop, the
 // settings) and the settings screen over it (a flag per language, sound and camera pan
-// on or off, the two outside links). Each handler acts only while its own screen is in
-// front, so a stray tap on a covered screen does nothing.
+// on or off, the two outside links, the tips, and where the consent notice asks, the way
+// back to it). Each handler acts only while its own screen is in front, so a stray tap on
+// a covered screen does nothing.
 //
 // Node paths: MainMenu/Buttons/{Practice,JustPlay,Online,Leaderboard,Shop,Settings};
 // Settings/Panel/Flags/<language>, Settings/Panel/{SoundOn,SoundOff,PanOn,PanOff,Rate,
-// MoreGames,Close}.
+// MoreGames,Tips,Privacy,Close}.
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,10 @@ class MainMenuHost {
   virtual void OpenShop() = 0;
   // The settings entry that brings the first-match tips back.
   virtual void ShowTipsAgain() {}
+  // The consent notice asks on this device, so the settings offer it again.
+  virtual bool ConsentApplies() const { return false; }
+  // Shows the consent notice over the settings, to change the answer.
+  virtual void OpenConsent() {}
 };
 
 enum class Marivo_MainMenu_Layer : int32_t { HOME = 0, SETTINGS = 1 };
@@ -61,6 +66,7 @@ class MainMenu {
   void PressRate();
   void PressMoreGames();
   void PressShowTipsAgain();
+  void PressPrivacy();
   void PressButtonPractice();
   void PressButtonJustPlay();
   void PressButtonPlayOnline();
@@ -71,6 +77,9 @@ class MainMenu {
   void SetSettingsLanguageStatus();
   void SetSettingsAudioStatus();
   void SetSettingsCameraPanStatus();
+  // The privacy entry beside the close button where the notice asks; a wide close alone
+  // elsewhere.
+  void SetSettingsPrivacyRow();
 
   // The two outside links, from the build's settings.
   void SetLinks();

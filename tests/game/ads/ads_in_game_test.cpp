@@ -10,6 +10,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/warning_dialog.h"
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
@@ -28,18 +29,27 @@ platform::SimulatedAdsConfig Network() {
   return c;
 }
 
-std::unique_ptr<engine::PreferencesStore> ReturningPlayer() {
+std::unique_ptr<engine::PreferencesStore> ReturningPlayer(
+    const std::function<void(engine::PreferencesStore&)>& saved = {}) {
   auto prefs = std::make_unique<engine::MemoryPreferences>();
   prefs->SetInt("Launched", 1);
   prefs->SetString("Language", "EN");
+  if (saved) saved(*prefs);
   return prefs;
+}
+
+bool NonPersonalised(const platform::AdRequest& request) {
+  const auto it = request.extras.find("npa");
+  return it != request.extras.end() && it->second == "1";
 }
 
 class AdsInGameTest : public ::testing::Test {
  protected:
   // `settle`: seconds run after start-up; by default the launch screen has gone.
-  explicit AdsInGameTest(const std::string& country = "US", double settle = AppOpenAdLoading::kWaitSeconds + 0.2)
-      : world_(11, ReturningPlayer()) {
+  // `saved`: what the player's preferences held before this start.
+  explicit AdsInGameTest(const std::string& country = "US", double settle = AppOpenAdLoading::kWaitSeconds + 0.2,
+                         const std::function<void(engine::PreferencesStore&)>& saved = {})
+      : world_(11, ReturningPlayer(saved)) {
     static_cast<engine::FixedSystemInfo&>(*world_.Engine().system).countryCode = country;
     game_ = std::make_unique<GameManager>(world_.Engine());
     screen_ = std::make_unique<GameScreen>(world_.Engine(), *game_, world_.Root());
@@ -179,6 +189,121 @@ TEST_F(ConsentInGameTest, APlayerInSpainIsAskedOverTheMenuOnceTheLaunchScreenHas
   world_.Press("GDPR/Window/Accept");
   EXPECT_FALSE(game_->Consent()->IsShowing());
   EXPECT_EQ(world_.Engine().preferences->GetInt("GDPR_SHOWN"), 1);
+}
+
+// One start of the game for a table case.
+class ConsentRun : public AdsInGameTest {
+ public:
+  ConsentRun(const std::string& country, const std::function<void(engine::PreferencesStore&)>& saved)
+      : AdsInGameTest(country, AppOpenAdLoading::kWaitSeconds + 0.2, saved) {}
+  void TestBody() override {}
+  using AdsInGameTest::Ads;
+  using AdsInGameTest::game_;
+  using AdsInGameTest::sdk_;
+  using AdsInGameTest::world_;
+  // Watches the coin shop's video for a moment: a fresh request follows its close.
+  void UseUpTheRewardedAd() {
+    game_->OpenShop();
+    world_.Advance(0.5);
+    world_.Press("FrontEnd/CoinShop/Panel/RewardedButton");
+    world_.Advance(1);
+    world_.Press("AdOverlay/Close");
+    world_.Advance(1.5);
+  }
+};
+
+// Where the notice asks, every request is non-personalised until the player accepts, and
+// closing the notice is a refusal that stays; elsewhere nothing changes.
+TEST(ConsentAndAds, RequestsArePersonalisedOnlyWithConsentWhereTheNoticeAsks) {
+  enum class Answer { None, Accept, Close };
+  struct Case {
+    const char* country;
+    int savedAnswer;  // GDPR_ACCEPTED before the start: -1 absent
+    Answer answer;
+    bool npaBefore, npaAfter;
+    int stored;  // GDPR_ACCEPTED afterwards: -1 absent
+  };
+  const Case cases[] = {
+      {"US", -1, Answer::None, false, false, -1},  {"CZ", -1, Answer::None, false, false, -1},
+      {"ES", -1, Answer::Accept, true, false, 1},  {"ES", -1, Answer::Close, true, true, 0},
+      {"DE", 1, Answer::None, false, false, 1},    {"DE", 0, Answer::None, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.country) + " saved " + std::to_string(c.savedAnswer);
+    ConsentRun run(c.country, [&](engine::PreferencesStore& p) {
+      if (c.savedAnswer < 0) return;
+      p.SetInt("GDPR_SHOWN", 1);
+      p.SetInt("GDPR_ACCEPTED", c.savedAnswer);
+    });
+    const auto& before = run.sdk_.Requests();
+    ASSERT_FALSE(before.empty()) << name;
+    for (const auto& r : before) EXPECT_EQ(NonPersonalised(r.request), c.npaBefore) << name << " " << r.unitId;
+    const size_t seen = before.size();
+    ASSERT_EQ(run.game_->Consent()->IsShowing(), c.answer != Answer::None) << name;
+    if (c.answer == Answer::Accept) run.world_.Press("GDPR/Window/Accept");
+    if (c.answer == Answer::Close) run.world_.Press("GDPR/Window/Close");
+    EXPECT_FALSE(run.game_->Consent()->IsShowing()) << name;
+    run.UseUpTheRewardedAd();
+    const auto& after = run.sdk_.Requests();
+    ASSERT_GT(after.size(), seen) << name;
+    for (size_t i = seen; i < after.size(); ++i) EXPECT_EQ(NonPersonalised(after[i].request), c.npaAfter) << name;
+    EXPECT_EQ(run.world_.Engine().preferences->GetInt("GDPR_ACCEPTED", -1), c.stored) << name;
+  }
+}
+
+TEST_F(ConsentInGameTest, TheLogTellsNonPersonalisedRequestsUntilAcceptedThenPersonalised) {
+  const std::string log = world_.Log().Text();
+  const size_t npa = log.find("Ad requests from now on: non-personalised (npa=1)");
+  ASSERT_NE(npa, std::string::npos) << log;
+  EXPECT_LT(npa, log.find("Requesting interstitial..."));
+  EXPECT_EQ(log.find("Ad requests from now on: personalised"), std::string::npos);
+  world_.Press("GDPR/Window/Accept");
+  EXPECT_NE(world_.Log().Text().find("Ad requests from now on: personalised", npa), std::string::npos);
+}
+
+TEST_F(ConsentInGameTest, TheBackKeyUnderTheNoticeOpensNothingBehindIt) {
+  ASSERT_TRUE(game_->Consent()->IsShowing());
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_TRUE(game_->Consent()->IsShowing());
+  world_.Press("GDPR/Window/Accept");
+  world_.Advance(0.5);
+  EXPECT_FALSE(game_->PopupOpened()) << "no leave-the-app question waited behind the notice";
+  world_.Engine().input.BackKey();
+  world_.Step();
+  EXPECT_TRUE(game_->PopupOpened());
+}
+
+// The settings bring the notice back, and its answer there counts as at the start.
+TEST_F(ConsentInGameTest, TheSettingsChangeTheAnswerLater) {
+  world_.Press("GDPR/Window/Accept");
+  ASSERT_TRUE(Ads().PersonalisedAds());
+  world_.Press("FrontEnd/MainMenu/Buttons/Settings");
+  world_.Advance(0.5);
+  engine::Node& privacy = world_.Get("FrontEnd/Settings/Panel/Privacy");
+  ASSERT_TRUE(privacy.ActiveInHierarchy());
+  EXPECT_FALSE(world_.Screenshot("settings_privacy").empty());
+  world_.Press("FrontEnd/Settings/Panel/Privacy");
+  ASSERT_TRUE(game_->Consent()->IsShowing());
+  world_.Press("GDPR/Window/Close");
+  EXPECT_FALSE(game_->Consent()->IsShowing());
+  EXPECT_FALSE(Ads().PersonalisedAds());
+  EXPECT_TRUE(NonPersonalised(Ads().RequestBuilder()));
+  EXPECT_EQ(world_.Engine().preferences->GetInt("GDPR_ACCEPTED", -1), 0);
+  EXPECT_EQ(game_->ActiveLayer(), Marivo_Layer::Settings) << "the settings stay in front";
+  world_.Press("FrontEnd/Settings/Panel/Privacy");
+  world_.Press("GDPR/Window/Accept");
+  EXPECT_TRUE(Ads().PersonalisedAds());
+  EXPECT_EQ(world_.Engine().preferences->GetInt("GDPR_ACCEPTED", -1), 1);
+}
+
+TEST_F(AdsInGameTest, OutsideTheNoticesCountriesTheSettingsHaveNoPrivacyEntry) {
+  world_.Press("FrontEnd/MainMenu/Buttons/Settings");
+  world_.Advance(0.5);
+  EXPECT_FALSE(world_.Get("FrontEnd/Settings/Panel/Privacy").ActiveInHierarchy());
+  EXPECT_FLOAT_EQ(world_.Get("FrontEnd/Settings/Panel/Close").WorldCenter().x, world_.Get("FrontEnd/Settings/Panel").WorldCenter().x);
+  game_->FrontEnd().Menu().PressPrivacy();  // as if the hidden entry were pressed
+  EXPECT_FALSE(game_->Consent()->IsShowing());
 }
 
 }  // namespace

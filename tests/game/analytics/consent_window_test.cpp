@@ -16,9 +16,10 @@ class ConsentTest : public ::testing::Test {
   engine::FixedSystemInfo& System() { return static_cast<engine::FixedSystemInfo&>(*world_.Engine().system); }
   engine::PreferencesStore& Prefs() { return *world_.Engine().preferences; }
   int Saves() { return static_cast<engine::MemoryPreferences&>(Prefs()).Saves(); }
-  std::unique_ptr<GDPR> Start(const std::string& country, LanguageCode language) {
+  std::unique_ptr<GDPR> Start(const std::string& country, LanguageCode language,
+                              const std::string& privacyPage = "https://marivo.example/privacy") {
     System().countryCode = country;
-    auto gdpr = std::make_unique<GDPR>(world_.Root(), saved_, System(), "https://marivo.example/privacy");
+    auto gdpr = std::make_unique<GDPR>(world_.Root(), saved_, System(), privacyPage);
     gdpr->Start(language);
     world_.Step();
     return gdpr;
@@ -108,6 +109,43 @@ TEST_F(ConsentTest, TheLinkOpensThePrivacyPage) {
   EXPECT_EQ(text.label()->hoveredLink, "https://marivo.example/privacy");
   gdpr->OpenPrivacyPolicy();
   EXPECT_EQ(System().lastLink, "https://marivo.example/privacy");
+}
+
+// A build without a privacy page: the sentence reads whole, with no link that leads nowhere.
+TEST_F(ConsentTest, WithoutAPrivacyPageTheNoticeShowsNoLink) {
+  auto gdpr = Start("IT", LanguageCode::IT, "");
+  world_.Step();
+  EXPECT_EQ(gdpr->Text().find("<link"), std::string::npos);
+  EXPECT_NE(gdpr->Text().find("accettare la nostra politica di utilizzo dei dati."), std::string::npos) << gdpr->Text();
+  EXPECT_TRUE(world_.Get("GDPR/Window/Text").label()->linkAreas.empty());
+  gdpr->OpenPrivacyPolicy();
+  EXPECT_EQ(System().lastLink, "");
+}
+
+TEST_F(ConsentTest, TheAnswerIsStoredAsGivenAndDecidesPersonalisedAds) {
+  struct Case {
+    const char* country;
+    const char* press;  // "" for no answer
+    int stored;         // GDPR_ACCEPTED, -1 absent
+    bool personalised;
+  };
+  // In this order: the answers are kept from one case to the next.
+  const Case cases[] = {{"CH", "", -1, true},
+                        {"FR", "", -1, false},
+                        {"FR", "Accept", 1, true},
+                        {"FR", "Close", 0, false}};
+  for (const Case& c : cases) {
+    Prefs().SetInt("GDPR_SHOWN", 0);
+    auto gdpr = Start(c.country, LanguageCode::FR);
+    std::vector<bool> told;
+    gdpr->onAnswer = [&](bool personalised) { told.push_back(personalised); };
+    if (*c.press) world_.Press(std::string("GDPR/Window/") + c.press);
+    EXPECT_EQ(Prefs().GetInt("GDPR_ACCEPTED", -1), c.stored) << c.country << " " << c.press;
+    EXPECT_EQ(gdpr->PersonalisedAdsAllowed(), c.personalised) << c.country << " " << c.press;
+    EXPECT_EQ(told, *c.press ? std::vector<bool>{c.personalised} : std::vector<bool>{}) << c.press;
+    gdpr.reset();
+    world_.Step();
+  }
 }
 
 // Pictures for review and docs/screens: build/test-screens/consent_<language>.png.
