@@ -5,6 +5,9 @@
 #include "app/autoplay.h"
 #include "app/scoreboard_texts.h"
 #include "engine/engine.h"
+#include "game/ads/admob_ads_manager.h"
+#include "game/ads/app_open_ad_loading.h"
+#include "game/analytics/consent_window.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/board/ship_geometry.h"
 #include "game/frontend/coach_marks.h"
@@ -21,6 +24,7 @@
 #include "game/placement/pre_match_panel.h"
 #include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
+#include "platform/simulated_ads_sdk.h"
 
 namespace app {
 
@@ -37,6 +41,7 @@ const std::vector<std::string>& ScreenNames() {
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
       "exit-online-dialog", "online-unavailable", "rate",
       "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty",
+      "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
   };
   return names;
 }
@@ -71,10 +76,19 @@ ScreenStage::~ScreenStage() {
   if (gm_) gm_->SetScreen(nullptr);
   screen_.reset();
   gm_.reset();
+  ads_.reset();
 }
 
-bool ScreenStage::StartGame(bool online, std::string& error) {
+bool ScreenStage::StartGame(bool online, std::string& error, bool ads) {
   gm_ = std::make_unique<Marivo::GameManager>(*engine_);
+  if (ads) {
+    platform::SimulatedAdsConfig network;
+    network.fillRate = 1;
+    network.loadLatencyMin = network.loadLatencyMax = 0.2;
+    network.seed = 3;
+    ads_ = std::make_unique<platform::SimulatedAdsSdk>(*engine_, network);
+    gm_->SetClients({ads_.get(), nullptr});
+  }
   if (online) {
     services_ = std::make_unique<platform::LoopbackServices>();
     player_ = std::make_unique<platform::LoopbackGameServices>(*services_, engine_->mainThread, "Ana");
@@ -120,6 +134,21 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
   if (!known) {
     error = "no screen named '" + screen + "'";
     return false;
+  }
+  if (screen.rfind("ad-", 0) == 0) return ShowAd(screen, error);
+  if (screen == "consent" || screen == "settings-privacy") {
+    // A device in Spain: the notice asks there. For the settings it has been answered.
+    static_cast<engine::FixedSystemInfo&>(*engine_->system).countryCode = "ES";
+    if (screen == "settings-privacy") {
+      engine_->preferences->SetInt(Marivo::GDPR::kShownKey, 1);
+      engine_->preferences->SetInt(Marivo::GDPR::kAcceptedKey, 1);
+    }
+    if (!StartGame(false, error)) return false;
+    // The notice comes once the launch screen has gone.
+    runner_->AdvanceUntil([&] { return gm_->LaunchScreen() == nullptr || !gm_->LaunchScreen()->IsShowing(); }, 5);
+    if (screen == "settings-privacy") gm_->FrontEnd().Menu().PressSettingsButton();
+    runner_->Advance(0.6);
+    return true;
   }
   const bool leaderboard = screen == "leaderboard" || screen == "leaderboard-empty";
   if (!StartGame(screen == "opponent-found" || leaderboard, error)) return false;
@@ -232,6 +261,37 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
   }
   settle();
   return true;
+}
+
+bool ScreenStage::ShowAd(const std::string& screen, std::string& error) {
+  if (!StartGame(false, error, true)) return false;
+  Marivo::GameManager& gm = *gm_;
+  runner_->AdvanceUntil([&] { return !gm.LaunchScreen()->IsShowing(); }, 5);
+  Marivo::AdmobAdsManager& ads = *gm.Ads();
+  if (screen == "ad-banner") {
+    // The banner under a match, the game screen above it.
+    EnterPractice();
+    runner_->AdvanceUntil([&] { return ads_->BannerStrip() != nullptr; }, 5);
+    runner_->Advance(0.6);
+    if (ads_->BannerStrip() == nullptr) error = "the banner did not show";
+    return error.empty();
+  }
+  runner_->AdvanceUntil([&] { return ads.IsInterstitialAdLoaded() && ads.IsRewardedAdLoaded() && ads.IsAppOpenAdLoaded(); },
+                        10);
+  if (screen == "ad-interstitial") {
+    ads.ShowInterstitialAd();
+  } else if (screen == "ad-rewarded") {
+    ads.ShowRewarded();
+  } else if (screen == "ad-app-open") {
+    ads.ShowAppOpenAd();
+  } else {
+    error = "no screen named '" + screen + "'";
+    return false;
+  }
+  // Part way through: the countdown runs, the close button not yet there.
+  runner_->Advance(1.5);
+  if (ads_->FullScreenOverlay() == nullptr) error = screen + ": the advertisement did not show";
+  return error.empty();
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@ class SplashAnimFunctions;
 }  // namespace Marivo
 
 namespace platform {
+class SimulatedAdsSdk;
 class LoopbackServices;
 class LoopbackGameServices;
 class LeaderboardOverlay;
@@ -48,7 +49,10 @@ class ScreenStage {
 
  private:
   // `online`: the game signs in to game services of its own, in this process.
-  bool StartGame(bool online, std::string& error);
+  // `ads`: on the simulated ad network, every request filled.
+  bool StartGame(bool online, std::string& error, bool ads = false);
+  // One of the ad screens (ad-interstitial, ad-rewarded, ad-app-open, ad-banner).
+  bool ShowAd(const std::string& screen, std::string& error);
   void EnterPractice();
 
   Marivo::LanguageCode language_;
@@ -57,6 +61,7 @@ class ScreenStage {
   std::unique_ptr<Marivo::FirebaseManager> analytics_;
   std::unique_ptr<Marivo::SplashAnimFunctions> splash_;
   std::unique_ptr<Marivo::LoadingScene> loading_;
+  std::unique_ptr<platform::SimulatedAdsSdk> ads_;
   std::unique_ptr<Marivo::GameManager> gm_;
   std::unique_ptr<Marivo::GameScreen> screen_;
   std::unique_ptr<Autoplay> autoplay_;

@@ -178,6 +178,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void PressLeaderboard() override;
   void ShowTipsAgain() override;
   bool ConsentApplies() const override;
+  std::string SignedInName() const override;
   void OpenConsent() override;
   CoachMarks& Coach() { return *coachMarks_; }
 

@@ -134,6 +134,11 @@ void GameManager::PressLeaderboard() {
   if (!online_ || ActiveLayer() != Marivo_Layer::MainMenu) return;
   online_->PressShowScoreboard();
 }
+std::string GameManager::SignedInName() const {
+  const bool signedIn = clients_.gameServices != nullptr && clients_.gameServices->IsInitialized();
+  return signedIn ? match_->userName : std::string();
+}
+
 bool GameManager::ConsentApplies() const { return consent_ && consent_->Applies(); }
 
 void GameManager::OpenConsent() {

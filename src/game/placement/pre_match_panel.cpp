@@ -34,9 +34,8 @@ void PreMatchPanel::InitPreMatchPanel(GameMode /*gameMode: kept by the match unt
   board.SetSquaresInGrid();
   board.strategyShipInfo.clear();
   if (view_) view_->SquaresBuilt(board);
-  // Signed in, the game-services client gives the name; there is no client yet, so the
-  // player is signed out and the name stays empty.
-  playernameText.clear();
+  // Signed in, the game-services client gives the name; signed out, it stays empty.
+  playernameText = host_.SignedInName();
   economy_.ClearLoadout();
   InitializeStrategyShipsCorroutine();
 }

@@ -32,6 +32,8 @@ class PreMatchHost {
   // The avatar and ship-skin stores (their popups).
   virtual void OpenAvatarStorePopUp() = 0;
   virtual void OpenShipStorePopUp() = 0;
+  // The player's name from game services while signed in; empty when signed out.
+  virtual std::string SignedInName() const { return {}; }
 };
 
 // What the panel asks of its view.

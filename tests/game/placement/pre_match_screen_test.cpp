@@ -19,6 +19,7 @@
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
 #include "game/powerups/power_up_store.h"
+#include "platform/loopback_game_services.h"
 #include "support/world.h"
 
 namespace Marivo {
@@ -364,6 +365,35 @@ TEST_F(PreMatchScreenTest, ThePowerUpWindowBuysRefundsOnceAndPlaysTheMatchOfTheM
   EXPECT_EQ(Coins(), coins - atomic);
   ASSERT_FALSE(match->myPowerUps_.empty());
   EXPECT_EQ(match->myPowerUps_[0], Marivo_AttackType::ATOMIC);
+}
+
+// Signed in to game services, the pre-match screen names the player; signed out it shows
+// no name rather than a made-up one.
+TEST(PreMatchName, ASignedInPlayerIsNamedAndASignedOutOneIsNot) {
+  for (const bool signedIn : {true, false}) {
+    testing_support::World world(5);
+    platform::LoopbackServices services;
+    platform::LoopbackGameServices player(services, world.Engine().mainThread, "Ana Lucía");
+    GameManager game(world.Engine());
+    GameScreen screen(world.Engine(), game, world.Root());
+    game.SetScreen(&screen);
+    if (signedIn) game.SetClients({nullptr, nullptr, &player});
+    ASSERT_EQ(game.StartUp(), "");
+    if (signedIn) {
+      ASSERT_TRUE(world.AdvanceUntil([&] { return player.IsInitialized(); }, 2));
+    }
+    world.Advance(0.6);
+    world.Press("FrontEnd/MainMenu/Buttons/Practice");
+    world.Advance(1.5);
+    ASSERT_EQ(game.ActiveLayer(), Marivo_Layer::PreMatch);
+    EXPECT_EQ(game.PreMatchView().Root().Find("Name")->GetLabel().text, signedIn ? "Ana Lucía" : "") << signedIn;
+    if (signedIn) {
+      game.Coach().Skip();  // the first tip covers the header
+      world.Advance(0.5);
+      world.Screenshot("prematch_signed_in");
+    }
+    game.SetScreen(nullptr);
+  }
 }
 
 }  // namespace
