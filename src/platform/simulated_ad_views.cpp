@@ -1,5 +1,7 @@
 #include "platform/simulated_ad_views.h"
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -57,6 +59,9 @@ engine::Image& Picture(engine::Node& node, const char* sprite, engine::Color col
 }
 
 // A plain rectangle of one colour that lets touches through.
+// The smallest text on the canvas, as in the game's own screens.
+constexpr float kSmallest = 28;
+
 engine::Image& Flat(engine::Node& node, engine::Color color) {
   auto& image = node.GetImage();
   image.color = color;
@@ -84,9 +89,10 @@ FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, b
   root->GetImage().sprite = "background_menu";
   Flat(*Box(*root, "Shade", engine::RectTransform::Stretch()), kNavy.WithAlpha(0.55f));
 
-  AdBadge(*root, {{0, 0}, {0, 0}, {0, 0}, {24, 40}, {76, 44}}, 26);
+  // No text of an overlay is smaller than the game's own smallest (28 px on the canvas).
+  AdBadge(*root, {{0, 0}, {0, 0}, {0, 0}, {24, 40}, {76, 44}}, kSmallest);
   if (testAd) {
-    auto& label = Text(*Box(*root, "TestLabel", {{0, 0}, {0, 0}, {0, 0}, {112, 40}, {240, 44}}), "Test ad", 26,
+    auto& label = Text(*Box(*root, "TestLabel", {{0, 0}, {0, 0}, {0, 0}, {112, 40}, {240, 44}}), "Test ad", kSmallest,
                        kFoam, true);
     label.hAlign = engine::HAlign::Left;
   }
@@ -101,7 +107,7 @@ FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, b
   ctaText->rect.position = {0, -5};
   Text(*ctaText, "PLAY FREE", 38, {}, true);
   Text(*Box(*root, "Sponsor", engine::RectTransform::At({0.5f, 0}, {0, 1140}, {640, 40})),
-       "Sponsored \xC2\xB7 Marivo simulated ad network", 22, kSky.WithAlpha(0.8f), false);
+       "Sponsored \xC2\xB7 Marivo simulated ad network", kSmallest, kSky.WithAlpha(0.8f), false);
 
   // Top right: the countdown ring, then (or at once, for rewarded videos) the close button.
   engine::Node* countdown = Box(*root, "Countdown", {{1, 0}, {1, 0}, {1, 0}, {-24, 24}, {96, 96}});
@@ -183,7 +189,7 @@ engine::Node* BuildBannerStrip(engine::Node& parent, float height, bool testAd, 
   titleLabel.wrap = false;
   engine::Node* tagline = Box(*strip, "Tagline", {{0, 0.55f}, {1, 0.92f}, {0, 0.5f}, {textLeft, 0}, {0, 0}});
   tagline->rect.size = {-textLeft - buttonWidth - 32, 0};
-  auto& taglineLabel = Text(*tagline, testAd ? "Test ad" : "Sponsored", height * 0.2f,
+  auto& taglineLabel = Text(*tagline, testAd ? "Test ad" : "Sponsored", std::max(kSmallest, height * 0.2f),
                             engine::Color::Hex("#1F477E"), false);
   taglineLabel.hAlign = engine::HAlign::Left;
   taglineLabel.wrap = false;
@@ -191,8 +197,9 @@ engine::Node* BuildBannerStrip(engine::Node& parent, float height, bool testAd, 
   engine::Node* open = Box(*strip, "Open", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-pad - 8, 0}, {buttonWidth, height * 0.6f}});
   Picture(*open, "button_primary").preserveAspect = false;
   engine::Node* openText = Box(*open, "Text", engine::RectTransform::Stretch());
-  Text(*openText, "OPEN", height * 0.22f, {}, true);
-  AdBadge(*strip, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {height * 0.36f, height * 0.22f}}, height * 0.16f);
+  Text(*openText, "OPEN", std::max(kSmallest, height * 0.22f), {}, true);
+  AdBadge(*strip, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {std::max(56.0f, height * 0.36f), std::max(36.0f, height * 0.22f)}},
+          std::max(kSmallest, height * 0.16f));
   return strip;
 }
 

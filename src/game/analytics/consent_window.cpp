@@ -100,7 +100,7 @@ GDPR::GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& syst
 
   GDPRText = Child(*GDPRWindow, "Text", {{0, 0}, {1, 1}, {0.5f, 0}, {0, 140}, {-80, -140 - 176}});
   auto& label = GDPRText->GetLabel();
-  label.fontSize = 27;
+  label.fontSize = 28;
   label.color = kFoam;
   label.richText = true;
   label.raycastTarget = true;

@@ -14,7 +14,8 @@ engine::Node* FleetLabel(engine::Node& parent, const std::string& name, engine::
   engine::Node* n = parent.CreateChild(name);
   n->rect = engine::RectTransform::At({0, 0}, centre, size);
   auto& label = n->GetLabel();
-  label.fontSize = 28;
+  // Readable at 28 px even when the screen shrinks above a banner (to about 0.91).
+  label.fontSize = 31;
   label.bold = true;
   label.color = engine::Color::Hex("#8CC6F0");
   label.hAlign = engine::HAlign::Left;

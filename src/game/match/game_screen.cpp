@@ -435,7 +435,7 @@ void GameScreen::BuildHud() {
     Image(r, "Frame", "avatar_frame", {92, 100}, {136, 136});
     view->ship = Image(r, "Ship", "", {148, 152}, {84, 84});
     view->ship->GetImage().preserveAspect = true;
-    view->name = Text(r, "Name", "", {330, 44}, {300, 40}, 30, true, kFoam, engine::HAlign::Left);
+    view->name = Text(r, "Name", "", {330, 44}, {300, 40}, 31, true, kFoam, engine::HAlign::Left);
     view->timerBack = Image(r, "TimerBack", "timer_bar_back", {180 + 126, 86}, {252, 20});
     view->timer = Image(r, "Timer", "timer_bar", {180, 86}, {252, 20});
     view->timer->rect.pivot = {0, 0.5f};
