@@ -63,11 +63,16 @@ void SavedState::StoreSettings(std::optional<LanguageCode> language, std::option
   if (language || cameraPan || soundOn) Save("the settings wait for the next save");
 }
 
-bool SavedState::RateWindowShown() const { return Get(PP_rateWindowShown) != 0; }
+bool SavedState::RateWindowShown() const { return Get(PP_rateWindowShown) == 1; }
 
 void SavedState::StoreRateWindowShown() {
   Set(PP_rateWindowShown, 1);
   Save("the rate window may be offered again");
+}
+
+void SavedState::StoreRateWindowLater() {
+  Set(PP_rateWindowShown, 2);
+  Save("the rate window may not come back");
 }
 
 bool SavedState::TipsDone(bool inMatch) const {

@@ -81,9 +81,11 @@ class SavedState final : public SavedKeys, public ConsentRecord {
   // unchanged, and with none the store is not saved.
   void StoreSettings(std::optional<LanguageCode> language, std::optional<bool> cameraPan,
                      std::optional<bool> soundOn);
-  // The rate window has been offered.
+  // The rate window has been offered and is not due again ("RateWindowShown" 1); after
+  // its "Later" (2) a later win offers it again.
   bool RateWindowShown() const;
   void StoreRateWindowShown();
+  void StoreRateWindowLater();
   // The first-match tips, by group: those before the first match and those in it.
   bool TipsDone(bool inMatch) const;
   void StoreTipsDone(bool inMatch);

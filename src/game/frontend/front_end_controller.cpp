@@ -44,8 +44,15 @@ bool GameManager::PopupOpened() const { return frontEnd_ && frontEnd_->Dialog().
 
 void GameManager::OpenEndWindow(bool won) {
   match_->OpenEndWindow(won);
-  if (won && !economy_->Saved().RateWindowShown())
-    engine_.scheduler.Invoke(this, 1.0, [this] { ShowRateWindow(); });
+  if (!won || !frontEnd_ || economy_->Saved().RateWindowShown()) return;
+  // Owned by the rate window, so stopping this controller's sequences (a tap on double
+  // coins) does not cancel it; shown only over the win window it belongs to.
+  RateWindow& rate = frontEnd_->Rate();
+  engine_.scheduler.Invoke(&rate, 1.0, [this] {
+    const bool onWinWindow = ActiveLayer() == Marivo_Layer::Game && !frontEnd_->Flow().FadeRunning() &&
+                             match_->WinWindow().shown;
+    if (onWinWindow) ShowRateWindow();
+  });
 }
 
 void GameManager::ResetForMainMenu() {
@@ -54,7 +61,10 @@ void GameManager::ResetForMainMenu() {
   if (powerUpStore_) powerUpStore_->Hide();
   if (PopUpManager::Instance)
     while (PopUpManager::Instance->AreActivePopUps()) PopUpManager::Instance->ClosePopUp();
-  if (frontEnd_) frontEnd_->Rate().Hide();
+  if (frontEnd_) {
+    engine_.scheduler.StopAll(&frontEnd_->Rate());
+    frontEnd_->Rate().Hide();
+  }
 }
 
 void GameManager::InitPreMatchPanel() {

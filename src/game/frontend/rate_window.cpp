@@ -94,6 +94,8 @@ void RateWindow::PressYes() {
 
 void RateWindow::pressNo() {
   Play("click");
+  // "Later": asked again after a later win.
+  saved_.StoreRateWindowLater();
   EnableRateWindow(false);
 }
 

@@ -1,10 +1,16 @@
 #pragma once
-// After the player's first win the game asks, once in the app's life, for a rating: the
-// window comes in with a medal, stars and a small explosion, asks in the player's
-// language and offers to open the game's store page.
+// After the player's first win the game asks for a rating: the window comes in with a
+// medal, stars and a small explosion, asks in the player's language and offers to open the
+// game's store page. "Rate now" ends the asking for good; "Later" means it: the window
+// comes back after a later win. Leaving the win window before the window is due, it is not
+// shown over another screen, and waits for the next win.
+//
+// The saved state keeps where the asking stands (never asked, asked, or later): asked is
+// stored the moment the window shows, so closing the app counts.
 //
 // Node paths: RateWindow/Window/{Yes,No}.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +25,7 @@ class SavedState;
 
 class RateWindow {
  public:
+
   // `question` gives the question's text in the language in force; `rateLink` the page.
   RateWindow(engine::Engine& engine, SavedState& saved, engine::Node& parent, std::function<std::string()> question,
              std::string rateLink);

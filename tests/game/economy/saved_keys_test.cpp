@@ -41,6 +41,7 @@ const StoreCase kStoreCases[] = {
     {"sound on", [](SavedState& s) { s.StoreSoundSwitch(true); }, "SoundAndMusic", int32_t{1}, nullptr},
     {"rate window", [](SavedState& s) { s.StoreRateWindowShown(); }, "RateWindowShown", int32_t{1},
      [](const SavedState& s) { return s.RateWindowShown(); }},
+    {"rate window later", [](SavedState& s) { s.StoreRateWindowLater(); }, "RateWindowShown", int32_t{2}, nullptr},
     {"tips before the match", [](SavedState& s) { s.StoreTipsDone(false); }, "Tuto1", int32_t{1},
      [](const SavedState& s) { return s.TipsDone(false) && !s.TipsDone(true); }},
     {"tips in the match", [](SavedState& s) { s.StoreTipsDone(true); }, "Tuto2", int32_t{1},

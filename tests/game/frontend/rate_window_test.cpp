@@ -27,7 +27,7 @@ TEST_F(RateWindowTest, TheFirstWinAsksASecondAfterTheWindowAndNeverAgain) {
   EXPECT_EQ(Played("medal_up"), 1);
   EXPECT_EQ(Played("star"), 1);
   EXPECT_EQ(Played("explosion_0"), 1);
-  Press("RateWindow/Window/No");
+  Press("RateWindow/Window/Yes");
   EXPECT_FALSE(Rate().IsShown());
 
   Game().FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
@@ -35,6 +35,48 @@ TEST_F(RateWindowTest, TheFirstWinAsksASecondAfterTheWindowAndNeverAgain) {
   Win();
   world_.Advance(2);
   EXPECT_FALSE(Rate().IsShown());
+}
+
+// "Later" keeps its word: a later win asks again, and only "Rate now" ends the asking.
+TEST_F(RateWindowTest, LaterAsksAgainAfterALaterWin) {
+  struct Step {
+    const char* answer;
+    int stored;
+    bool asksAfterNextWin;
+  };
+  for (const Step& step : {Step{"No", 2, true}, Step{"No", 2, true}, Step{"Yes", 1, false}}) {
+    Win();
+    world_.Advance(1.5);
+    ASSERT_TRUE(Rate().IsShown()) << step.answer;
+    Press(std::string("RateWindow/Window/") + step.answer);
+    EXPECT_EQ(Prefs().GetInt("RateWindowShown"), step.stored);
+    Game().FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
+    Settle();
+    if (!step.asksAfterNextWin) {
+      Win();
+      world_.Advance(2);
+      EXPECT_FALSE(Rate().IsShown());
+    }
+  }
+}
+
+// The ask belongs to the win window: leaving it before the ask is due, the window never
+// opens over the next screen, and the next win asks instead. A tap on double coins (which
+// stops the controller's own sequences) does not cancel it.
+TEST_F(RateWindowTest, TheAskWaitsForTheWinWindowAndSurvivesDoubleCoins) {
+  Win();
+  world_.Advance(0.5);
+  Game().PressExitOnlineMatch();  // the win window's way to the menu
+  world_.Advance(3);
+  ASSERT_EQ(Game().ActiveLayer(), Marivo_Layer::MainMenu);
+  EXPECT_FALSE(Rate().IsShown()) << "the ask came over the main menu";
+  EXPECT_EQ(Prefs().GetInt("RateWindowShown"), 0);
+
+  Win();
+  world_.Advance(0.3);
+  Game().PressRewardedVideoWin();
+  world_.Advance(1.2);
+  EXPECT_TRUE(Rate().IsShown()) << "double coins cancelled the ask";
 }
 
 TEST_F(RateWindowTest, YesOpensTheStorePageAndTheQuestionFollowsTheLanguage) {
