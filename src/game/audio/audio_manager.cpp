@@ -103,7 +103,17 @@ void AudioManager::PlayMusic(const std::string& clip, float playVolume) {
     StartTrack(audio_.Clip(clip), volume_ ? playVolume : 0);
     return;
   }
-  if (MusicClipName() == clip) return;
+  if (MusicClipName() == clip) {
+    // The track fading out is wanted after all: it stays, at the volume asked for, and the
+    // change (to another track or to silence) is called off.
+    if (changingMusic_) {
+      changingMusic_ = false;
+      nextMusicClip_.reset();
+      if (volume_) currentMusicVolume_ = playVolume;
+      musicSource_->SetVolume(volume_ ? playVolume : 0);
+    }
+    return;
+  }
   nextMusicClip_ = audio_.Clip(clip);
   if (!nextMusicClip_) Log("SOUND NOT FOUND: " + clip);
   nextMusicVolume_ = playVolume;
@@ -114,7 +124,11 @@ void AudioManager::PlayMusic(const std::string& clip, float playVolume) {
 void AudioManager::StopMusic(bool withFade) {
   if (!musicSource_) return;
   if (!withFade) {
+    // A stop now also calls off a change under way: no track starts when its fade would
+    // have ended.
     musicSource_->Stop();
+    changingMusic_ = false;
+    nextMusicClip_.reset();
     return;
   }
   nextMusicClip_.reset();

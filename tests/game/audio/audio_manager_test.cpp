@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/clock.h"
 #include "engine/preferences.h"
@@ -125,6 +126,43 @@ TEST_F(AudioManagerTest, TheTrackAlreadyPlayingIsLeftAloneAndAFadeToNothingStops
   Run(0.15);
   EXPECT_FALSE(manager_.IsMusicPlaying());
   EXPECT_FALSE(manager_.ChangingMusic());
+}
+
+// What is asked for in the middle of a fade wins: the track fading out, asked for again,
+// plays on at the volume asked; a stop now leaves nothing to start when the fade would end.
+TEST_F(AudioManagerTest, WhatIsAskedDuringAFadeDecidesWhatPlaysAfterIt) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioManager&)> fade;   // starts a fade away from the menu track
+    std::function<void(AudioManager&)> during;
+    bool playing;
+    const char* clip;
+    float volume;
+  };
+  const Case cases[] = {
+      {"fade to nothing, then the same track", [](AudioManager& m) { m.StopMusic(true); },
+       [](AudioManager& m) { m.PlayMusic("music_menu", 0.8f); }, true, "music_menu", 0.8f},
+      {"fade to another, then the same track", [](AudioManager& m) { m.PlayMusic("music_game", 0.6f); },
+       [](AudioManager& m) { m.PlayMusic("music_menu", 1); }, true, "music_menu", 1},
+      {"fade to another, then a stop now", [](AudioManager& m) { m.PlayMusic("music_game", 0.6f); },
+       [](AudioManager& m) { m.StopMusic(false); }, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    manager_.StopMusic(false);
+    manager_.PlayMusic("music_menu", 1);
+    Frame();
+    c.fade(manager_);
+    Run(0.15);
+    c.during(manager_);
+    Run(0.5);
+    EXPECT_EQ(manager_.IsMusicPlaying(), c.playing) << c.name;
+    EXPECT_FALSE(manager_.ChangingMusic()) << c.name;
+    if (c.playing) {
+      EXPECT_EQ(manager_.MusicClipName(), c.clip) << c.name;
+      EXPECT_FLOAT_EQ(manager_.MusicSource()->Volume(), c.volume) << c.name;
+    }
+  }
+  EXPECT_EQ(audio_.PlayCounts().count("music_game"), 0u) << "no change of track went through";
 }
 
 TEST_F(AudioManagerTest, AManualSoundReplaysOnItsSourceUntilDeletedThenPlaysNothing) {
