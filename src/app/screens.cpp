@@ -140,8 +140,8 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     // A device in Spain: the notice asks there. For the settings it has been answered.
     static_cast<engine::FixedSystemInfo&>(*engine_->system).countryCode = "ES";
     if (screen == "settings-privacy") {
-      engine_->preferences->SetInt(Marivo::GDPR::kShownKey, 1);
-      engine_->preferences->SetInt(Marivo::GDPR::kAcceptedKey, 1);
+      engine_->preferences->SetInt(Marivo::SavedKeys::GDPR_SHOWN.name, 1);
+      engine_->preferences->SetInt(Marivo::SavedKeys::GDPR_ACCEPTED.name, 1);
     }
     if (!StartGame(false, error)) return false;
     // The notice comes once the launch screen has gone.
