@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "game/ai/marivo_ia.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/attack_resolution.h"
+#include "game/model/attack_resolution.h"
 #include "game/match/match_engine.h"
 #include "game/powerups/attack_patterns.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/audio.h"
 #include "game/board/records.h"
-#include "game/match/after_shake_action.h"
+#include "game/model/after_shake_action.h"
 
 namespace Marivo {
 

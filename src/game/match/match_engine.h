@@ -24,7 +24,7 @@
 #include "game/match/match_summary.h"
 #include "game/economy/match_economy.h"
 #include "game/frontend/screen_changes.h"
-#include "game/match/after_shake_action.h"
+#include "game/model/after_shake_action.h"
 #include "game/match/attack_effects.h"
 #include "game/match/end_window.h"
 #include "game/match/game_mode.h"

@@ -8,7 +8,7 @@
 
 #include "game/board/grid.h"
 #include "game/board/records.h"
-#include "game/match/after_shake_action.h"
+#include "game/model/after_shake_action.h"
 
 namespace Marivo {
 

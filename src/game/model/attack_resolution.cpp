@@ -1,4 +1,4 @@
-#include "game/match/attack_resolution.h"
+#include "game/model/attack_resolution.h"
 
 #include <algorithm>
 
