@@ -2,7 +2,7 @@
 
 #include "game/board/grid.h"
 #include "game/board/random_fleet.h"
-#include "game/match/attack_resolution.h"
+#include "game/model/attack_resolution.h"
 #include "game/powerups/attack_patterns.h"
 
 namespace Marivo {

@@ -2,6 +2,7 @@
 // match (coins, the computer's memory, the rival's cooldowns), the effects start and the
 // end of the match is detected.
 
+
 #include "engine/engine.h"
 #include "game/ai/marivo_ia.h"
 #include "game/diagnostics/debug_system.h"
@@ -41,13 +42,32 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   Grid* grid = BoardOf(toEnemy);
   std::vector<Ship>* fleet = FleetOf(toEnemy);
   if (grid == nullptr || fleet == nullptr) return;
-  if (!IsWellFormedAttack(attackInfo)) {
-    // Squares off the board or a centre the pattern cannot use: never resolved, so a bad
-    // attack from outside cannot touch cells that do not exist.
-    Log("ATTACK IGNORED: SQUARES OUT OF RANGE");
+  // Every seat's attack is checked here, by the model, and nowhere else decides.
+  const Side shooter = toEnemy ? Side::Player : Side::Rival;
+  MatchCommand command = attackInfo.type_ == Marivo_AttackType::BASIC
+                             ? MatchCommand{timerShot_ ? CommandKind::TimerShot : CommandKind::Shot, shooter, attackInfo,
+                                            std::nullopt, Now() - matchStats_.startTime}
+                             : MatchCommand::Special(shooter, attackInfo, std::nullopt, Now() - matchStats_.startTime);
+  // An aimed power-up fires from the slot the player pressed.
+  if (toEnemy && command.kind == CommandKind::SpecialAttack && powerUpAttack) command.slot = nextPowerUpAttackIndex;
+  timerShot_ = false;
+  MatchModel::Applied applied;
+  if (model_)
+    applied = model_->Apply(command);
+  else
+    applied.refusal = Refusal::NotStarted;
+  if (!applied.Accepted()) {
+    // A refused attack touches nothing: squares off the board or a centre the pattern
+    // cannot use, a square already uncovered, a power-up not carried or not charged, a
+    // side out of turn.
+    Log(applied.refusal == Refusal::OffTheBoard ? std::string("ATTACK IGNORED: SQUARES OUT OF RANGE")
+                                                : std::string("ATTACK IGNORED: ") + RefusalText(applied.refusal));
     if (!toEnemy) {
       nextAttackinfo.reset();
       OpponentsAttackProcessStarted = false;
+      // The computer's seat chooses again; an online rival's device sends another attack.
+      if (match_->ComputerPlays() && model_ && model_->Turn() == Side::Rival && !model_->Over())
+        IA_SendBomb(0);
     }
     return;
   }
@@ -76,7 +96,12 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   }
   if (!toEnemy) MarkRivalAim(*grid, attackInfo, Reticles());
 
+  // The boards the screen draws follow the model's by the same rules; were they ever to
+  // part, the screen would show a match the record does not hold.
   const AttackOutcome out = ResolveAttack(*grid, *fleet, attackInfo);
+  if (out.hitFlags != applied.outcome.hitFlags || out.shipIndexesToExplode != applied.outcome.shipIndexesToExplode ||
+      out.hitSquares != applied.outcome.hitSquares || out.fleetDestroyed != applied.outcome.fleetDestroyed)
+    Log("MATCH MODEL AND BOARDS DISAGREE");
   matchStats_.attacks.push_back({toEnemy, type, static_cast<int>(out.hits.size()),
                                  static_cast<int>(out.shipIndexesToExplode.size())});
   if (!out.resolved) return;
@@ -131,6 +156,7 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   }
 
   if (out.fleetDestroyed) EndMatch(toEnemy);
+  if (applied.winner) KeepRecord();
   if (!toEnemy) nextAttackinfo.reset();
 }
 

@@ -25,6 +25,8 @@
 #include "game/economy/match_economy.h"
 #include "game/frontend/screen_changes.h"
 #include "game/model/after_shake_action.h"
+#include "game/model/match_model.h"
+#include "game/model/record_store.h"
 #include "game/match/attack_effects.h"
 #include "game/match/end_window.h"
 #include "game/match/game_mode.h"
@@ -64,6 +66,8 @@ class MatchEngine {
   Marivo_Layer ActiveLayer() const;
   // Online play; without it a match has no room and no leaderboard.
   void SetOnline(MatchOnline* online) { online_ = online; }
+  // Where each finished or left match's record goes; none keeps no record.
+  void SetRecordStore(MatchRecordStore* store) { recordStore_ = store; }
 
   // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
   float turnTime = 10;
@@ -142,8 +146,11 @@ class MatchEngine {
   void PrepareForFindingMatch();
   void DeleteWinLoseMusic();
   bool PlayAgainPressed() const { return playAgainPressed; }
-  // Drops the match and every timed sequence it started.
+  // Drops the match and every timed sequence it started. A match not yet over is
+  // recorded as left by the player, unless the rival left first (RivalLeft).
   void DropMatch();
+  // The rival left a match that was not over: its record ends with the rival leaving.
+  void RivalLeft();
 
   // ---- The rules, and the callbacks the match's effects and animations return through --
   // Board and fleet (board/ holds the rules; these are the match's names for them).
@@ -255,6 +262,9 @@ class MatchEngine {
     uint64_t playerAttacksDigest = 14695981039346656037ull;
     uint64_t rivalAttacksDigest = 14695981039346656037ull;
   };
+  // The match as the model keeps it: from the moment both fleets are on their boards
+  // until the match is dropped. Every attack of every seat is applied through it.
+  const MatchModel* Model() const { return model_.get(); }
   MarivoMatch* CurrentMatch() { return match_.get(); }
   const MarivoMatch* CurrentMatch() const { return match_.get(); }
   InGameAnimationsFunctions& InGameAnimations() { return inGameAnimations; }
@@ -308,9 +318,19 @@ class MatchEngine {
   ScreenChanges* screenChanges_ = nullptr;
   MatchOnline* online_ = nullptr;
 
+  // The model of the match, built once both fleets and loadouts are known; it checks and
+  // applies every attack, and its record is kept when the match ends or is left.
+  void CreateModel();
+  void KeepRecord();
+  void ApplyLeave(Side side);
+
   // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;
   std::unique_ptr<MarivoMatch> match_;
+  std::unique_ptr<MatchModel> model_;
+  MatchRecordStore* recordStore_ = nullptr;
+  bool recordKept_ = false;
+  bool timerShot_ = false;  // the shot now fired is the turn timer's
   std::optional<Marivo_AttackInfo> nextAttackinfo;
   bool OpponentsAttackProcessStarted = false;
   AfterShake_Action afterShakeAction_ = AfterShake_Action::DoNothing;

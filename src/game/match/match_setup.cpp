@@ -1,5 +1,7 @@
 // Creating a match, opening the game screen, building the boards and the per-frame tick.
 
+#include <cassert>
+
 #include "engine/engine.h"
 #include "game/audio/sounds.h"
 #include "game/board/fleet_codes.h"
@@ -219,6 +221,8 @@ void MatchEngine::DeleteWinLoseMusic() {
 
 void MatchEngine::DropMatch() {
   economy_.SetRewardedWinWindow(nullptr);
+  ApplyLeave(Side::Player);
+  model_.reset();
   if (!match_) return;
   engine_.scheduler.StopAll(match_.get());
   match_.reset();
@@ -245,6 +249,7 @@ void MatchEngine::MatchTick(float /*dt*/) {
       // Both players' information is in: the banner shows for the rest of the match.
       ScreenFlow::ADS_ShowBanner();
       FillGridsWithShipsInfo();
+      CreateModel();
       if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);
       match.SetStatus(MatchStatus::TRANSITION);
       break;
@@ -259,6 +264,52 @@ void MatchEngine::MatchTick(float /*dt*/) {
       break;
   }
 }
+
+// ---- The model and its record ----
+
+namespace {
+
+Loadout LoadoutOfHud(const HudElements& hud) {
+  Loadout loadout;
+  for (const PowerUpInGame& button : hud.powerUpList)
+    loadout.slots.push_back({button.attackType_, button.catalogueCooldown, 0});
+  return loadout;
+}
+
+}  // namespace
+
+void MatchEngine::CreateModel() {
+  MarivoMatch& match = *match_;
+  MatchSetup setup;
+  setup.mode = !match.isOnline_ ? GameModeName(gameMode_) : match.isFakeOnline_ ? "ONLINE_EMULATED" : "ONLINE";
+  setup.seed = engine_.random->Seed();
+  // The HUD on the rival's board shows the local player, and the other way round.
+  setup.names = {opponentsElements.nameText, playersElements.nameText};
+  setup.fleets = {match.myShips_, match.rivalShips_};
+  setup.loadouts = {LoadoutOfHud(opponentsElements), LoadoutOfHud(playersElements)};
+  setup.loadouts[1].unchecked = TestShooting();
+  setup.first = match.youAreFirstPlayer_ ? Side::Player : Side::Rival;
+  std::string error;
+  model_ = MatchModel::Create(std::move(setup), &error);
+  recordKept_ = false;
+  // Both fleets were checked on their way in (the placement rules, the match information).
+  if (!model_) Log("MATCH MODEL NOT BUILT: " + error);
+  assert(model_);
+}
+
+void MatchEngine::KeepRecord() {
+  if (!model_ || recordKept_ || !recordStore_) return;
+  recordKept_ = true;
+  if (const auto error = recordStore_->Keep(model_->Record())) Log("MATCH RECORD NOT KEPT: " + *error);
+}
+
+void MatchEngine::ApplyLeave(Side side) {
+  if (!model_ || model_->Over()) return;
+  model_->Apply(MatchCommand::Leave(side, Now() - matchStats_.startTime));
+  KeepRecord();
+}
+
+void MatchEngine::RivalLeft() { ApplyLeave(Side::Rival); }
 
 // ---- Board and fleet ----------------------------------------------------------------
 

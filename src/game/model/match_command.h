@@ -53,6 +53,7 @@ struct MatchCommand {
 // Why a command was refused; None when it was applied.
 enum class Refusal : uint8_t {
   None = 0,
+  NotStarted,        // the boards are not built yet
   MatchOver,         // the match has ended
   OutOfTurn,         // the other side is to fire
   UnknownType,       // not one of the four attack types

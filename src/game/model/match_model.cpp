@@ -35,6 +35,7 @@ std::optional<CommandKind> CommandKindFromName(const std::string& name) {
 const char* RefusalText(Refusal refusal) {
   switch (refusal) {
     case Refusal::None: return "applied";
+    case Refusal::NotStarted: return "the match has not started";
     case Refusal::MatchOver: return "the match is over";
     case Refusal::OutOfTurn: return "the other side is to fire";
     case Refusal::UnknownType: return "an unknown attack type";

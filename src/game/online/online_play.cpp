@@ -182,6 +182,7 @@ void OnlinePlay::RivalGone() {
     return;
   }
   const bool finished = match_.IsMatchFinished();
+  match_.RivalLeft();
   match_.DropMatch();
   if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::Game) return;
   if (finished) {

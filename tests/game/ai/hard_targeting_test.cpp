@@ -5,7 +5,7 @@
 #include <set>
 
 #include "game/board/random_fleet.h"
-#include "game/match/attack_resolution.h"
+#include "game/model/attack_resolution.h"
 #include "game/powerups/attack_patterns.h"
 
 namespace Marivo {

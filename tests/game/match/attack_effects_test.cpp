@@ -10,8 +10,11 @@ using T = Marivo_AttackType;
 
 class EffectsTest : public MatchTest {
  protected:
+  // The player fires first and carries all three power-ups (a tier-3 skin).
   void SetUp() override {
-    StartPracticeMatch();
+    economy.UnlockShip(6);
+    economy.SetLoadout({T::TRIPLE, T::ATOMIC, T::BURST});
+    StartPracticeMatch(GameMode::PRACTICE, Side::Player);
     gm.InGameAnimations().SetYourTurn();
   }
   void Fire(T type, std::vector<RowCol> squares) { gm.SendAttackInfo(Marivo_AttackInfo(type, std::move(squares))); }
@@ -19,8 +22,7 @@ class EffectsTest : public MatchTest {
 
 TEST_F(EffectsTest, BurstSetsTheActionAtItsLastHitAndASinkingBurstExplodesAfterward) {
   // Column 4 rows 2..6: (2,4) 3-ship, (4,4) 2-ship, (6,4) 1-ship -> hits at 0, 2, 4.
-  Rivals().At(2, 4).isRevealed = true;  // taken before: shown as a miss now
-  Match().rivalShips_[2].partsHit_ = 1;
+  Fire(T::BASIC, {{2, 4}});  // taken before: shown as a miss now
   Fire(T::BURST, {{4, 4}});
   ASSERT_EQ(screen.burst.size(), 1u);
   auto& burst = *screen.burst[0];

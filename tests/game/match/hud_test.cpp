@@ -32,10 +32,11 @@ TEST_F(MatchTest, TheFireSoundLoopsWhileAShipBurnsAndStopsWhenItSinks) {
 }
 
 TEST_F(MatchTest, TheRivalsHudHoldsOneIconPerTierSlotInLoadoutOrderAndTheCooldownFreesIt) {
-  StartPracticeMatch();
-  Match().rivalShipIndex_ = 6;  // a tier-3 skin
-  Match().rivalPowerUps_ = std::vector<T>{T::BURST, T::TRIPLE, T::ATOMIC};
-  Match().rivalPowerUpsUses_.assign(3, PowerUpStatus::ENABLED);
+  StartPracticeMatch(GameMode::PRACTICE, Side::Rival, [](MarivoMatch& match) {
+    match.rivalShipIndex_ = 6;  // a tier-3 skin
+    match.rivalPowerUps_ = std::vector<T>{T::BURST, T::TRIPLE, T::ATOMIC};
+    match.rivalPowerUpsUses_.assign(3, PowerUpStatus::ENABLED);
+  });
   gm.PlayersElements().InitHUD(gm, &Match().myShips_, false);
   auto& icons = gm.PlayersElements().powerUpList;
   ASSERT_EQ(icons.size(), 3u);
@@ -105,7 +106,9 @@ TEST_F(MatchTest, APlainClickOnARevealedSquareOrOutOfTurnDoesNothing) {
 }
 
 TEST_F(MatchTest, TheTimerCompletesAnAimedAtomicAttackAtRandomInItsRange) {
-  StartPracticeMatch();
+  economy.UnlockShip(6);
+  economy.SetLoadout({T::ATOMIC, T::BASIC, T::BASIC});
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   gm.OpponentsElements().InitHUD(gm, &Match().rivalShips_, true);
   gm.StartPowerUpAim(T::ATOMIC, 0);

@@ -23,27 +23,27 @@ class MatchEndTest : public MatchTest {
     game.PowerUpStore().PressPlayButton();
     RunFade();
   }
-  // Sinks the given ships of a fleet as if earlier shots had done it.
-  static void SinkAlready(std::vector<Ship>& fleet, Grid& grid, std::initializer_list<int> indices) {
-    for (int i : indices) {
-      Ship& ship = fleet[static_cast<size_t>(i)];
-      ship.partsHit_ = ship.size_;
-      ship.isSunk_ = true;
-      for (const RowCol& rc : GetShipSquaresCoords(ship)) grid.At(rc).isRevealed = true;
-    }
+  // Sinks the given ships of `owner`'s fleet with plain shots of the other side, as its
+  // earlier shots would have (each hit keeps that side's turn).
+  void SinkAlready(Side owner, std::initializer_list<int> indices) {
+    const std::vector<Ship>& fleet = owner == Side::Rival ? Match().rivalShips_ : Match().myShips_;
+    for (int i : indices)
+      for (const RowCol& rc : GetShipSquaresCoords(fleet[static_cast<size_t>(i)]))
+        gm.Attack(owner == Side::Rival, Marivo_AttackInfo(T::BASIC, {rc}));
   }
 };
 
 TEST_F(MatchEndTest, LosingAfterThreeSinkingsPaysTwoHundredThirty) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   for (RowCol rc : {RowCol(6, 0), RowCol(6, 2), RowCol(6, 4)}) {
     gm.ClickOnSquare(rc.row_, rc.col_, false);
     gm.ContinueTurn();
   }
   EXPECT_EQ(Match().coins_, 230);
+  gm.SendAttackInfo(Marivo_AttackInfo(T::BASIC, {{9, 9}}));  // a miss passes the turn
   Match().SetStatus(MatchStatus::OTHERS_TURN);  // the rival's turn, with a queued shot of ours
-  SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  SinkAlready(Side::Player, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   const int before = economy.CoinAmount();
   gm.QueueRivalAttack(Marivo_AttackInfo(T::BASIC, {{6, 6}}));
   Frame();
@@ -69,9 +69,9 @@ TEST_F(MatchEndTest, LosingAfterThreeSinkingsPaysTwoHundredThirty) {
 
 TEST_F(MatchEndTest, WinningPaysCoinsForWinningAndSetsTheFirstWinOnce) {
   for (int match = 0; match < 2; ++match) {
-    StartPracticeMatch();
+    StartPracticeMatch(GameMode::PRACTICE, Side::Player);
     gm.InGameAnimations().SetYourTurn();
-    SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    SinkAlready(Side::Rival, {0, 1, 2, 3, 4, 5, 6, 7, 8});
     const int before = economy.CoinAmount();
     gm.ClickOnSquare(6, 6, false);
     EXPECT_TRUE(gm.IsMatchFinished() && gm.YouWon());
@@ -106,15 +106,15 @@ class SignedInOnline final : public MatchOnline {
 TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
   SignedInOnline online;
   gm.SetOnline(&online);
-  StartPracticeMatch(GameMode::ONLINE);
+  StartPracticeMatch(GameMode::ONLINE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
-  SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  SinkAlready(Side::Rival, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   gm.ClickOnSquare(6, 6, false);
   EXPECT_EQ(gm.UserScore(), 10);
   gm.DropMatch();
-  StartPracticeMatch(GameMode::ONLINE);
+  StartPracticeMatch(GameMode::ONLINE, Side::Rival);
   Match().SetStatus(MatchStatus::OTHERS_TURN);
-  SinkAlready(Match().myShips_, Mine(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  SinkAlready(Side::Player, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   gm.QueueRivalAttack(Marivo_AttackInfo(T::BASIC, {{6, 6}}));
   Frame();
   EXPECT_EQ(gm.UserScore(), 15);
@@ -122,9 +122,9 @@ TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
   // Signed out, a won match submits nothing and the known total stays.
   online.signedIn = false;
   gm.DropMatch();
-  StartPracticeMatch(GameMode::ONLINE);
+  StartPracticeMatch(GameMode::ONLINE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
-  SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  SinkAlready(Side::Rival, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   gm.ClickOnSquare(6, 6, false);
   EXPECT_TRUE(gm.IsMatchFinished());
   EXPECT_EQ(gm.UserScore(), 15);
@@ -133,9 +133,9 @@ TEST_F(MatchEndTest, EmulatedOnlineMatchesEarnLeaderboardPoints) {
 }
 
 TEST_F(MatchEndTest, TheDoubleCoinsRewardPaysTheWindowsAmountOnceMore) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
-  SinkAlready(Match().rivalShips_, Rivals(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  SinkAlready(Side::Rival, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   gm.ClickOnSquare(6, 6, false);
   screen.air.back()->Explosion();
   gm.AfterShake();
@@ -166,7 +166,7 @@ TEST_F(MatchEndTest, RewardedDoublingShowsTwiceTheAmountAndGreysTheButton) {
 }
 
 TEST_F(MatchEndTest, ASecondMatchResetsThePlayersShipsAndDropsTheOldRival) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   Match().myShips_[0].partsHit_ = 2;
   Match().myShips_[9].isSunk_ = true;
@@ -182,7 +182,7 @@ TEST_F(MatchEndTest, ASecondMatchResetsThePlayersShipsAndDropsTheOldRival) {
 }
 
 TEST_F(MatchEndTest, TimedSequencesOfALeftMatchNeverTouchTheNextOne) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(9, 9, false);
   screen.air.back()->Explosion();  // the miss mark and the turn change are now pending

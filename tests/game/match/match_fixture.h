@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,7 +107,10 @@ class MatchTest : public ::testing::Test {
 
   // A practice match with both boards built; both fleets are KnownFleet() so tests know
   // where every ship lies. Status TRANSITION, waiting for the opening animation.
-  void StartPracticeMatch(GameMode mode = GameMode::PRACTICE) {
+  // `first`, when given, is the side that fires first; `beforeBoards` changes the match
+  // (the rival's skin and loadout) before the tick builds the boards and the model.
+  void StartPracticeMatch(GameMode mode = GameMode::PRACTICE, std::optional<Side> first = std::nullopt,
+                          const std::function<void(MarivoMatch&)>& beforeBoards = {}) {
     gm.SetGameMode(mode);
     if (mode == GameMode::ONLINE) gm.SetFindingTimeOver(true);
     economy.PlayerFleet() = KnownFleet();
@@ -116,10 +120,15 @@ class MatchTest : public ::testing::Test {
     ASSERT_TRUE(gm.CurrentMatch());
     RunFade();  // the game screen opens
     gm.CurrentMatch()->rivalShips_ = KnownFleet();
+    if (first) gm.CurrentMatch()->youAreFirstPlayer_ = *first == Side::Player;
+    if (beforeBoards) beforeBoards(*gm.CurrentMatch());
     Frame();  // the tick builds the boards
     ASSERT_EQ(gm.CurrentMatch()->status_, MatchStatus::TRANSITION);
     RunFade();
   }
+
+  // Whatever a test did, the boards on screen showed what the match model holds.
+  void TearDown() override { EXPECT_FALSE(Logged("MATCH MODEL AND BOARDS DISAGREE")); }
 
   MarivoMatch& Match() { return *gm.CurrentMatch(); }
   Grid& Rivals() { return *gm.CurrentMatch()->rivalsGrid_; }

@@ -45,7 +45,7 @@ TEST_F(MatchTest, CoinTossGivesEvenOdds) {
 }
 
 TEST_F(MatchTest, APlainHitKeepsTheTurnAndRestartsTheFullTurnTime) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   Run(4);
   gm.ClickOnSquare(0, 1, false);  // the 4-ship
@@ -71,7 +71,7 @@ TEST_F(MatchTest, APlainHitKeepsTheTurnAndRestartsTheFullTurnTime) {
 }
 
 TEST_F(MatchTest, APlainMissMarksTheCellAndPassesTheTurnOneSecondAfterImpact) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(9, 9, false);
   ASSERT_EQ(screen.air.size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(MatchTest, APlainMissMarksTheCellAndPassesTheTurnOneSecondAfterImpact) {
 }
 
 TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurnIsOverOnce) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   // Leave only two squares of the rival's board unrevealed.
   for (Square& s : Rivals()) s.isRevealed = true;
   Rivals().At(3, 3).isRevealed = Rivals().At(8, 8).isRevealed = false;
@@ -122,7 +122,7 @@ TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurn
 }
 
 TEST_F(MatchTest, InPracticeTheComputerFiresAtOnceAndAfterEachOfItsHits) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Rival);
   gm.porcentajeUsoPowerUp_IA = 0;
   gm.InGameAnimations().SetOpponentsTurn();
   Run(0.05);
@@ -140,7 +140,7 @@ TEST_F(MatchTest, InPracticeTheComputerFiresAtOnceAndAfterEachOfItsHits) {
 }
 
 TEST_F(MatchTest, AnEmulatedOnlineComputerThinksOneToFourSeconds) {
-  StartPracticeMatch(GameMode::ONLINE);
+  StartPracticeMatch(GameMode::ONLINE, Side::Rival);
   ASSERT_TRUE(Match().isOnline_ && Match().isFakeOnline_);
   gm.porcentajeUsoPowerUp_IA = 0;
   gm.InGameAnimations().SetOpponentsTurn();
@@ -151,10 +151,11 @@ TEST_F(MatchTest, AnEmulatedOnlineComputerThinksOneToFourSeconds) {
 }
 
 TEST_F(MatchTest, ARivalSpecialAttackWarnsTwoSecondsAheadAndCoolsItsSlotDown) {
-  StartPracticeMatch();
-  Match().rivalShipIndex_ = 3;  // a tier-2 skin: two slots
-  Match().rivalPowerUps_ = std::vector<T>{T::BURST, T::ATOMIC};
-  Match().rivalPowerUpsUses_ = {PowerUpStatus::ENABLED, PowerUpStatus::ENABLED};
+  StartPracticeMatch(GameMode::PRACTICE, Side::Rival, [](MarivoMatch& match) {
+    match.rivalShipIndex_ = 3;  // a tier-2 skin: two slots
+    match.rivalPowerUps_ = std::vector<T>{T::BURST, T::ATOMIC};
+    match.rivalPowerUpsUses_ = {PowerUpStatus::ENABLED, PowerUpStatus::ENABLED};
+  });
   gm.PlayersElements().InitHUD(gm, &Match().myShips_, false);
   Match().rivalPowerUpsUses_[0] = PowerUpStatus::COOLDOWN;  // only the atomic is available
   gm.porcentajeUsoPowerUp_IA = 1;
@@ -181,7 +182,7 @@ TEST_F(MatchTest, ARivalSpecialAttackWarnsTwoSecondsAheadAndCoolsItsSlotDown) {
 }
 
 TEST_F(MatchTest, ASecondScheduledTurnChangeDuringTheTransitionChangesNothing) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   gm.ChangeTurnWithDelay(1, "test");
   gm.ChangeTurnWithDelay(1.5, "test");
@@ -191,7 +192,7 @@ TEST_F(MatchTest, ASecondScheduledTurnChangeDuringTheTransitionChangesNothing) {
 }
 
 TEST_F(MatchTest, SinkingWithAPlainShotExplodesThePartsInTurnAndKeepsTheTurn) {
-  StartPracticeMatch();
+  StartPracticeMatch(GameMode::PRACTICE, Side::Player);
   gm.InGameAnimations().SetYourTurn();
   gm.ClickOnSquare(4, 3, false);
   screen.air.back()->Explosion();

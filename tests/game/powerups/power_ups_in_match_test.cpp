@@ -19,7 +19,7 @@ class PowerUpsInMatchTest : public MatchTest {
   void StartWith(int skin, std::vector<T> loadout) {
     economy.UnlockShip(skin);
     economy.SetLoadout(loadout);
-    StartPracticeMatch();
+    StartPracticeMatch(GameMode::PRACTICE, Side::Player);
     gm.OpponentsElements().InitHUD(gm, &Match().rivalShips_, true);
     gm.InGameAnimations().SetYourTurn();
   }
@@ -68,7 +68,7 @@ TEST_F(PowerUpsInMatchTest, EachKindMarksItsOwnRangeAndTheCurtainIsSizedForIt) {
   };
   for (const Case& c : {Case{T::ATOMIC, 1, 8, 1, 8, {41, 41}}, Case{T::BURST, 2, 7, 0, 9, {51, 31}}}) {
     StartWith(3, {c.type, T::BASIC});
-    Rivals().At(4, 4).isRevealed = true;  // revealed squares may lie inside the pattern
+    gm.Attack(true, Marivo_AttackInfo(T::BASIC, {{4, 4}}));  // revealed squares may lie inside the pattern
     Press(0);
     std::set<std::pair<int, int>> expected;
     for (int r = c.rowLow; r <= c.rowHigh; ++r)
