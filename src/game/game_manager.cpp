@@ -10,6 +10,7 @@
 #include "game/diagnostics/debug_controls.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/diagnostics/internal_test.h"
+#include "game/economy/coin_text_updater.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/store_popups.h"
@@ -17,6 +18,7 @@
 #include "game/online/online_play.h"
 #include "game/placement/pre_match_screen.h"
 #include "game/powerups/power_up_store.h"
+#include "game/text/set_text.h"
 #include "platform/ads_sdk.h"
 
 namespace Marivo {
@@ -27,7 +29,11 @@ GameManager::GameManager(engine::Engine& engine)
     : engine_(engine),
       economy_(std::make_unique<Marivo::Economy>(engine)),
       match_(std::make_unique<Marivo::MatchEngine>(engine, *economy_)) {
-  if (Instance == nullptr) Instance = this;
+  if (Instance != nullptr) return;
+  Instance = this;
+  // The labels bound to a text key or to the balance read this controller's economy.
+  SetText::SetSource(economy_.get());
+  CoinTextUpdater::SetEconomy(economy_.get());
 }
 
 GameManager::~GameManager() {
@@ -49,7 +55,11 @@ GameManager::~GameManager() {
   // The match goes first: its sounds and its reads of the economy end with it.
   match_.reset();
   if (audioManager_ && audioManager_->IsInstance()) economy_->SetSoundSwitch(nullptr);
-  if (Instance == this) Instance = nullptr;
+  if (Instance == this) {
+    SetText::SetSource(nullptr);
+    CoinTextUpdater::SetEconomy(nullptr);
+    Instance = nullptr;
+  }
 }
 
 std::string GameManager::StartUp() {

@@ -1,7 +1,6 @@
 #include "game/economy/coin_text_updater.h"
 
 #include "game/economy/economy.h"
-#include "game/game_manager.h"
 
 namespace Marivo {
 
@@ -13,15 +12,15 @@ void CoinTextUpdater::OnEnable() {
 }
 
 void CoinTextUpdater::Update(float) {
-  // Until a controller exists there is no balance; the first one seen is shown even
+  // Until there is an economy there is no balance; the first one seen is shown even
   // when it equals the initial currentValue.
-  if (GameManager::Instance == nullptr) return;
-  if (!shown_ || currentValue != GameManager::Instance->Economy().CoinAmount()) UpdateText();
+  if (economy_ == nullptr) return;
+  if (!shown_ || currentValue != economy_->CoinAmount()) UpdateText();
 }
 
 void CoinTextUpdater::UpdateText() {
-  if (GameManager::Instance == nullptr) return;
-  currentValue = GameManager::Instance->Economy().CoinAmount();
+  if (economy_ == nullptr) return;
+  currentValue = economy_->CoinAmount();
   if (coinText != nullptr) coinText->text = Economy::CoinsToString(currentValue);
   shown_ = true;
 }

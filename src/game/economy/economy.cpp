@@ -31,10 +31,14 @@ const Marivo_PowerUpInfo* Economy::PowerUpInfo(Marivo_AttackType type) const {
   return nullptr;
 }
 
-std::string Economy::Text(const std::string& key) const {
-  if (GameTextsContainer::Instance == nullptr) return key;
-  return GameTextsContainer::Instance->texts_.GetText(language_, key);
+std::optional<std::string> Economy::TextOf(LanguageCode language, const std::string& key) const {
+  // The run's table is the first container's: a container made while one exists is inert.
+  const GameTextsContainer* table = GameTextsContainer::Instance;
+  if (table == nullptr) return std::nullopt;
+  return table->texts_.GetText(language, key);
 }
+
+std::string Economy::Text(const std::string& key) const { return TextOf(language_, key).value_or(key); }
 
 std::string Economy::ShipSkinSprite(int skinIndex) const {
   const Marivo_ShipInfo* skin = At(shipsArray, skinIndex);

@@ -17,6 +17,7 @@
 #include "game/economy/match_economy.h"
 #include "game/economy/saved_state.h"
 #include "game/text/language_code.h"
+#include "game/text/set_text.h"
 
 namespace engine {
 struct Engine;
@@ -26,7 +27,7 @@ namespace Marivo {
 
 class GameTextsContainer;
 
-class Economy final : public MatchEconomy, public SavedKeys {
+class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
  public:
   // The keys of the saved state (PP_Coins, PP_Avatar_Prefix, ...) are SavedKeys'.
 
@@ -106,7 +107,7 @@ class Economy final : public MatchEconomy, public SavedKeys {
   SavedState& Saved() { return saved_; }
   const SavedState& Saved() const { return saved_; }
   int32_t CoinAmount() const { return coinAmount; }
-  LanguageCode Language() const { return language_; }
+  LanguageCode Language() const override { return language_; }
   // In memory only: the settings screen stores its choices itself.
   void SetLanguage(LanguageCode language) { language_ = language; }
   void SetCameraPan(bool on) { cameraPan = on; }
@@ -142,6 +143,8 @@ class Economy final : public MatchEconomy, public SavedKeys {
   void SetNextReward(Marivos_Rewards reward) override { nextReward_ = reward; }
   void SetRewardedWinWindow(RewardedWinWindow* window) override { rewardedWinWindow_ = window; }
   std::string Text(const std::string& key) const override;
+  // TextSource: what bound labels show.
+  std::optional<std::string> TextOf(LanguageCode language, const std::string& key) const override;
   bool IsSoundOn() const override;
   bool CameraPan() const override { return cameraPan; }
 

@@ -1,8 +1,5 @@
 #include "game/text/set_text.h"
 
-#include "game/economy/economy.h"
-#include "game/game_manager.h"
-#include "game/text/game_texts_container.h"
 #include "game/text/texts.h"
 
 namespace Marivo {
@@ -20,15 +17,17 @@ void SetText::OnEnable() {
 }
 
 void SetText::Update(float) {
-  const bool languageChanged =
-      GameManager::Instance != nullptr && GameManager::Instance->Economy().Language() != language_;
+  const bool languageChanged = source_ != nullptr && source_->Language() != language_;
   if (!textChanged || languageChanged) CheckAndChangeText();
 }
 
 void SetText::CheckAndChangeText() {
-  if (GameManager::Instance == nullptr || GameTextsContainer::Instance == nullptr) return;
-  language_ = GameManager::Instance->Economy().Language();
-  text_ = GameTextsContainer::Instance->texts_.GetText(language_, textCode);
+  if (source_ == nullptr) return;
+  const LanguageCode language = source_->Language();
+  std::optional<std::string> text = source_->TextOf(language, textCode);
+  if (!text) return;
+  language_ = language;
+  text_ = std::move(*text);
   ApplyText(text_);
   textChanged = true;
 }
