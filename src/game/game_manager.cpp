@@ -25,10 +25,20 @@ namespace Marivo {
 
 GameManager* GameManager::Instance = nullptr;
 
+namespace {
+
+// Every analytics event of the game goes to the live analytics manager, whichever made it.
+void ReportEvent(const std::string& name, const std::string& value) {
+  if (FirebaseManager* analytics = FirebaseManager::Instance) analytics->FirebaseEvent("Marivo", name, value);
+}
+
+}  // namespace
+
 GameManager::GameManager(engine::Engine& engine)
     : engine_(engine),
       economy_(std::make_unique<Marivo::Economy>(engine)),
       match_(std::make_unique<Marivo::MatchEngine>(engine, *economy_)) {
+  economy_->SetEventReport(ReportEvent);
   if (Instance != nullptr) return;
   Instance = this;
   // The labels bound to a text key or to the balance read this controller's economy.
@@ -158,7 +168,7 @@ void GameManager::StartServices() {
   // The consent answer is known before the first ad request goes out: where the notice
   // asks, requests stay non-personalised until the player accepts.
   consent_ = std::make_unique<GDPR>(engine_.scene.Root(), economy_->Saved(), *engine_.system,
-                                    MARIVO_PRIVACY_POLICY_URL);
+                                    MARIVO_PRIVACY_POLICY_URL, ReportEvent);
   consent_->onAnswer = [this](bool personalised) {
     if (ads_) ads_->SetPersonalisedAds(personalised);
   };

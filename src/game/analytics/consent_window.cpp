@@ -4,7 +4,6 @@
 
 #include "engine/node.h"
 #include "engine/system_info.h"
-#include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/text/texts.h"
 #include "game/ui/palette.h"
@@ -69,9 +68,9 @@ const ConsentTexts& ConsentTextsFor(LanguageCode language) {
   }
 }
 
-GDPR::GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system,
-           std::string privacyPolicyUrl)
-    : record_(record), system_(system), privacyPolicyUrl_(std::move(privacyPolicyUrl)) {
+GDPR::GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system, std::string privacyPolicyUrl,
+           EventReport report)
+    : record_(record), report_(std::move(report)), system_(system), privacyPolicyUrl_(std::move(privacyPolicyUrl)) {
   root_ = parent.CreateChild("GDPR");
   root_->rect = engine::RectTransform::Stretch();
   root_->overrideSorting = true;
@@ -223,8 +222,8 @@ void GDPR::Answer(bool accepted) {
   record_.StoreConsentAnswer(accepted);
 }
 
-void GDPR::Event(const std::string& value) {
-  if (FirebaseManager::Instance) FirebaseManager::Instance->FirebaseEvent("Marivo", "GDPR", value);
+void GDPR::Event(const std::string& value) const {
+  if (report_) report_("GDPR", value);
 }
 
 }  // namespace Marivo

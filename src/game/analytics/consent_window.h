@@ -18,7 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/analytics/consent_record.h"
+#include "game/economy/consent_record.h"
+#include "game/economy/economy_links.h"
 #include "game/text/language_code.h"
 
 namespace engine {
@@ -50,9 +51,9 @@ class GDPR {
   static bool AsksIn(std::string_view country);
 
   // Builds the (hidden) window under `parent`. `privacyPolicyUrl` is the link's target and
-  // the page the privacy button opens.
-  GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system,
-       std::string privacyPolicyUrl);
+  // the page the privacy button opens; the window's analytics events go to `report`.
+  GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system, std::string privacyPolicyUrl,
+       EventReport report);
   ~GDPR();
   GDPR(const GDPR&) = delete;
   GDPR& operator=(const GDPR&) = delete;
@@ -88,9 +89,10 @@ class GDPR {
  private:
   void Settle();
   void Answer(bool accepted);
-  static void Event(const std::string& value);
+  void Event(const std::string& value) const;
 
   ConsentRecord& record_;
+  EventReport report_;
   engine::SystemInfo& system_;
   std::string privacyPolicyUrl_;
   LanguageCode language_ = LanguageCode::EN;

@@ -4,22 +4,13 @@
 #include <limits>
 
 #include "engine/engine.h"
-#include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
 
 namespace Marivo {
 
-namespace {
-
-void SendEvent(const std::string& name, const std::string& value) {
-  if (FirebaseManager::Instance != nullptr) FirebaseManager::Instance->FirebaseEvent("Marivo", name, value);
-}
-
-}  // namespace
-
 void Economy::AddCoins(int32_t amountAdded, bool save) {
-  SendEvent(amountAdded < 0 ? "GASTAR_MONEDAS" : "GANAR_MONEDAS", std::to_string(amountAdded));
+  Report(amountAdded < 0 ? "GASTAR_MONEDAS" : "GANAR_MONEDAS", std::to_string(amountAdded));
   // A 32-bit balance cannot hold more: it stops at its limits instead of wrapping round.
   const int64_t balance = int64_t{coinAmount} + amountAdded;
   coinAmount = static_cast<int32_t>(
@@ -55,7 +46,7 @@ void Economy::RealRewardedRewardUser() {
       rewardedWinWindow_->RewardedHasBeenUsed();
       return;
     case Marivos_Rewards::COINS:
-      SendEvent("REWARDED_TIENDA", "OK");
+      Report("REWARDED_TIENDA", "OK");
       AddCoins(coinsForRewarded, true);
       return;
   }

@@ -119,16 +119,6 @@ std::optional<int> DigitsAfter(const std::string& name, const std::string& prefi
 
 }  // namespace
 
-std::string DataFileName(const engine::Resources& resources, const std::string& resourceName) {
-  std::error_code ec;
-  for (const char* extension : {".txt", ".csv"}) {
-    if (std::filesystem::is_regular_file(resources.Root() / "data" / (resourceName + extension), ec)) {
-      return resourceName + extension;
-    }
-  }
-  return resourceName + ".txt";
-}
-
 std::vector<std::string> SpriteSequence(const engine::Resources& resources, const std::string& prefix) {
   std::vector<std::string> names;
   for (int i = 0;; ++i) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/board/records.h"
-#include "game/economy/data_fault.h"
+#include "game/text/data_fault.h"
 
 namespace engine {
 class Resources;
@@ -29,10 +29,6 @@ inline constexpr const char* kShipsFile = "ShipsInfo";
 inline constexpr const char* kPowerUpsFile = "PowerUpsInfo";
 inline constexpr const char* kNamesFile = "NamesIA";
 inline constexpr const char* kDefaultTextsFile = "Texts";
-
-// The file name behind a text resource ("AvatarsInfo.txt", or ".csv" when only that
-// exists), for messages; "<name>.txt" when there is neither.
-std::string DataFileName(const engine::Resources& resources, const std::string& resourceName);
 
 // The pictures the catalogues pair with, by sprite name. Their lengths fix the sizes of
 // the catalogues; the plane pictures are chosen by a skin's plane index and the tier

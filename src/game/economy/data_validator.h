@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "game/economy/data_fault.h"
 #include "game/economy/data_files.h"
+#include "game/text/data_fault.h"
 
 namespace engine {
 class Resources;

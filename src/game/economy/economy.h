@@ -113,6 +113,8 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
   void SetCameraPan(bool on) { cameraPan = on; }
   // The audio manager's switch; until one is set, the economy keeps the sound state.
   void SetSoundSwitch(SoundSwitch* soundSwitch) { soundSwitch_ = soundSwitch; }
+  // Where the coin and store events go; until one is set they go nowhere.
+  void SetEventReport(EventReport report) { report_ = std::move(report); }
   const std::vector<Marivo_AvatarInfo>& AvatarsCatalogue() const { return avatarsArray; }
   const std::vector<Marivo_PowerUpInfo>& PowerUpsCatalogue() const { return powerUpsArray; }
   int32_t DefaultUnlockedAvatars() const { return defaultUnlockedAvatars; }
@@ -180,6 +182,11 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
   // Until an audio manager holds the sound switch (soundSwitch_), the state lives here.
   bool soundAndMusicOn_ = true;
   SoundSwitch* soundSwitch_ = nullptr;
+
+  EventReport report_;
+  void Report(const std::string& name, const std::string& value) const {
+    if (report_) report_(name, value);
+  }
 
   // Rewarded videos: what the one being shown pays, and the win window it doubles.
   Marivos_Rewards nextReward_ = Marivos_Rewards::COINS;

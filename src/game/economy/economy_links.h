@@ -1,9 +1,11 @@
 #pragma once
 // The few things the economy asks of subsystems that own them: the win window's
-// double-coins reward and the audio manager's sound switch. Each is a small interface so
-// the economy works (and is tested) before and without those screens.
+// double-coins reward, the audio manager's sound switch and the analytics events. Each is
+// a small interface so the economy works (and is tested) before and without them.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace Marivo {
 
@@ -19,6 +21,9 @@ class RewardedWinWindow {
   // Records the use, doubles the shown amount and disables the button.
   virtual void RewardedHasBeenUsed() = 0;
 };
+
+// Reports an analytics event of the game's category: its name and its value.
+using EventReport = std::function<void(const std::string& name, const std::string& value)>;
 
 // The single sound-and-music switch, kept by the audio manager.
 class SoundSwitch {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "game/analytics/consent_record.h"
+#include "game/economy/consent_record.h"
 #include "game/text/language_code.h"
 
 namespace engine {

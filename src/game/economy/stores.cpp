@@ -3,7 +3,6 @@
 // popups (frontend/store_popups.cpp) show the results and play the sounds.
 
 #include "engine/engine.h"
-#include "game/analytics/firebase_manager.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
 
@@ -12,10 +11,6 @@ namespace Marivo {
 namespace {
 
 constexpr const char* kStoreChoiceWaits = "the store's choice waits for the next save";
-
-void Event(const std::string& name, const std::string& value) {
-  if (FirebaseManager::Instance != nullptr) FirebaseManager::Instance->FirebaseEvent("Marivo", name, value);
-}
 
 }  // namespace
 
@@ -81,7 +76,7 @@ void Economy::UnlockShip(int32_t skin) {
 bool Economy::PayForAvatar(int32_t avatar) {
   const int32_t price = AvatarPrice(avatar);
   if (coinAmount < price) return false;
-  Event("COMPRAR_AVATAR", "AVATAR_" + std::to_string(avatar));
+  Report("COMPRAR_AVATAR", "AVATAR_" + std::to_string(avatar));
   AddCoins(-price, false);
   return true;
 }
@@ -89,9 +84,9 @@ bool Economy::PayForAvatar(int32_t avatar) {
 bool Economy::PayForShip(int32_t skin) {
   const int32_t price = ShipPrice(skin);
   if (coinAmount < price) return false;
-  Event("COMPRAR_BARCO", "SHIP_" + std::to_string(skin));
+  Report("COMPRAR_BARCO", "SHIP_" + std::to_string(skin));
   if (IsNewTier(skin))
-    Event("PARTIDAS_ALCANZAR_TIER_" + std::to_string(SkinTier(skin)), std::to_string(playedMatches));
+    Report("PARTIDAS_ALCANZAR_TIER_" + std::to_string(SkinTier(skin)), std::to_string(playedMatches));
   AddCoins(-price, false);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "game/text/game_texts_container.h"
 
 #include "engine/resources.h"
-#include "game/economy/data_files.h"
 
 namespace Marivo {
 

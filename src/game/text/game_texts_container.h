@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/economy/data_fault.h"
+#include "game/text/data_fault.h"
 #include "game/text/texts.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/economy/data_fault.h"
+#include "game/text/data_fault.h"
 #include "game/text/language_code.h"
 
 namespace engine {

@@ -19,7 +19,10 @@ class ConsentTest : public ::testing::Test {
   std::unique_ptr<GDPR> Start(const std::string& country, LanguageCode language,
                               const std::string& privacyPage = "https://marivo.example/privacy") {
     System().countryCode = country;
-    auto gdpr = std::make_unique<GDPR>(world_.Root(), saved_, System(), privacyPage);
+    auto gdpr = std::make_unique<GDPR>(world_.Root(), saved_, System(), privacyPage,
+                                       [this](const std::string& name, const std::string& value) {
+                                         analytics_.FirebaseEvent("Marivo", name, value);
+                                       });
     gdpr->Start(language);
     world_.Step();
     return gdpr;

@@ -1,10 +1,14 @@
 #pragma once
-// One thing wrong with a shipped data file, said so that whoever edits the file can fix
-// it: "AvatarsInfo.txt:7: price 'abc' is not a whole number".
+// One thing wrong with a shipped data file (a catalogue, the text table), said so that
+// whoever edits the file can fix it: "AvatarsInfo.txt:7: price 'abc' is not a whole number".
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Resources;
+}
 
 namespace Marivo {
 
@@ -26,5 +30,9 @@ inline std::string_view WithoutByteOrderMark(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   return text;
 }
+
+// The file name behind a text resource ("AvatarsInfo.txt", or ".csv" when only that
+// exists), for messages; "<name>.txt" when there is neither.
+std::string DataFileName(const engine::Resources& resources, const std::string& resourceName);
 
 }  // namespace Marivo

@@ -1,6 +1,7 @@
 #pragma once
 // What the consent window remembers between launches: whether the question is settled,
-// and the player's answer. The saved state implements it; the window never spells a key.
+// and the player's answer. The saved state implements it; the consent window (analytics/)
+// is handed it and never spells a key.
 
 #include <optional>
 
