@@ -193,6 +193,10 @@ void GameManager::StartServices() {
   }
   adListeners_.push_back(
       std::make_shared<AdEvent<>::Subscription>(AdmobAdsManager::OnRewardEarned.Add([this] { OnRewardEarned(); })));
+  // The ad pauses the app while it shows: coming back from it is no leaving.
+  adListeners_.push_back(std::make_shared<AdEvent<>::Subscription>(AdmobAdsManager::OnFullScreenAdShowing.Add([this] {
+    if (online_) online_->FullScreenAdShowed = true;
+  })));
   launch_ = std::make_unique<AppOpenAdLoading>(engine_, ads_.get(), economy_->Saved(), engine_.scene.Root());
   // The consent question waits until the launch screen has gone.
   launch_->m_InitApp.push_back([this] { consent_->Start(Language()); });

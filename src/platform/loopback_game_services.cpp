@@ -91,6 +91,12 @@ void LoopbackGameServices::SignOut() {
   signedIn_ = false;
 }
 
+void LoopbackGameServices::LoseConnection() {
+  services_.Withdraw(*this, true);
+  signedIn_ = false;
+  PostToMain([this] { room_.ConnectionLost(); });
+}
+
 void LoopbackGameServices::LoadLocalUserScore(const std::string& leaderboard, ScoreLoaded done) {
   if (!signedIn_ || leaderboard != protocol::kScoreboard) {
     Log("cannot load the score of leaderboard \"" + leaderboard + "\"");

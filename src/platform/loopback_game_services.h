@@ -52,6 +52,11 @@ class LoopbackGameServices final : public RoomClient {
   void LeaveRoom() override;
   void SendMessage(bool reliable, const std::string& participantId, const std::vector<uint8_t>& data) override;
 
+  // The services stop hearing this device (their heartbeat ran out while it was stopped,
+  // the network went): its room hears the disconnect, and this device finds itself signed
+  // out with its request or room gone.
+  void LoseConnection();
+
   // While set, sign-in fails (a device without a connection).
   bool refuseSignIn = false;
 

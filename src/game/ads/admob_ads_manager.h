@@ -62,6 +62,8 @@ class AdmobAdsManager final : public AdManager {
   static inline AdEvent<AdFormat, bool> OnAdStateChanged;
   static inline AdEvent<AdFormat, int32_t, int32_t, int32_t> OnMetricsUpdated;
   static inline AdEvent<> OnInterstitialClosed;
+  // A full-screen ad is about to show: the pause it brings is the ad's, not the player's.
+  static inline AdEvent<> OnFullScreenAdShowing;
   static inline AdEvent<> OnRewardEarned;
   static inline AdEvent<> OnRewardedLoaded;
   static inline AdEvent<> OnRewardedInterstitialLoaded;

@@ -53,6 +53,7 @@ void AdmobAdsManager::ShowInterstitialAd() {
   // Coming back from this ad must not bring an app-open ad.
   m_appPausedInternally = true;
   Log("Interstitial is loaded -> Showing interstitial...", Ctx::INTERSTITIAL);
+  OnFullScreenAdShowing.Raise();
   m_interstitialShowing = true;
   m_interstitialAd->Show();
 }
@@ -120,6 +121,7 @@ void AdmobAdsManager::ShowRewarded() {
   if (!IsRewardedAdLoaded()) return Log("Rewarded ad not loaded. Show rewarded ad cancelled", Ctx::REWARDED);
   m_appPausedInternally = true;
   Log("Rewarded ad is loaded -> Showing rewarded ad...", Ctx::REWARDED);
+  OnFullScreenAdShowing.Raise();
   m_rewardedShowing = true;
   m_rewardedAd->Show();
 }
@@ -221,6 +223,7 @@ void AdmobAdsManager::ShowRewardedInterstitial() {
                Ctx::REWARDED_INTERSTITIAL);
   m_appPausedInternally = true;
   Log("Rewarded Interstitial ad is loaded -> Showing rewarded interstitial ad...", Ctx::REWARDED_INTERSTITIAL);
+  OnFullScreenAdShowing.Raise();
   m_rewardedInterstitialShowing = true;
   m_rewardedInterstitialAd->Show(OnMain([this] { OnRewardedInterstitialReward(); }));
 }

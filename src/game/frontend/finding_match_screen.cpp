@@ -58,8 +58,12 @@ FindingMatchScreen::FindingMatchScreen(Node& parent, std::function<std::string(c
   title_ = ui::BoundText(*root_, "Title", "finding_title", {360, 790}, {660, 110}, 42, true, ui::kFoam);
   timeLeft_ = ui::Text(*root_, "TimeLeft", "", {360, 878}, {660, 56}, 36, true, ui::kGold);
   hint_ = ui::BoundText(*root_, "Hint", "finding_wait", {360, 950}, {660, 80}, 30, false, ui::kSky);
-  cancel_ =
-      ui::Button(*root_, "Cancel", "button_secondary", {360, 1090}, {400, 108}, "cancel", std::move(onCancel), 36);
+  rivalWait_ = ui::BoundText(*root_, "RivalWait", "", {360, 950}, {660, 80}, 30, false, ui::kSky);
+  rivalWait_->SetActive(false);
+  cancel_ = ui::Button(*root_, "Cancel", "button_secondary", {360, 1090}, {400, 108}, "cancel", onCancel, 36);
+  leave_ = ui::Button(*root_, "Leave", "button_secondary", {360, 1090}, {400, 108}, "finding_leave",
+                      std::move(onCancel), 36);
+  leave_->SetActive(false);
   root_->SetActive(false);
 }
 
@@ -73,6 +77,9 @@ void FindingMatchScreen::SetTitleKey(const std::string& key) {
 void FindingMatchScreen::ShowSearching(double secondsLeft, double total) {
   SetTitleKey("finding_title");
   hint_->SetActive(true);
+  rivalWait_->SetActive(false);
+  cancel_->SetActive(true);
+  leave_->SetActive(false);
   ring_->GetImage().fillAmount = total > 0 ? static_cast<float>(std::clamp(secondsLeft / total, 0.0, 1.0)) : 0;
   // The words change once a second; the ring moves every frame.
   const int seconds = static_cast<int>(std::ceil(std::max(0.0, secondsLeft) - 1e-9));
@@ -81,14 +88,19 @@ void FindingMatchScreen::ShowSearching(double secondsLeft, double total) {
   timeLeft_->GetLabel().text = ReplaceAll(text_("finding_time_left"), "%t%", CountdownClock(secondsLeft));
 }
 
-void FindingMatchScreen::ShowOpponentFound(const std::string& rivalName) {
+void FindingMatchScreen::ShowOpponentFound(const std::string& rivalName, double secondsLeft, double total) {
   SetTitleKey("finding_found");
-  // Too late to cancel the search: leaving is now leaving the match (the back key).
+  // Too late to cancel the search: the way out is leaving the match before it begins.
   ScreenFlow::SetButtonInteraction(cancel_, false);
+  cancel_->SetActive(false);
+  leave_->SetActive(true);
   timeLeft_->GetLabel().text = rivalName;
+  ring_->GetImage().fillAmount = total > 0 ? static_cast<float>(std::clamp(secondsLeft / total, 0.0, 1.0)) : 0;
+  // In the hint's place, how long the rival is waited for.
   hint_->SetActive(false);
-  ring_->GetImage().fillAmount = 1;
+  rivalWait_->SetActive(true);
   shownSeconds_ = -1;
+  rivalWait_->GetLabel().text = ReplaceAll(text_("rival_waiting"), "%t%", CountdownClock(secondsLeft));
 }
 
 }  // namespace Marivo

@@ -5,7 +5,9 @@
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
+#include "game/frontend/finding_match_screen.h"
 #include "game/frontend/front_end.h"
+#include "game/frontend/ui_kit.h"
 #include "game/match/match_engine.h"
 #include "game/online/marivo_multiplayer_listener.h"
 #include "game/online/received_attack_check.h"
@@ -45,6 +47,10 @@ OnlinePlay::OnlinePlay(engine::Engine& engine, MatchEngine& match, Economy& econ
   engine_.updates.Add(this, -1, [this](float) {
     FeedReceivedAttacks();
     if (rivalGoneAt_ >= 0) RivalGoneWhenPlayedOut();
+    // The first shot spends the loadout: from then on the match counts.
+    if (loadoutAtStake_ && match_.CurrentMatch() && AnyShotFired()) loadoutAtStake_ = false;
+    if (voidPending_) OpenMatchVoid();
+    WatchRivalSilence();
   });
   // After the match tick, as the controller's frame runs them.
   engine_.updates.Add(this, 1, [this](float) {
@@ -83,6 +89,8 @@ void OnlinePlay::PlayOnline() {
   match_.PlaySound("click");
   Log(std::string("MATCH IS ") + (match_.CurrentMatch() ? "NOT" : "") + " NULL");
   Log("FindMatch() 3");
+  // Bought for this match: refunded if the search or the match ends before a shot.
+  loadoutAtStake_ = true;
   services_->FindMatch(false);
 }
 
@@ -99,7 +107,9 @@ void OnlinePlay::UpdateFindingMatchCounter() {
 void OnlinePlay::ShowFindingMatch() {
   FindingMatchScreen& screen = frontEnd_.FindingMatch();
   if (const MarivoMatch* match = match_.CurrentMatch()) {
-    screen.ShowOpponentFound(match->rivalDisplayName_);
+    const auto left = silence_.Waiting() == SilentRival::Wait::Handshake ? silence_.SecondsLeft(Now()) : std::nullopt;
+    screen.ShowOpponentFound(match->rivalDisplayName_, left.value_or(SilentRival::kHandshakeLimit),
+                             SilentRival::kHandshakeLimit);
     return;
   }
   if (frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game) {
@@ -119,11 +129,26 @@ void OnlinePlay::FindingMatchTimeOver() {
 }
 
 void OnlinePlay::PressCancelMatchmaking() {
+  // Over the game screen, the finding-match screen waits for the rival's information: its
+  // leave button ends the match before it begins.
+  if (const MarivoMatch* match = match_.CurrentMatch();
+      match && frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game &&
+      match->status_ == MatchStatus::WAITING_FOR_MATCH_INFO && frontEnd_.FindingMatch().Root()->ActiveSelf())
+    return LeaveBeforeMatchBegan();
   if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::FindingMatch) return;
   if (services_->listener_ && services_->listener_->matchmakingCancelledByUser) return;
   ScreenFlow::SetButtonInteraction(frontEnd_.Flow().cancelMatchmakingButton, false);
   match_.PlaySound("click");
   services_->CancelOnlineMatch();
+}
+
+void OnlinePlay::LeaveBeforeMatchBegan() {
+  match_.PlaySound("click");
+  Log("LEAVING BEFORE THE MATCH BEGAN");
+  match_.DropMatch();
+  RefundLoadout();
+  roomStatus = Marivo_RoomStatus::LEAVING;
+  services_->LeaveRoom();
 }
 
 void OnlinePlay::RoomConnected() { match_.EnterMatch(); }
@@ -132,6 +157,10 @@ void OnlinePlay::RoomLeft() {
   if (roomStatus != Marivo_RoomStatus::IN_ROOM && roomStatus != Marivo_RoomStatus::LEAVING) return;
   roomStatus = Marivo_RoomStatus::NO_ROOM;
   Log("We have left the room.");
+  // Signed out under the room: the connection to the services ended (a server that
+  // stopped hearing this device, a network gone), not a leave the game asked for.
+  const bool connectionLost = services_->Client() != nullptr && !services_->IsGameServicesInitialized();
+  const Marivo_Layer layer = frontEnd_.Flow().ActiveLayer();
   match_.DropMatch();
   if (match_.PlayAgainPressed()) {
     Log("playAgainPressed == true");
@@ -141,10 +170,16 @@ void OnlinePlay::RoomLeft() {
   } else if (match_.FindingTimeOver()) {
     Log("FINDING TIME IS OVER");
     match_.EnterMatch();
+  } else if (connectionLost && (layer == Marivo_Layer::Game || layer == Marivo_Layer::FindingMatch)) {
+    RefundLoadout();
+    OpenConnectionLost();
   } else {
+    RefundLoadout();
     frontEnd_.Flow().FadeToChangeLayer(Marivo_Action::Open_MainMenu, false);
   }
 }
+
+bool OnlinePlay::AnyShotFired() const { return match_.Stats().shotsByPlayer + match_.Stats().shotsByRival > 0; }
 
 bool OnlinePlay::RivalStillHeard() const {
   if (!receivedAttacks_.empty() || match_.NextAttackInfo()) return true;
@@ -182,8 +217,12 @@ void OnlinePlay::RivalGone() {
     return;
   }
   const bool finished = match_.IsMatchFinished();
+  const bool played = AnyShotFired();
   match_.RivalLeft();
   match_.DropMatch();
+  // Gone before the first shot, on whatever screen the match had got to: nothing was
+  // played, so nothing is won or lost. Unless this device is leaving the room itself.
+  if (!played && !finished && roomStatus != Marivo_RoomStatus::LEAVING) return OpenMatchVoid();
   if (frontEnd_.Flow().ActiveLayer() != Marivo_Layer::Game) return;
   if (finished) {
     match_.SetAlreadyOut(true);
@@ -411,6 +450,9 @@ void OnlinePlay::OpenWarningMatchClosedYouWin() {
 
 void OnlinePlay::OpenYouLeftRoomYouLost() {
   youLeftShown = true;
+  // The match is over the moment the dialog opens: nothing of it plays on behind it.
+  match_.DropMatch();
+  ShowRivalLate(std::nullopt);
   WarningDialog& dialog = frontEnd_.Dialog();
   dialog.OpenWithKey("you_left",
                      {{"ok",
@@ -422,6 +464,103 @@ void OnlinePlay::OpenYouLeftRoomYouLost() {
                        },
                        true}},
                      true);
+}
+
+void OnlinePlay::OpenMatchVoid() {
+  // A change of screen under way (the fade to the game screen of the match just made)
+  // would hide the dialog as it ends, leaving an empty game screen: the dialog waits.
+  if (frontEnd_.Flow().FadeRunning()) {
+    voidPending_ = true;
+    return;
+  }
+  voidPending_ = false;
+  Log("MATCH VOID: THE RIVAL LEFT BEFORE THE FIRST SHOT");
+  matchVoidShown = true;
+  ShowRivalLate(std::nullopt);
+  RefundLoadout();
+  WarningDialog& dialog = frontEnd_.Dialog();
+  dialog.OpenWithKey("match_void",
+                     {{"ok",
+                       [this, &dialog] {
+                         Log("Leaving Room...");
+                         services_->LeaveRoom();
+                         dialog.Close();
+                       },
+                       true}},
+                     true);
+}
+
+void OnlinePlay::OpenConnectionLost() {
+  Log("CONNECTION TO THE GAME SERVICES LOST");
+  connectionLostShown = true;
+  ShowRivalLate(std::nullopt);
+  WarningDialog& dialog = frontEnd_.Dialog();
+  dialog.OpenWithKey("connection_lost",
+                     {{"ok",
+                       [this, &dialog] {
+                         frontEnd_.Flow().SetActionAndFade(Marivo_Action::Open_MainMenu);
+                         dialog.Close();
+                       },
+                       true}},
+                     true);
+}
+
+void OnlinePlay::RefundLoadout() {
+  if (!loadoutAtStake_) return;
+  loadoutAtStake_ = false;
+  int refund = 0;
+  for (const Marivo_AttackType slot : economy_.Loadout())
+    for (const Marivo_PowerUpInfo& info : economy_.PowerUpsCatalogue())
+      if (slot != Marivo_AttackType::BASIC && info.type_ == slot) refund += info.price_;
+  economy_.ClearLoadout();
+  if (refund <= 0) return;
+  economy_.AddCoins(refund, true);
+  Log("POWER-UPS REFUNDED: " + std::to_string(refund));
+}
+
+void OnlinePlay::WatchRivalSilence() {
+  const MarivoMatch* match = match_.CurrentMatch();
+  SilentRival::Wait wait = SilentRival::Wait::None;
+  if (IsRealOnline(match) && frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game && !match_.IsMatchFinished() &&
+      rivalGoneAt_ < 0) {
+    if (match->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) wait = SilentRival::Wait::Handshake;
+    if (match->status_ == MatchStatus::OTHERS_TURN) wait = SilentRival::Wait::RivalTurn;
+  }
+  // In its turn anything of the rival that waits or plays here is the rival heard.
+  const bool heard = wait == SilentRival::Wait::RivalTurn &&
+                     (match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty());
+  silence_.SetTurnTime(match_.turnTime);
+  silence_.Watch(wait, heard, Now());
+  if (silence_.Expired(Now())) {
+    Log(std::string("RIVAL SILENT ") + (wait == SilentRival::Wait::Handshake ? "IN THE HANDSHAKE" : "IN ITS TURN") +
+        " FOR " + std::to_string(static_cast<int>(silence_.Limit())) + " S: GONE");
+    silence_.Watch(SilentRival::Wait::None, false, Now());
+    ShowRivalLate(std::nullopt);
+    RivalGone();
+    return;
+  }
+  const bool late = wait == SilentRival::Wait::RivalTurn && silence_.CountdownShown(Now());
+  ShowRivalLate(late ? silence_.SecondsLeft(Now()) : std::nullopt);
+}
+
+void OnlinePlay::ShowRivalLate(std::optional<double> secondsLeft) {
+  engine::Node* game = frontEnd_.Flow().layers.Game;
+  if (game == nullptr) return;
+  // Found by name each time: the game screen (and the line with it) can be built anew.
+  engine::Node* line = game->Find("RivalLate");
+  if (!secondsLeft) {
+    if (line) line->SetActive(false);
+    return;
+  }
+  if (line == nullptr) {
+    // Under the HUD, over the boards, under the dialogs.
+    line = ui::Image(*game, "RivalLate", "", {360, 330}, {640, 72}, {0.02f, 0.06f, 0.13f, 0.82f});
+    line->overrideSorting = true;
+    line->sortingOrder = 65;
+    ui::Text(*line, "Text", "", {320, 36}, {620, 60}, 32, true, ui::kGold);
+  }
+  line->SetActive(true);
+  line->Find("Text")->GetLabel().text = ReplaceAll(economy_.Text("rival_waiting"), "%t%", CountdownClock(*secondsLeft));
 }
 
 void OnlinePlay::ConfirmExitOnlineMatch() { services_->CancelOnlineMatch(); }
@@ -440,6 +579,7 @@ void OnlinePlay::OnApplicationPause(bool paused) {
 
 void OnlinePlay::ShowMainMenuAtOnce() {
   match_.DropMatch();
+  RefundLoadout();
   // The room is left too: the rival would otherwise wait for match information that
   // never comes. Its answer finds no room any more and changes nothing.
   roomStatus = Marivo_RoomStatus::NO_ROOM;
@@ -470,6 +610,10 @@ void OnlinePlay::ResumeAfterPause() {
     }
   } else if (!match && layer == Marivo_Layer::FindingMatch) {
     Log("FindMatch() 2");
+    // A fresh search: one that had just timed out withdrew its leave with the new request
+    // (its answer never comes), so its time-out would hold the new search for ever.
+    match_.SetFindingTimeOver(false);
+    ScreenFlow::SetButtonInteraction(frontEnd_.Flow().cancelMatchmakingButton, true);
     services_->FindMatch(true);
     startTimeFindMatch = Now();
   }

@@ -16,6 +16,7 @@
 #include "game/online/codec/packets.h"
 #include "game/online/game_services_manager.h"
 #include "game/online/online_info_validator.h"
+#include "game/online/silent_rival.h"
 
 namespace engine {
 struct Engine;
@@ -77,6 +78,14 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   // ---- Leaving and interruptions -------------------------------------------------------
   void OpenWarningMatchClosedYouWin();
   void OpenYouLeftRoomYouLost();
+  // The rival went before the first shot: the match does not count. The player is told
+  // and goes back to the menu with the power-ups bought for it refunded.
+  void OpenMatchVoid();
+  // The connection to the game services ended under a search or a match.
+  void OpenConnectionLost();
+  // The power-ups bought for an online match that never got to its first shot: their
+  // price back, the loadout empty. Nothing when none is at stake.
+  void RefundLoadout();
   void PressExitOnlineMatch();
   // The confirmed exit from a running online match.
   void ConfirmExitOnlineMatch();
@@ -106,6 +115,9 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   // How the last online match ended early, for the automatic player and tests.
   bool opponentLeftShown = false;
   bool youLeftShown = false;
+  bool matchVoidShown = false;
+  bool connectionLostShown = false;
+  const SilentRival& RivalSilence() const { return silence_; }
 
   engine::Engine& Engine() { return engine_; }
   MatchEngine& Match() { return match_; }
@@ -130,6 +142,13 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   // The rival-gone rule, once what the rival sent before it went has played here.
   void RivalGoneWhenPlayedOut();
   void AddLeaderboardPoints(int points);
+  // The rival's silence, watched once a frame: its countdown on screen, and its end.
+  void WatchRivalSilence();
+  void ShowRivalLate(std::optional<double> secondsLeft);
+  // Cancel or leave on the finding-match screen while the match waits for the rival's
+  // information: the room is left before anything was played.
+  void LeaveBeforeMatchBegan();
+  bool AnyShotFired() const;
 
   engine::Engine& engine_;
   MatchEngine& match_;
@@ -146,6 +165,11 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   double rivalGoneAt_ = -1;
   int rivalShotsPlayed_ = 0;
   bool hasFocus_ = true;
+  SilentRival silence_{10};
+  // The loadout was bought for the online match being looked for, and no shot has used it.
+  bool loadoutAtStake_ = false;
+  // The void match's dialog waits for the change of screen under way.
+  bool voidPending_ = false;
 };
 
 }  // namespace Marivo

@@ -11,16 +11,18 @@ namespace Marivo {
 // clang-format off
 // Asked for by name by the game's code (dialogs, the computer's name, the player's
 // default name, the rate window).
-inline constexpr std::array<std::string_view, 13> kProgramTextKeys = {
+inline constexpr std::array<std::string_view, 16> kProgramTextKeys = {
     "bot", "default_username", "warning_exit_app", "warning_exit", "yes", "no", "ok", "online_unavailable",
     "opponent_left",  // "%p%" stands for the coins awarded
     "you_left", "rate_text",
+    "match_void", "connection_lost",
     "notice_saved_game_repaired",
     "finding_time_left",  // "%t%" stands for the time left, as 0:12
+    "rival_waiting",      // "%t%" stands for the time the rival is still waited for
 };
 
 // Bound to the labels of the screens.
-inline constexpr std::array<std::string_view, 69> kScreenTextKeys = {
+inline constexpr std::array<std::string_view, 70> kScreenTextKeys = {
     // common buttons and words
     "play", "back", "close", "cancel", "coins",
     // main menu
@@ -42,7 +44,7 @@ inline constexpr std::array<std::string_view, 69> kScreenTextKeys = {
     // coin shop
     "shop_title", "shop_free_coins", "shop_watch_video", "shop_no_video",
     // finding a match
-    "finding_title", "finding_wait", "finding_found",
+    "finding_title", "finding_wait", "finding_found", "finding_leave",
     // in-game HUD
     "hud_your_turn", "hud_rival_turn", "hud_you", "hud_aim_triple", "hud_aim_atomic", "hud_aim_burst",
     "hud_recharging",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ads/admob_ads_manager.h"
 #include "game/board/fleet_codes.h"
 #include "game/diagnostics/internal_test.h"
 #include "game/economy/economy.h"
@@ -14,8 +15,11 @@
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
 #include "game/online/marivo_multiplayer_listener.h"
+#include "game/online/silent_rival.h"
+#include "game/powerups/power_up_store.h"
 #include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
+#include "platform/simulated_ads_sdk.h"
 #include "support/world.h"
 
 namespace Marivo {
@@ -50,14 +54,16 @@ const std::vector<int32_t> kRivalFleet = {2466, 3331, 4344, 2201, 1295, 4215, 21
 
 class OnlinePlayTest : public ::testing::Test {
  protected:
-  // `internalTest`: the game of an internal test build.
-  explicit OnlinePlayTest(bool internalTest = false)
+  // `internalTest`: the game of an internal test build; `withAds`: full-screen ads from the
+  // simulated ad network, which pause the app while they show.
+  explicit OnlinePlayTest(bool internalTest = false, bool withAds = false)
       : world_(8),
         me_(services_, world_.Engine().mainThread, "Me"),
+        ads_(withAds ? std::make_unique<platform::SimulatedAdsSdk>(world_.Engine(), AdNetwork()) : nullptr),
         game_(world_.Engine()),
         screen_(world_.Engine(), game_, world_.Root()) {
     game_.SetScreen(&screen_);
-    game_.SetClients({nullptr, nullptr, &me_});
+    game_.SetClients({ads_.get(), nullptr, &me_});
     game_.SetInternalTestSwitches(internalTest, false);
     game_.SetOnlineMatchVariant(21);
     EXPECT_EQ(game_.StartUp(), "");
@@ -131,12 +137,59 @@ class OnlinePlayTest : public ::testing::Test {
     return score.value_or(-1);
   }
 
+  static platform::SimulatedAdsConfig AdNetwork() {
+    platform::SimulatedAdsConfig c;
+    c.fillRate = 1;
+    c.loadLatencyMin = c.loadLatencyMax = 0.5;
+    c.seed = 3;
+    return c;
+  }
+  void PauseAndComeBack() {
+    world_.Engine().input.Pause(true);
+    world_.Engine().input.Pause(false);
+    world_.Engine().input.Focus(true);
+  }
+  void PressDialogOk() {
+    const std::vector<engine::Node*> buttons = game_.FrontEnd().Dialog().Buttons();
+    ASSERT_EQ(buttons.size(), 1u);
+    world_.ClickAt(buttons.front()->WorldCenter());
+  }
+  std::string DialogText() { return game_.FrontEnd().Dialog().popupText()->GetLabel().text; }
+  // Until the search has given way to the emulated rival and a turn has begun.
+  void PlayTheEmulatedRival() {
+    Search();
+    ASSERT_TRUE(Until([&] { return match() && match()->isFakeOnline_ && game_.ActiveLayer() == Marivo_Layer::Game; },
+                      gm().maxTimeToFindOnlineMatch + 3));
+    ASSERT_TRUE(Until(
+        [&] { return match()->status_ == MatchStatus::MY_TURN || match()->status_ == MatchStatus::OTHERS_TURN; }, 5));
+  }
+  // Sinks the rival's fleet, one ship square a click whenever the player may fire.
+  void WinTheMatch() {
+    ASSERT_TRUE(Until(
+        [&] {
+          if (!match() || gm().IsMatchFinished()) return true;
+          if (match()->status_ == MatchStatus::MY_TURN && match()->clickTime_)
+            for (int at = 0; at < 100; ++at) {
+              const Square& square = match()->rivalsGrid_->At(at / 10, at % 10);
+              if (!square.isEmpty_ && !square.isRevealed) {
+                gm().ClickOnSquare(at / 10, at % 10, false);
+                break;
+              }
+            }
+          return false;
+        },
+        600));
+    ASSERT_TRUE(gm().IsMatchFinished());
+    ASSERT_TRUE(gm().YouWon());
+  }
+
   testing_support::World world_;
   platform::LoopbackServices services_;
   platform::LoopbackGameServices me_;
   engine::MainThreadQueue rivalQueue_;
   std::unique_ptr<platform::LoopbackGameServices> rival_;
   std::shared_ptr<RivalListener> rivalListener_ = std::make_shared<RivalListener>();
+  std::unique_ptr<platform::SimulatedAdsSdk> ads_;
   GameManager game_;
   GameScreen screen_;
 };
@@ -322,6 +375,9 @@ TEST_F(OnlinePlayTest, ARivalWhoLeavesGivesTheWinWithItsCoinsAndPoints) {
   Handshake();
   const int coins = game_.Economy().CoinAmount();
   const int64_t score = StoredScore();
+  // The match has begun: a shot has been fired (before it, a departure voids the match).
+  gm().ClickOnSquare(5, 5, false);
+  Run(0.05);
   rival_->LeaveRoom();
   ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 1));
   EXPECT_FALSE(match()) << "the match is dropped at once: nothing of the rival was still to play";
@@ -428,6 +484,281 @@ TEST_F(OnlinePlayTest, CancellingTheSearchReturnsToTheMenuAndASecondPressIsIgnor
   EXPECT_FALSE(match());
   Run(gm().maxTimeToFindOnlineMatch + 1);
   EXPECT_FALSE(match()) << "a cancelled search never turns into a match";
+}
+
+// ---- A match that always ends, and ends right ----------------------------------------
+
+TEST_F(OnlinePlayTest, ARivalThatNeverSendsItsInformationIsGoneOnceTheHandshakeRunsOut) {
+  const int coins = game_.Economy().CoinAmount();
+  const int64_t score = StoredScore();
+  MeetRival();
+  engine::Node* screen = game_.FrontEnd().FindingMatch().Root();
+  Run(1.5);
+  ASSERT_TRUE(screen->ActiveSelf());
+  // The player sees how long the rival is waited for.
+  EXPECT_EQ(screen->Find("RivalWait")->GetLabel().text, "Waiting for your opponent… 0:19");
+  EXPECT_NEAR(screen->Find("Ring")->GetImage().fillAmount, 18.5 / SilentRival::kHandshakeLimit, 0.02);
+  EXPECT_FALSE(game_.PopupOpened());
+  const double waitedFrom = world_.Now() - 1.5;
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, SilentRival::kHandshakeLimit)) << "still waiting";
+  EXPECT_NEAR(world_.Now() - waitedFrom, SilentRival::kHandshakeLimit, 0.1);
+  // Nothing was played: the match is void.
+  EXPECT_TRUE(online().matchVoidShown);
+  EXPECT_FALSE(online().opponentLeftShown);
+  EXPECT_FALSE(match());
+  EXPECT_EQ(game_.Economy().CoinAmount(), coins);
+  PressDialogOk();
+  ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 3));
+  EXPECT_EQ(StoredScore(), score);
+  EXPECT_TRUE(Until([&] { return rival_->GetConnectedParticipants().size() == 1; }, 1)) << "the room was not left";
+}
+
+TEST_F(OnlinePlayTest, ARivalSilentInItsTurnIsGoneAfterThreeTurnLengthsWithACountdown) {
+  MeetRival();
+  Handshake();
+  const int coins = game_.Economy().CoinAmount();
+  const RowCol water = RivalSquare(*match(), false);
+  gm().ClickOnSquare(water.row_, water.col_, false);
+  ASSERT_TRUE(Until([&] { return match()->status_ == MatchStatus::OTHERS_TURN; }, 5));
+  const double turnBegan = world_.Now();
+  engine::Node* game = game_.FrontEnd().Flow().layers.Game;
+  auto late = [&] { return game->Find("RivalLate") && game->Find("RivalLate")->ActiveSelf(); };
+  // Within its own turn (and the automatic shot of its timer) a rival is not late.
+  Run(gm().turnTime + SilentRival::kRivalTurnGrace - 0.1);
+  EXPECT_FALSE(late());
+  Run(0.2);
+  ASSERT_TRUE(late());
+  EXPECT_EQ(game->Find("RivalLate/Text")->GetLabel().text, "Waiting for your opponent… 0:18");
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 3 * gm().turnTime)) << "the rival's turn never ends";
+  EXPECT_NEAR(world_.Now() - turnBegan, SilentRival::kRivalTurnLengths * gm().turnTime, 0.1);
+  // After the first shot a rival who goes is a rival who left: the win and its coins.
+  EXPECT_TRUE(online().opponentLeftShown);
+  EXPECT_FALSE(late());
+  EXPECT_EQ(game_.Economy().CoinAmount(), coins + gm().coinsForWinning);
+}
+
+TEST_F(OnlinePlayTest, ALateRivalWhoFiresBeforeTheLimitPlaysOn) {
+  MeetRival();
+  Handshake();
+  const RowCol water = RivalSquare(*match(), false);
+  gm().ClickOnSquare(water.row_, water.col_, false);
+  ASSERT_TRUE(Until([&] { return match()->status_ == MatchStatus::OTHERS_TURN; }, 5));
+  const double turnBegan = world_.Now();
+  Run(2 * gm().turnTime);
+  engine::Node* line = game_.FrontEnd().Flow().layers.Game->Find("RivalLate");
+  ASSERT_TRUE(line && line->ActiveSelf());
+  // A hit on this device's board: the rival's turn goes on, and its silence starts afresh.
+  const RowCol hit = [&] {
+    for (int at = 0; at < 100; ++at)
+      if (!match()->myGrid_->At(at / 10, at % 10).isEmpty_) return RowCol{at / 10, at % 10};
+    return RowCol{-1, -1};
+  }();
+  RivalSends(PacketData(Attack_Packet(Marivo_AttackInfo(Marivo_AttackType::BASIC, {hit}))));
+  ASSERT_TRUE(Until([&] { return gm().Stats().shotsByRival == 1; }, 2));
+  EXPECT_FALSE(line->ActiveSelf());
+  const double heardAt = world_.Now();
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 3 * gm().turnTime + 5));
+  EXPECT_TRUE(online().opponentLeftShown);
+  EXPECT_GT(world_.Now() - turnBegan, 3 * gm().turnTime + 2 * gm().turnTime) << "counted from the turn's start";
+  EXPECT_GT(world_.Now() - heardAt, 3 * gm().turnTime) << "counted from the shot heard";
+}
+
+TEST_F(OnlinePlayTest, TheFindingMatchScreenOffersAWayOutWhileTheMatchWaitsForTheRival) {
+  MeetRival();
+  Run(0.5);
+  ASSERT_TRUE(game_.FrontEnd().FindingMatch().Root()->ActiveSelf());
+  EXPECT_EQ(world_.Get("FrontEnd/FindingMatch/Leave/Text").GetLabel().text, "Leave");
+  world_.Press("FrontEnd/FindingMatch/Leave");
+  ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 3));
+  EXPECT_FALSE(match());
+  EXPECT_FALSE(game_.PopupOpened()) << "leaving is the player's own choice: nothing to tell";
+  EXPECT_TRUE(Until([&] { return rival_->GetConnectedParticipants().size() == 1; }, 1)) << "the room was not left";
+}
+
+TEST_F(OnlinePlayTest, PausingJustAfterTheSearchTimesOutStartsAFreshSearch) {
+  for (const bool rivalComes : {false, true}) {
+    SCOPED_TRACE(rivalComes ? "a rival comes" : "alone");
+    Search();
+    ASSERT_TRUE(Until([&] { return gm().FindingTimeOver(); }, gm().maxTimeToFindOnlineMatch + 1));
+    // Before the answer to the time-out's leave.
+    PauseAndComeBack();
+    Run(0.5);
+    EXPECT_EQ(game_.ActiveLayer(), Marivo_Layer::FindingMatch);
+    EXPECT_FALSE(gm().FindingTimeOver());
+    EXPECT_TRUE(world_.Get("FrontEnd/FindingMatch/Cancel").GetButton().interactable);
+    if (rivalComes) {
+      RivalJoins();
+      EXPECT_FALSE(match()->isFakeOnline_);
+      Handshake();
+    } else {
+      ASSERT_TRUE(Until([&] { return match() && match()->isFakeOnline_ && game_.ActiveLayer() == Marivo_Layer::Game; },
+                        gm().maxTimeToFindOnlineMatch + 3))
+          << "the fresh search never gave way to the emulated rival";
+    }
+    gm().DropMatch();
+    online().Services().LeaveRoom();
+    game_.FrontEnd().Flow().SetActionAndFade(Marivo_Action::Open_MainMenu);
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 3));
+    rival_.reset();
+  }
+}
+
+TEST_F(OnlinePlayTest, ARivalWhoLeavesBeforeTheFirstShotVoidsTheMatch) {
+  struct Case {
+    const char* when;
+    std::function<void()> meet;
+  };
+  const Case cases[] = {
+      {"the moment the room connects",
+       [&] {
+         Search();
+         rival_ = std::make_unique<platform::LoopbackGameServices>(services_, rivalQueue_, "Rival");
+         rival_->Initialize();
+         ASSERT_TRUE(Until([&] { return rival_->IsInitialized(); }, 1));
+         rival_->CreateQuickMatch({2, 2, online().onlineMatchVariant, 0}, rivalListener_);
+       }},
+      {"in the handshake", [&] { MeetRival(); }},
+      {"after the handshake", [&] {
+         MeetRival();
+         Handshake();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    const int coins = game_.Economy().CoinAmount();
+    const int64_t score = StoredScore();
+    c.meet();
+    rival_->LeaveRoom();
+    ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 3)) << "nothing told";
+    EXPECT_TRUE(online().matchVoidShown);
+    EXPECT_FALSE(online().opponentLeftShown);
+    EXPECT_EQ(DialogText().rfind("Your opponent left before the first shot.", 0), 0u) << DialogText();
+    EXPECT_FALSE(match());
+    Run(1);
+    EXPECT_EQ(game_.Economy().CoinAmount(), coins) << "no win";
+    PressDialogOk();
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 3));
+    EXPECT_EQ(StoredScore(), score) << "no points";
+    EXPECT_EQ(online().roomStatus, Marivo_RoomStatus::NO_ROOM);
+    online().matchVoidShown = false;
+    rival_.reset();
+  }
+}
+
+TEST_F(OnlinePlayTest, NothingOfTheEmulatedMatchPlaysBehindTheYouLeftDialog) {
+  PlayTheEmulatedRival();
+  const int64_t score = StoredScore();
+  const int coins = game_.Economy().CoinAmount();
+  PauseAndComeBack();
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 1));
+  ASSERT_TRUE(online().youLeftShown);
+  const MatchEngine::MatchStats before = gm().Stats();
+  Run(120);
+  EXPECT_EQ(gm().Stats().shotsByPlayer, before.shotsByPlayer);
+  EXPECT_EQ(gm().Stats().shotsByRival, before.shotsByRival);
+  EXPECT_FALSE(gm().IsMatchFinished());
+  EXPECT_FALSE(gm().ResultShown());
+  EXPECT_EQ(game_.Economy().CoinAmount(), coins);
+  EXPECT_EQ(StoredScore(), score) << "nothing reported before OK";
+  PressDialogOk();
+  ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 2));
+  EXPECT_EQ(StoredScore(), score + gm().pointsEarnedForLosing) << "the loss's points, alone";
+}
+
+TEST_F(OnlinePlayTest, PowerUpsBoughtForASearchThatEndsWithoutAMatchAreRefunded) {
+  game_.Economy().AddCoins(5000, true);
+  enum class End { Cancelled, RivalLeftFirst, Played };
+  for (const End end : {End::Cancelled, End::RivalLeftFirst, End::Played}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    const int coins = game_.Economy().CoinAmount();
+    game_.OpenPreMatch(GameMode::ONLINE);
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::PreMatch; }, 2));
+    PowerUpStore& store = game_.PowerUpStore();
+    store.Show();
+    Run(PowerUpStore::kEnterSeconds + 0.1);
+    store.PressPowerUp(1);
+    const int price = coins - game_.Economy().CoinAmount();
+    ASSERT_GT(price, 0) << "nothing bought";
+    store.PressPlayButton();
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::FindingMatch; }, 2));
+    if (end == End::Cancelled) {
+      online().PressCancelMatchmaking();
+      ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 2));
+      EXPECT_EQ(game_.Economy().CoinAmount(), coins) << "the price back";
+    } else {
+      RivalJoins();
+      Handshake();
+      if (end == End::Played) gm().ClickOnSquare(5, 5, false);
+      Run(0.1);
+      rival_->LeaveRoom();
+      ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 3));
+      PressDialogOk();
+      ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 3));
+      if (end == End::RivalLeftFirst)
+        EXPECT_EQ(game_.Economy().CoinAmount(), coins) << "the price back";
+      else
+        EXPECT_EQ(game_.Economy().CoinAmount(), coins - price + gm().coinsForWinning) << "spent in a match played";
+      rival_.reset();
+    }
+    if (end != End::Played) {
+      for (const Marivo_AttackType slot : game_.Economy().Loadout()) EXPECT_EQ(slot, Marivo_AttackType::BASIC);
+    }
+  }
+}
+
+TEST_F(OnlinePlayTest, ADeviceTheServicesStoppedHearingSaysWhatHappened) {
+  for (const bool inMatch : {false, true}) {
+    SCOPED_TRACE(inMatch ? "in a match" : "searching");
+    if (inMatch) {
+      MeetRival();
+      Handshake();
+      gm().ClickOnSquare(5, 5, false);
+      Run(0.1);
+    } else {
+      Search();
+      Run(1);
+    }
+    // Stopped past the server's heartbeat: the server dropped it, and it finds out.
+    me_.LoseConnection();
+    ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 2)) << "nothing said";
+    EXPECT_TRUE(online().connectionLostShown);
+    EXPECT_EQ(DialogText().rfind("The connection to the game server was lost.", 0), 0u) << DialogText();
+    EXPECT_FALSE(match());
+    PressDialogOk();
+    ASSERT_TRUE(Until([&] { return game_.ActiveLayer() == Marivo_Layer::MainMenu; }, 3));
+    online().connectionLostShown = false;
+    // Signed in again for the next round.
+    me_.Initialize();
+    ASSERT_TRUE(Until([&] { return me_.IsInitialized(); }, 1));
+    rival_.reset();
+  }
+}
+
+class OnlinePlayWithAdsTest : public OnlinePlayTest {
+ protected:
+  OnlinePlayWithAdsTest() : OnlinePlayTest(false, true) {}
+};
+
+TEST_F(OnlinePlayWithAdsTest, TheDoubleCoinsVideoAfterAWonEmulatedMatchIsNoLeaving) {
+  PlayTheEmulatedRival();
+  WinTheMatch();
+  ASSERT_TRUE(Until([&] { return gm().WinWindow().shown; }, 20));
+  const int64_t score = StoredScore();
+  ASSERT_TRUE(Until([&] { return game_.Ads()->IsRewardedAdLoaded(); }, 5));
+  game_.PressRewardedVideoWin();
+  world_.Step();
+  ASSERT_NE(ads_->FullScreenOverlay(), nullptr) << "the video did not show";
+  Run(AdNetwork().rewardedSeconds + 0.5);
+  world_.Press("AdOverlay/Close");
+  Run(1);
+  EXPECT_EQ(ads_->FullScreenOverlay(), nullptr);
+  EXPECT_FALSE(online().youLeftShown);
+  EXPECT_FALSE(game_.PopupOpened());
+  EXPECT_TRUE(gm().WinWindow().shown);
+  EXPECT_EQ(StoredScore(), score) << "no loss points on top of the win's";
+  // A pause of the player's own still counts as leaving.
+  PauseAndComeBack();
+  EXPECT_TRUE(Until([&] { return online().youLeftShown; }, 1));
 }
 
 // The debug controls come with the debug console (on in these tests) in internal test

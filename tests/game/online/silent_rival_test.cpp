@@ -1,0 +1,52 @@
+// How long a silent rival is waited for, and when its countdown shows.
+
+#include "game/online/silent_rival.h"
+
+#include <gtest/gtest.h>
+
+namespace Marivo {
+namespace {
+
+using Wait = SilentRival::Wait;
+
+TEST(SilentRival, CountsTheSilenceOfWhatIsAwaited) {
+  struct Case {
+    Wait wait;
+    double quiet;  // seconds of silence
+    bool shown;
+    bool expired;
+  } cases[] = {
+      {Wait::None, 1000, false, false},
+      {Wait::Handshake, 0, true, false},
+      {Wait::Handshake, SilentRival::kHandshakeLimit - 0.01, true, false},
+      {Wait::Handshake, SilentRival::kHandshakeLimit, true, true},
+      {Wait::RivalTurn, 10 + SilentRival::kRivalTurnGrace, false, false},  // its own timer's automatic shot
+      {Wait::RivalTurn, 10 + SilentRival::kRivalTurnGrace + 0.01, true, false},
+      {Wait::RivalTurn, 29.99, true, false},
+      {Wait::RivalTurn, 30, true, true},
+  };
+  for (const Case& c : cases) {
+    SilentRival silence(10);
+    silence.Watch(c.wait, false, 100);
+    silence.Watch(c.wait, false, 100 + c.quiet);
+    EXPECT_EQ(silence.CountdownShown(100 + c.quiet), c.shown) << static_cast<int>(c.wait) << " " << c.quiet;
+    EXPECT_EQ(silence.Expired(100 + c.quiet), c.expired) << static_cast<int>(c.wait) << " " << c.quiet;
+  }
+}
+
+TEST(SilentRival, AnythingHeardOrAChangeOfWaitStartsTheSilenceAfresh) {
+  SilentRival silence(10);
+  silence.Watch(Wait::RivalTurn, false, 0);
+  silence.Watch(Wait::RivalTurn, true, 25);  // an attack of the rival plays here
+  EXPECT_DOUBLE_EQ(*silence.SecondsLeft(25), 30);
+  EXPECT_FALSE(silence.Expired(54));
+  silence.Watch(Wait::None, false, 30);
+  EXPECT_FALSE(silence.SecondsLeft(30).has_value());
+  silence.Watch(Wait::RivalTurn, false, 40);  // the rival's next turn
+  EXPECT_DOUBLE_EQ(*silence.SecondsLeft(45), 25);
+  silence.SetTurnTime(20);
+  EXPECT_DOUBLE_EQ(*silence.SecondsLeft(45), 55);
+}
+
+}  // namespace
+}  // namespace Marivo
