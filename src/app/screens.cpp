@@ -20,6 +20,7 @@
 #include "game/game_manager.h"
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
+#include "game/online/codec/packets.h"
 #include "game/online/online_play.h"
 #include "game/placement/pre_match_panel.h"
 #include "platform/leaderboard_overlay.h"
@@ -42,6 +43,7 @@ const std::vector<std::string>& ScreenNames() {
       "exit-online-dialog", "online-unavailable", "rate",
       "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty",
       "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
+      "rival-late", "match-void", "connection-lost",
   };
   return names;
 }
@@ -151,7 +153,8 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     return true;
   }
   const bool leaderboard = screen == "leaderboard" || screen == "leaderboard-empty";
-  if (!StartGame(screen == "opponent-found" || leaderboard, error)) return false;
+  const bool rivalLate = screen == "rival-late";
+  if (!StartGame(screen == "opponent-found" || rivalLate || leaderboard, error)) return false;
   Marivo::GameManager& gm = *gm_;
   Marivo::PopUpManager& popups = gm.FrontEnd().PopUps();
   auto settle = [&](double seconds = 0.6) { runner_->Advance(seconds); };
@@ -217,7 +220,7 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     }
   } else if (screen == "online-unavailable") {
     gm.PressButtonPlayOnline();
-  } else if (screen == "opponent-found") {
+  } else if (screen == "opponent-found" || rivalLate) {
     // A rival who joins the search and then says nothing: the match waits for its
     // information on the finding-match screen.
     runner_->AdvanceUntil([&] { return gm.Online().userScoreRetrieved; }, 2);
@@ -229,6 +232,60 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     rival_->Initialize();
     rivalQueue_.Drain();
     rival_->CreateQuickMatch({}, nullptr);
+    if (rivalLate) {
+      // The rival plays its part of the handshake, takes the player's first shot (a
+      // miss) and then says nothing: its turn runs far past its own timer.
+      runner_->AdvanceUntil([&] { return gm.MatchEngine().CurrentMatch() != nullptr; }, 3);
+      rivalQueue_.Drain();
+      if (!gm.MatchEngine().CurrentMatch() || rival_->GetConnectedParticipants().empty()) {
+        error = "the rival's room did not connect";
+        return false;
+      }
+      const std::string me = rival_->GetConnectedParticipants().front().participantId;
+      const std::vector<int32_t> fleet = {2466, 3331, 4344, 2201, 1295, 4215, 2178, 3192, 3199, 1170};
+      const std::vector<Marivo::PacketData> part = {
+          Marivo::PacketData(Marivo::MatchInfo_Packet(
+              3, 1, std::vector<Marivo::Marivo_AttackType>{Marivo::Marivo_AttackType::ATOMIC}, fleet)),
+          Marivo::PacketData(Marivo::Marivo_MessageType::GotMatchInfo, std::nullopt),
+          Marivo::PacketData(Marivo::Marivo_MessageType::ACK, std::nullopt)};
+      Marivo::MatchEngine& match = gm.MatchEngine();
+      // Sent again, as a rival's device does, until the game screen here takes them; the
+      // ACK answers this device's GotMatchInfo, so it comes once that was sent.
+      for (int i = 0; i < 10 && match.CurrentMatch() &&
+                      match.CurrentMatch()->status_ == Marivo::MatchStatus::WAITING_FOR_MATCH_INFO;
+           ++i) {
+        const size_t count = match.CurrentMatch()->onlineInfoValidator_.gotMatchInfoSent ? 3 : 2;
+        for (size_t p = 0; p < count; ++p) rival_->SendMessage(true, me, part[p].ToByteArray());
+        settle(0.5);
+      }
+      // The player's turn ends in a miss (a click on open water, or the timer's own shot).
+      runner_->AdvanceUntil(
+          [&] {
+            Marivo::MarivoMatch* m = match.CurrentMatch();
+            if (!m || m->status_ == Marivo::MatchStatus::OTHERS_TURN) return true;
+            if (m->status_ == Marivo::MatchStatus::MY_TURN && m->clickTime_)
+              for (int at = 0; at < 100; ++at)
+                if (m->rivalsGrid_->At(at / 10, at % 10).isEmpty_ && !m->rivalsGrid_->At(at / 10, at % 10).isRevealed) {
+                  match.ClickOnSquare(at / 10, at % 10, false);
+                  break;
+                }
+            return false;
+          },
+          60);
+      if (!match.CurrentMatch() || match.CurrentMatch()->status_ != Marivo::MatchStatus::OTHERS_TURN) {
+        error = std::string("the match did not reach the rival's turn: ") +
+                (match.CurrentMatch() ? Marivo::MatchStatusName(match.CurrentMatch()->status_) : "no match");
+        return false;
+      }
+      settle(14.2);
+    }
+  } else if (screen == "match-void" || screen == "connection-lost") {
+    EnterPractice();
+    if (screen == "match-void") {
+      gm.Online().OpenMatchVoid();
+    } else {
+      gm.Online().OpenConnectionLost();
+    }
   } else if (screen == "opponent-left" || screen == "you-left") {
     EnterPractice();
     if (screen == "opponent-left") {

@@ -7,7 +7,7 @@
 #include "game/economy/economy.h"
 #include "game/frontend/finding_match_screen.h"
 #include "game/frontend/front_end.h"
-#include "game/frontend/ui_kit.h"
+#include "game/ui/ui_kit.h"
 #include "game/match/match_engine.h"
 #include "game/online/marivo_multiplayer_listener.h"
 #include "game/online/received_attack_check.h"
@@ -553,11 +553,11 @@ void OnlinePlay::ShowRivalLate(std::optional<double> secondsLeft) {
     return;
   }
   if (line == nullptr) {
-    // Under the HUD, over the boards, under the dialogs.
-    line = ui::Image(*game, "RivalLate", "", {360, 330}, {640, 72}, {0.02f, 0.06f, 0.13f, 0.82f});
+    // Over the big board's title, under the dialogs.
+    line = ui::Image(*game, "RivalLate", "", {360, 246}, {700, 64}, {0.02f, 0.06f, 0.13f, 0.9f});
     line->overrideSorting = true;
     line->sortingOrder = 65;
-    ui::Text(*line, "Text", "", {320, 36}, {620, 60}, 32, true, ui::kGold);
+    ui::Text(*line, "Text", "", {350, 32}, {680, 56}, 28, true, ui::kGold);
   }
   line->SetActive(true);
   line->Find("Text")->GetLabel().text = ReplaceAll(economy_.Text("rival_waiting"), "%t%", CountdownClock(*secondsLeft));

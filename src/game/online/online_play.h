@@ -144,6 +144,8 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   void AddLeaderboardPoints(int points);
   // The rival's silence, watched once a frame: its countdown on screen, and its end.
   void WatchRivalSilence();
+  // The line over the game screen while the rival is late with its turn: `secondsLeft`
+  // before it counts as gone; none hides it.
   void ShowRivalLate(std::optional<double> secondsLeft);
   // Cancel or leave on the finding-match screen while the match waits for the rival's
   // information: the room is left before anything was played.

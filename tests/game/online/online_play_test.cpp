@@ -496,7 +496,9 @@ TEST_F(OnlinePlayTest, ARivalThatNeverSendsItsInformationIsGoneOnceTheHandshakeR
   Run(1.5);
   ASSERT_TRUE(screen->ActiveSelf());
   // The player sees how long the rival is waited for.
-  EXPECT_EQ(screen->Find("RivalWait")->GetLabel().text, "Waiting for your opponent… 0:19");
+  engine::Node* wait = screen->Find("RivalWait");
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->GetLabel().text, "Waiting for your opponent… 0:19");
   EXPECT_NEAR(screen->Find("Ring")->GetImage().fillAmount, 18.5 / SilentRival::kHandshakeLimit, 0.02);
   EXPECT_FALSE(game_.PopupOpened());
   const double waitedFrom = world_.Now() - 1.5;
