@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # A bounded fuzz run of one target: builds it with clang in a build dir of its own
-# (BUILD_DIR-fuzz for the packet reader, BUILD_DIR-fuzz-server for the server, so the two
-# can run side by side) and runs it on the committed corpus for the target's time
+# (BUILD_DIR-fuzz for the packet reader, BUILD_DIR-fuzz-server for the server,
+# BUILD_DIR-fuzz-records for the match record reader, so they can run side by side) and runs it on the committed corpus for the target's time
 # (MARIVO_FUZZ_SECONDS overrides). Any crash, hang, leak or sanitizer report fails the run
 # and leaves the input in that build dir's fuzz-artifacts/.
-# Usage: fuzz/run.sh BUILD_DIR packets|server
+# Usage: fuzz/run.sh BUILD_DIR packets|server|records
 set -euo pipefail
 
-build="${1:?usage: fuzz/run.sh BUILD_DIR packets|server}"
-which="${2:?usage: fuzz/run.sh BUILD_DIR packets|server}"
+build="${1:?usage: fuzz/run.sh BUILD_DIR packets|server|records}"
+which="${2:?usage: fuzz/run.sh BUILD_DIR packets|server|records}"
 source_dir="${MARIVO_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd -P)}"
 
 case "$which" in
@@ -18,8 +18,11 @@ case "$which" in
   server)
     what="the server frame handling" target=server_frame_fuzz corpus=server_frames dict=server.dict max_len=8192
     suffix=-fuzz-server seconds="${MARIVO_FUZZ_SECONDS:-30}" ;;
+  records)
+    what="the match record reader" target=match_record_fuzz corpus=match_records dict=records.dict max_len=8192
+    suffix=-fuzz-records seconds="${MARIVO_FUZZ_SECONDS:-30}" ;;
   *)
-    echo "unknown fuzz target '$which' (packets or server)" >&2
+    echo "unknown fuzz target '$which' (packets, server or records)" >&2
     exit 2 ;;
 esac
 

@@ -22,6 +22,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/match_engine.h"
 #include "game/online/online_play.h"
+#include "game/model/record_store.h"
 #include "platform/leaderboard_overlay.h"
 #if MARIVO_HAS_NETWORK_SERVICES
 #include "platform/network_game_services.h"
@@ -37,6 +38,18 @@ std::filesystem::path AnalyticsFile(const Options& options) {
   if (!options.preferences.empty()) return std::filesystem::path(options.preferences).parent_path() / "events.jsonl";
   if (options.headless) return {};
   return platform::LocalAnalyticsClient::DefaultPath(engine::FilePreferences::DefaultPath().parent_path());
+}
+
+// Where the records of finished matches go, as the preferences do: the folder named, or
+// "matches" beside the preferences file; a headless run given neither keeps them in
+// memory, a window keeps them in the user's data folder.
+std::unique_ptr<Marivo::MatchRecordStore> MatchRecords(const Options& options) {
+  if (!options.matches.empty()) return std::make_unique<Marivo::DirectoryRecordStore>(options.matches);
+  if (!options.preferences.empty())
+    return std::make_unique<Marivo::DirectoryRecordStore>(std::filesystem::path(options.preferences).parent_path() /
+                                                          "matches");
+  if (options.headless) return std::make_unique<Marivo::MemoryRecordStore>();
+  return std::make_unique<Marivo::DirectoryRecordStore>(Marivo::DirectoryRecordStore::DefaultDir());
 }
 
 platform::SimulatedAdsConfig AdNetworkConfig(const Options& options) {
@@ -82,6 +95,7 @@ class Game final : public Content {
         variant_(options.variant),
         walkEnd_(!options.headless && options.atGiven ? MenuWalk::End::StayOnResult : MenuWalk::End::BackToMenu),
         adNetwork_(engine, AdNetworkConfig(options)),
+        matchRecords_(MatchRecords(options)),
         services_(MakeGameServices(engine, options)) {
     // Headless time runs far ahead of the wall clock: the readiness check answers at once.
     if (const auto file = AnalyticsFile(options); !file.empty())
@@ -171,6 +185,7 @@ class Game final : public Content {
     }
     gm_->SetClients({&adNetwork_, analyticsClient_.get(), services_.get()});
     gm_->SetInternalTestSwitches(internalTest_, testShoot_);
+    gm_->MatchEngine().SetRecordStore(matchRecords_.get());
     gm_->SetOnlineMatchVariant(variant_);
     if (std::string fatal = gm_->StartUp(); !fatal.empty()) {
       // A broken data file stops the game with the message that names it.
@@ -218,6 +233,7 @@ class Game final : public Content {
   MenuWalk::End walkEnd_;
   // The outside services outlive the controller that talks to them.
   platform::SimulatedAdsSdk adNetwork_;
+  std::unique_ptr<Marivo::MatchRecordStore> matchRecords_;
   std::unique_ptr<platform::GameServicesClient> services_;
   std::unique_ptr<platform::LeaderboardOverlay> leaderboard_;
   std::unique_ptr<platform::LocalAnalyticsClient> analyticsClient_;

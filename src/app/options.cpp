@@ -44,6 +44,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   cli.add_option("--name", o.name, "display name for online play (default: the system's user name)");
   cli.add_option("--preferences", o.preferences, "preferences file (default: the user's data directory)")
       ->check(NotEmpty);
+  cli.add_option("--matches", o.matches,
+                 "folder for the records of finished matches (default: beside the preferences; a headless run "
+                 "without either keeps them in memory)")
+      ->check(NotEmpty);
   cli.add_option("--assets", o.assets, "the game's assets folder (default: found beside the program)")->check(NotEmpty);
   cli.add_option("--frame-times", o.frameTimes,
                  "headless frame times: steady (1/60 s) or irregular (long and short steps, stalls)")

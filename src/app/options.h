@@ -28,6 +28,7 @@ struct Options {
   double speed = 1;
   std::string name;  // the display name to sign in with; empty: the system's user name
   std::string preferences;  // preferences file; default: the user's data directory
+  std::string matches;      // folder of match records; default: see MatchRecordsDir
   std::string assets;       // assets folder; default: found beside the program
   // Headless frame times: "steady" (1/60 s) or "irregular" (long and short steps and
   // stalls, from the seed), to shake out timing faults in automatic matches.

@@ -12,5 +12,6 @@ int RunValidateDataCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunEventsCommand(const std::vector<std::string>& args);
 int RunAiBenchCommand(const std::vector<std::string>& args);
+int RunReplayCommand(const std::vector<std::string>& args);
 
 }  // namespace tool
