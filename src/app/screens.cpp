@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/autoplay.h"
+#include "app/review_sample.h"
 #include "app/scoreboard_texts.h"
 #include "engine/engine.h"
 #include "game/ads/admob_ads_manager.h"
@@ -23,6 +24,7 @@
 #include "game/online/codec/packets.h"
 #include "game/online/online_play.h"
 #include "game/placement/pre_match_panel.h"
+#include "game/review/review_screen.h"
 #include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
 #include "platform/simulated_ads_sdk.h"
@@ -44,6 +46,7 @@ const std::vector<std::string>& ScreenNames() {
       "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty",
       "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
       "rival-late", "match-void", "connection-lost",
+      "review", "review-heat-you", "review-heat-rival",
   };
   return names;
 }
@@ -68,6 +71,7 @@ ScreenStage::ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCo
 }
 
 ScreenStage::~ScreenStage() {
+  review_.reset();
   autoplay_.reset();
   if (player_) player_->SetLeaderboardView(nullptr);
   leaderboard_.reset();
@@ -312,6 +316,21 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     player_->SetLeaderboardView(leaderboard_.get());
     gm.Online().PressShowScoreboard();
     runner_->AdvanceUntil([&] { return leaderboard_->IsShown(); }, 2);
+  } else if (screen == "review" || screen == "review-heat-you" || screen == "review-heat-rival") {
+    // A whole match between two computers, part-way through its replay.
+    const ComputersMatch match = PlayComputersMatch(3);
+    auto story = Marivo::ReviewStory::Replay(match.playerFleet, match.rivalFleet, match.attacks);
+    if (!story) {
+      error = "the sample match does not replay";
+      return false;
+    }
+    review_ = std::make_unique<Marivo::ReviewScreen>(
+        engine_->scene.Root(), [&gm](const std::string& key) { return gm.Economy().Text(key); }, nullptr);
+    review_->Show(std::move(*story), "avatar_1", "avatar_6", 263);
+    review_->GoTo(review_->Story().Steps() * 2 / 3);
+    if (screen != "review")
+      review_->ShowPage(screen == "review-heat-you" ? Marivo::ReviewScreen::Page::PlayerHeatMap
+                                                    : Marivo::ReviewScreen::Page::RivalHeatMap);
   } else if (screen == "rate") {
     gm.ShowRateWindow();
     settle(1.0);

@@ -17,6 +17,7 @@ class GameManager;
 class GameScreen;
 class LoadingScene;
 class SplashAnimFunctions;
+class ReviewScreen;
 }  // namespace Marivo
 
 namespace platform {
@@ -71,6 +72,7 @@ class ScreenStage {
   std::unique_ptr<platform::LoopbackGameServices> rival_;
   std::vector<std::unique_ptr<platform::LoopbackGameServices>> captains_;
   std::unique_ptr<platform::LeaderboardOverlay> leaderboard_;
+  std::unique_ptr<Marivo::ReviewScreen> review_;
 };
 
 }  // namespace app
