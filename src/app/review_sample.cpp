@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/board/random_fleet.h"
-#include "game/match/attack_resolution.h"
+#include "game/model/attack_resolution.h"
 
 namespace app {
 

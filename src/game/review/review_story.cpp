@@ -4,7 +4,7 @@
 
 #include "game/board/random_fleet.h"
 #include "game/board/ship_geometry.h"
-#include "game/match/attack_resolution.h"
+#include "game/model/attack_resolution.h"
 #include "game/powerups/attack_patterns.h"
 
 namespace Marivo {
