@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "backend/headless/png_renderer.h"
 #include "engine/engine.h"
+#include "engine/scene.h"
+#include "game/economy/economy.h"
+#include "game/economy/saved_state.h"
 #include "game/text/language_code.h"
 #include "support/world.h"
 
@@ -51,6 +55,61 @@ TEST(Screens, EveryScreenFitsInEveryLanguage) {
   std::string all;
   for (const auto& f : faults) all += f + "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+// Balances of every length fit their boxes, which stay inside the canvas's margins: past six
+// digits the pills grow to the left and the power-up window's coin moves before the amount.
+TEST(Screens, EveryBalanceFitsItsBox) {
+  testing_support::World sdl;
+  std::vector<std::string> faults;
+  using L = Marivo::LanguageCode;
+  struct Case {
+    int32_t coins;
+    std::vector<L> languages;
+  };
+  // Every language up to a hundred million; the largest balance there is in two.
+  const std::vector<L> every(Marivo::kAllLanguages.begin(), Marivo::kAllLanguages.end());
+  const Case cases[] = {{999999, every}, {1234567, every}, {99999999, every}, {2147483647, {L::EN, L::RU}}};
+  for (const Case& c : cases) {
+    const int32_t coins = c.coins;
+    const std::string amount = Marivo::Economy::CoinsToString(coins);
+    for (const char* screen : {"main-menu", "coin-shop", "avatar-store", "pre-match", "power-up-window"}) {
+      for (Marivo::LanguageCode language : c.languages) {
+        const std::string where = std::string(screen) + " " + Marivo::LanguageCodeName(language) + " " + amount;
+        app::ScreenStage stage(std::filesystem::path(MARIVO_SOURCE_DIR) / "assets", language);
+        stage.Engine().preferences->SetInt(Marivo::SavedKeys::PP_Coins.name, coins);
+        std::string error;
+        ASSERT_TRUE(stage.Show(screen, error)) << error;
+        auto& png = stage.Runner().Renderer();
+        ASSERT_TRUE(png.Draw(stage.Engine().scene)) << png.Error();
+        for (const auto& overflow : png.LabelOverflows()) faults.push_back(where + ": overflows: " + overflow);
+        int balances = 0;
+        std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
+          if (!node.ActiveSelf()) return;
+          if (const engine::Label* label = node.label(); label != nullptr && label->text == amount) {
+            ++balances;
+            const float half = node.ComputedSize().x * node.WorldTransform().ScaleFactors().x / 2;
+            const float left = node.WorldCenter().x - half, right = node.WorldCenter().x + half;
+            if (left < 24 - 0.5f || right > engine::Scene::kWidth - 24 + 0.5f)
+              faults.push_back(where + ": " + node.Path() + " spans " + std::to_string(left) + " to " +
+                               std::to_string(right));
+          }
+          for (const auto& child : node.Children()) visit(*child);
+        };
+        visit(stage.Engine().scene.Root());
+        if (balances == 0) faults.push_back(where + ": no balance shown");
+        if (coins == 2147483647) {
+          std::filesystem::create_directories(std::filesystem::path(MARIVO_BINARY_DIR) / "test-screens");
+          png.Write((std::filesystem::path(MARIVO_BINARY_DIR) / "test-screens" /
+                     ("balance_" + std::string(screen) + "_" + Marivo::LanguageCodeName(language) + ".png"))
+                        .string());
+        }
+      }
+    }
+  }
+  std::string all;
+  for (const auto& f : faults) all += f + "\n";
+  EXPECT_TRUE(faults.empty()) << all;
 }
 
 TEST(Screens, AnUnknownScreenIsRefused) {

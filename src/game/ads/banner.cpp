@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene.h"
 #include "engine/system_info.h"
 #include "game/ads/admob_ads_manager.h"
 
@@ -114,8 +115,10 @@ int32_t AdmobAdsManager::CalculateSmartBannerHeightDP() const {
 
 platform::AdSize AdmobAdsManager::GetBannerSize() const {
   if (m_bannerSize == BannerSize::ADAPTIVE) {
-    const auto orientation = system_.ScreenHeight() >= system_.ScreenWidth() ? platform::ScreenOrientation::Portrait
-                                                                              : platform::ScreenOrientation::Landscape;
+    // The game's own orientation, not the monitor's: the canvas is a portrait phone's on
+    // any screen, and the banner sits along its bottom edge.
+    const auto orientation = engine::Scene::kHeight >= engine::Scene::kWidth ? platform::ScreenOrientation::Portrait
+                                                                            : platform::ScreenOrientation::Landscape;
     return platform::AdSize::AnchoredAdaptive(orientation, sdk_.ScreenWidthDp());
   }
   return IsTablet() ? platform::AdSize::Leaderboard() : platform::AdSize::Banner();

@@ -9,6 +9,7 @@
 #include "game/game_manager.h"
 #include "game/powerups/power_up_store.h"
 #include "game/ui/screen_nodes.h"
+#include "game/ui/ui_kit.h"
 
 namespace Marivo {
 
@@ -29,6 +30,10 @@ constexpr float kButtonsY = 1134;
 // popups (70), the dialogs and the fade.
 constexpr int kLayerOrder = 45;
 constexpr int kWindowOrder = 55;
+// Where the power-up window's balance ends, inside the header's right margin.
+constexpr float kBalanceRight = 616;
+// The power-up window's title between the skin's picture and the balance.
+constexpr float kTitleLeft = 120, kTitleRight = 460;
 
 const Color kRedShip{1.0f, 0.34f, 0.3f, 1};
 const Color kHighlight{1.0f, 0.541f, 0.122f, 0.32f};
@@ -177,7 +182,7 @@ void PreMatchScreen::BuildWindow() {
   // The skin the loadout is for, on the header's left; the balance on its right.
   Image(*windowPanel_, "Ship", "", {66, 70}, {88, 88})->GetImage().preserveAspect = true;
   Image(*windowPanel_, "Coin", "coin", {494, 70}, {40, 40});
-  Text(*windowPanel_, "Coins", "", {572, 70}, {112, 44}, 28, true, ui::kGold, engine::HAlign::Left);
+  Text(*windowPanel_, "Coins", "", {kBalanceRight - 130, 70}, {260, 44}, 28, true, ui::kGold, engine::HAlign::Right);
   Text(*windowPanel_, "Hint", "", {320, 188}, {590, 72}, 28, false, ui::kSky, engine::HAlign::Center, true);
   catalogue_ = windowPanel_->CreateChild("Catalogue");
   catalogue_->rect = RectTransform::Stretch();
@@ -287,7 +292,18 @@ void PreMatchScreen::SyncWindow(double now) {
   Node& p = *windowPanel_;
   p.Find("Title")->GetLabel().text = economy_.Text("powerups_title");
   p.Find("Hint")->GetLabel().text = economy_.Text("powerups_hint");
-  p.Find("Coins")->GetLabel().text = Economy::CoinsToString(economy_.CoinAmount());
+  // The balance ends at the header's right margin; the coin goes just before it, however
+  // long the amount.
+  const std::string balance = Economy::CoinsToString(economy_.CoinAmount());
+  p.Find("Coins")->GetLabel().text = balance;
+  const float coinX = kBalanceRight - ui::AmountWidth(balance, 28) - 30;
+  p.Find("Coin")->rect.position.x = coinX;
+  // The title keeps clear of the coin: its box ends before it, its text as large as fits.
+  Node* title = p.Find("Title");
+  const float titleRight = std::min(kTitleRight, coinX - 20 - 8);
+  title->rect.position.x = (kTitleLeft + titleRight) / 2;
+  title->rect.size.x = titleRight - kTitleLeft;
+  title->GetLabel().fontSize = ui::FittingFontSize(title->GetLabel().text, title->rect.size.x, 38);
   p.Find("Ship")->GetImage().sprite = store.shipImage;
   Node* noSlots = p.Find("NoSlots");
   noSlots->GetLabel().text = economy_.Text("powerups_no_slots");

@@ -1,5 +1,7 @@
 #include "game/ui/ui_kit.h"
 
+#include <algorithm>
+
 #include "engine/animator.h"
 #include "game/economy/coin_text_updater.h"
 #include "game/text/set_text.h"
@@ -47,14 +49,50 @@ Node* Curtain(Node& parent, const std::string& name) {
   return n;
 }
 
+float AmountWidth(const std::string& amount, float fontSize) {
+  float em = 0;
+  for (unsigned char c : amount) em += c == ' ' ? 0.35f : 0.7f;
+  return em * fontSize;
+}
+
+namespace {
+
+// The pill's size for the amount it shows: the amount's box widens as far as the text
+// needs, the pill with it, about the pill's right edge.
+class CoinPillFit final : public engine::Behaviour {
+ public:
+  CoinPillFit(Vec2 centre, Vec2 size, float amountWidth) : centre_(centre), size_(size), amountWidth_(amountWidth) {}
+  void Update(float) override {
+    Node* pill = node()->Parent();
+    const engine::Label* label = node()->label();
+    if (pill == nullptr || label == nullptr || label->text == shown_) return;
+    shown_ = label->text;
+    const float extra = std::max(0.0f, AmountWidth(shown_, label->fontSize) + 4 - amountWidth_);
+    pill->rect.position.x = centre_.x - extra / 2;
+    pill->rect.size.x = size_.x + extra;
+    node()->rect.position.x = size_.x - amountWidth_ / 2 - 16 + extra / 2;
+    node()->rect.size.x = amountWidth_ + extra;
+  }
+
+ private:
+  Vec2 centre_, size_;
+  float amountWidth_;
+  std::string shown_;
+};
+
+}  // namespace
+
 Node* CoinBalance(Node& parent, const std::string& name, Vec2 centre) {
   // A dark pill: the navy button's shape, shaded down, so it does not read as a button.
-  Node* n = Image(parent, name, "timer_bar_back", centre, {260, 72});
+  constexpr Vec2 kSize{260, 72};
+  constexpr float kAmountWidth = 162;
+  Node* n = Image(parent, name, "timer_bar_back", centre, kSize);
   Image(*n, "Coin", "coin", {40, 36}, {56, 56});
   // A clear gap after the coin: the amount must not read as touching it.
-  Node* amount = BoundText(*n, "Amount", "", {163, 36}, {162, 56}, 36, true, kGold, engine::HAlign::Left);
+  Node* amount = BoundText(*n, "Amount", "", {163, 36}, {kAmountWidth, 56}, 36, true, kGold, engine::HAlign::Left);
   amount->GetLabel().wrap = false;
   amount->Add<CoinTextUpdater>();
+  amount->Add<CoinPillFit>(centre, kSize, kAmountWidth);
   return n;
 }
 

@@ -26,8 +26,12 @@ engine::Node* IconButton(engine::Node& parent, const std::string& name, const st
                          float size, std::function<void()> onClick);
 // A darkening layer over the whole canvas that swallows the pointer.
 engine::Node* Curtain(engine::Node& parent, const std::string& name);
-// A label showing the coin balance, with the coin before it.
+// A label showing the coin balance, with the coin before it. The pill keeps its right
+// edge and grows to the left for an amount too long for it (a balance past six digits).
 engine::Node* CoinBalance(engine::Node& parent, const std::string& name, engine::Vec2 centre);
+// How wide an amount (digits, group spaces, a minus sign) draws in the game's bold face, at
+// most: DejaVu Sans Bold gives a digit 0.7 em and a space 0.35.
+float AmountWidth(const std::string& amount, float fontSize);
 
 // The popup's entrance ("EnterPopUp"): scale 0.9 -> 1 and fade in, 0.2 s, eased out.
 void AddEnterAnimation(engine::Node& panel, const std::string& state = "EnterPopUp");

@@ -376,5 +376,19 @@ TEST_F(AdsManagerTest, TheBannerAsksForTheSizeOfItsSetting) {
   EXPECT_EQ(sdk_.bannerSizes.back(), platform::AdSize::Leaderboard());
 }
 
+// The adaptive banner follows the game, which is portrait on every screen: a landscape
+// monitor gets the portrait strip's height, not the flatter landscape one.
+TEST_F(AdsManagerTest, TheAdaptiveBannerTakesThePortraitGamesOrientationWhateverTheMonitor) {
+  StartInitialised();
+  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1080, 1920}}) {
+    system_.screenWidth = width;
+    system_.screenHeight = height;
+    EXPECT_EQ(manager_.GetBannerSize(),
+              platform::AdSize::AnchoredAdaptive(platform::ScreenOrientation::Portrait, sdk_.ScreenWidthDp()))
+        << width << "x" << height;
+  }
+  EXPECT_EQ(platform::AdSize::AnchoredAdaptive(platform::ScreenOrientation::Portrait, 360).height, 56);
+}
+
 }  // namespace
 }  // namespace Marivo

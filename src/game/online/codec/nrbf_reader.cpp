@@ -1,5 +1,7 @@
 #include "game/online/codec/nrbf_reader.h"
 
+#include <algorithm>
+
 #include <array>
 #include <optional>
 #include <set>
@@ -79,9 +81,14 @@ constexpr MemberSchema kRowColElement = {"element", MemberKind::Object, ClassId:
 // (declared as Object) rather than as bare bytes. A record without member types leaves the
 // types to the class itself, so its primitive members are bare bytes, as the format wants
 // for every member whose type is a primitive one.
+//
+// Members are bound by name, as the format does: a writer may list them in any order.
+// `order[i]` is the class's own index of the i-th member the record lists; `boxed` is
+// kept by the class's own index.
 struct Metadata {
   ClassId cls;
   std::array<bool, kMaxMembers> boxed{};
+  std::array<uint8_t, kMaxMembers> order{};
 };
 
 class Parser {
@@ -312,7 +319,7 @@ class Parser {
       }
       metadata.cls = *known;
       if (!CheckClass(metadata.cls, expected, where) || !ClaimId(id, "an object", false) ||
-          !ReadMemberNames(metadata.cls)) {
+          !ReadMemberNames(metadata)) {
         return false;
       }
       if (record == static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes) && !ReadMemberTypes(metadata)) {
@@ -338,22 +345,36 @@ class Parser {
                                                 " object where " + WithArticle(Schema(*expected).name) + " belongs");
   }
 
-  bool ReadMemberNames(ClassId cls) {
-    const ClassSchema& schema = Schema(cls);
+  // The member names, in whatever order the writer chose; each of the class's members
+  // exactly once. Refused: a name the class lacks, a name listed twice, a member missing.
+  bool ReadMemberNames(Metadata& metadata) {
+    const ClassSchema& schema = Schema(metadata.cls);
+    const std::string cls(schema.name);
+    const size_t members = schema.members.size();
     int32_t count = 0;
     if (!ReadI32(count, "member count")) return false;
-    if (count < 0 || static_cast<size_t>(count) != schema.members.size()) {
-      return Fail(DecodeErrorKind::UnknownMember, "class " + std::string(schema.name) + " has " +
-                                                      std::to_string(count) + " members instead of " +
-                                                      std::to_string(schema.members.size()));
-    }
-    for (const MemberSchema& member : schema.members) {
+    if (count < 0) return Fail(DecodeErrorKind::UnknownMember, "class " + cls + " has " + std::to_string(count) + " members");
+    // More names than members: an unknown or repeated one comes within members + 1 names.
+    const size_t listed = std::min(static_cast<size_t>(count), members + 1);
+    std::array<bool, kMaxMembers> seen{};
+    for (size_t i = 0; i < listed; ++i) {
       std::string_view name;
       if (!ReadString(name, "member name")) return false;
-      if (name != member.name) {
-        return Fail(DecodeErrorKind::UnknownMember, "class " + std::string(schema.name) + " has a member " +
-                                                        Quoted(name) + " where '" + std::string(member.name) +
-                                                        "' belongs");
+      size_t index = 0;
+      while (index < members && schema.members[index].name != name) ++index;
+      if (index == members) {
+        return Fail(DecodeErrorKind::UnknownMember, "class " + cls + " has no member " + Quoted(name));
+      }
+      if (seen[index]) {
+        return Fail(DecodeErrorKind::UnknownMember, "class " + cls + " lists the member " + Quoted(name) + " twice");
+      }
+      seen[index] = true;
+      metadata.order[i] = static_cast<uint8_t>(index);
+    }
+    for (size_t index = 0; index < members; ++index) {
+      if (!seen[index]) {
+        return Fail(DecodeErrorKind::UnknownMember,
+                    "class " + cls + " lacks the member '" + std::string(schema.members[index].name) + "'");
       }
     }
     return true;
@@ -364,21 +385,24 @@ class Parser {
   // written inline, a null).
   bool ReadMemberTypes(Metadata& metadata) {
     const ClassSchema& schema = Schema(metadata.cls);
+    // Both lists follow the record's own order of members.
     for (size_t i = 0; i < schema.members.size(); ++i) {
-      const MemberSchema& member = schema.members[i];
+      const size_t index = metadata.order[i];
+      const MemberSchema& member = schema.members[index];
       uint8_t declared = 0;
       if (!ReadU8(declared, "member type")) return false;
       const auto wanted = static_cast<uint8_t>(DeclaredBinaryType(member.kind));
-      metadata.boxed[i] = declared == static_cast<uint8_t>(BinaryType::Object);
-      if (declared != wanted && !metadata.boxed[i]) {
+      metadata.boxed[index] = declared == static_cast<uint8_t>(BinaryType::Object);
+      if (declared != wanted && !metadata.boxed[index]) {
         return Fail(DecodeErrorKind::WrongType, Slot{schema.name, member}.Text() + " is declared as " +
                                                     std::string(BinaryTypeName(declared)) + " instead of " +
                                                     std::string(BinaryTypeName(wanted)));
       }
     }
     for (size_t i = 0; i < schema.members.size(); ++i) {
-      const MemberSchema& member = schema.members[i];
-      if (metadata.boxed[i]) continue;  // Object has no further type information
+      const size_t index = metadata.order[i];
+      const MemberSchema& member = schema.members[index];
+      if (metadata.boxed[index]) continue;  // Object has no further type information
       const Slot slot{schema.name, member};
       if (DeclaredBinaryType(member.kind) == BinaryType::Class) {
         std::string_view typeName;
@@ -405,29 +429,33 @@ class Parser {
                                                 std::string(PrimitiveTypeName(static_cast<uint8_t>(wanted))));
   }
 
+  // The values come in the record's order of members; they are kept in the class's.
   bool ReadMembers(Object& object, const Metadata& metadata, int depth) {
     const ClassSchema& schema = Schema(object.cls);
     const size_t count = schema.members.size();
-    object.values.reserve(count);
-    while (object.values.size() < count) {
-      const size_t index = object.values.size();
+    object.values.assign(count, Value{});
+    size_t read = 0;
+    while (read < count) {
+      const size_t index = metadata.order[read];
       const Slot slot{schema.name, schema.members[index]};
       Value value;
       int32_t run = 1;
       if (!ReadValue(slot, metadata.boxed[index], depth, value, run)) return false;
-      if (static_cast<size_t>(run) > count - index) {
+      if (static_cast<size_t>(run) > count - read) {
         return Fail(DecodeErrorKind::BadValue, "a run of " + std::to_string(run) + " nulls is longer than the " +
-                                                   std::to_string(count - index) + " members left in " +
+                                                   std::to_string(count - read) + " members left in " +
                                                    std::string(schema.name));
       }
       for (int32_t k = 0; k < run; ++k) {
-        const MemberSchema& covered = schema.members[index + static_cast<size_t>(k)];
-        if (value.tag == Value::Tag::Null && IsPrimitive(covered.kind)) {
-          return Fail(DecodeErrorKind::WrongType, Slot{schema.name, covered}.Text() + " is null where " +
-                                                      std::string(MemberKindText(covered.kind)) + " belongs");
+        const size_t covered = metadata.order[read + static_cast<size_t>(k)];
+        const MemberSchema& member = schema.members[covered];
+        if (value.tag == Value::Tag::Null && IsPrimitive(member.kind)) {
+          return Fail(DecodeErrorKind::WrongType, Slot{schema.name, member}.Text() + " is null where " +
+                                                      std::string(MemberKindText(member.kind)) + " belongs");
         }
-        object.values.push_back(value);
+        object.values[covered] = value;
       }
+      read += static_cast<size_t>(run);
     }
     return true;
   }

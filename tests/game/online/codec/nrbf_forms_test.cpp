@@ -174,6 +174,18 @@ std::vector<Form<MatchInfo_Packet>> MatchInfoForms() {
                 "02 02 02 02 02000000 08 02 2c 08 02 02 0f 03000000 02000000 02 01 03 "
                 "07 04000000 00 01000000 02000000 00 08 a2090000 af040000 0b"),
        expected},
+      // The format binds values to members by name: a writer may list them in any order.
+      {"members listed in another order, without member types: the values follow that order",
+       StreamOf("0f 04000000 02000000 08 a2090000 af040000 "
+                "03 01000000 'MatchInfo_Packet' 04000000 'shipsInfo_' 'avatarIndex_' 'powerUps_' 'shipIndex_' "
+                "02000000 09 04000000 2c 09 03000000 02 0f 03000000 02000000 02 01 03 0b"),
+       expected},
+      {"members listed in another order with their types, the types and their extra information in "
+       "that order too",
+       StreamOf("05 01000000 'MatchInfo_Packet' 04000000 'powerUps_' 'shipIndex_' 'shipsInfo_' 'avatarIndex_' "
+                "07 00 07 00 02 02 08 02 02000000 09 03000000 02 09 04000000 2c "
+                "0f 03000000 02000000 02 01 03 0f 04000000 02000000 08 a2090000 af040000 0b"),
+       expected},
   };
 }
 

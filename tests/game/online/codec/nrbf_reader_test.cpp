@@ -125,6 +125,18 @@ const Invalid kInvalid[] = {
        s.ClassWithTypes(1, "PacketData", {Cls("kind_", "Marivo_MessageType"), PrimArray("data_", kByte)});
      },
      K::UnknownMember},
+    {"a member listed twice", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "PacketData", {Cls("type_", "Marivo_MessageType"), Cls("type_", "Marivo_MessageType")});
+     },
+     K::UnknownMember},
+    {"a member missing", As::Envelope,
+     [](Stream& s) {
+       s.Header().Library();
+       s.ClassWithTypes(1, "PacketData", {PrimArray("data_", kByte)});
+     },
+     K::UnknownMember},
     {"an extra member", As::Envelope,
      [](Stream& s) {
        s.Header().Library();
@@ -511,6 +523,37 @@ TEST(NrbfReader, ErrorsNameTheFaultAndWhere) {
   // The offset is where the class name starts: header 17 bytes, library 67, record kind and id 5.
   EXPECT_EQ(decoded.Error().message,
             "class 'System.Diagnostics.Process\\x0a' is not one of the message classes at byte 89");
+}
+
+// Members are bound by name: only a member the class lacks, one listed twice or one
+// missing is refused, each named.
+TEST(NrbfReader, AMemberListIsRefusedOnlyForAnUnknownARepeatedOrAMissingName) {
+  struct Case {
+    std::vector<Member> members;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{Cls("kind_", "Marivo_MessageType"), PrimArray("data_", kByte)}, "class PacketData has no member 'kind_'"},
+      {{PrimArray("data_", kByte), PrimArray("data_", kByte)}, "class PacketData lists the member 'data_' twice"},
+      {{PrimArray("data_", kByte)}, "class PacketData lacks the member 'type_'"},
+  };
+  for (const Case& c : cases) {
+    Stream s;
+    s.Header().Library();
+    s.ClassWithTypes(1, "PacketData", c.members);
+    const Decoded<PacketData> decoded = PacketData::FromByteArray(s.bytes);
+    ASSERT_FALSE(decoded) << c.says;
+    EXPECT_NE(decoded.Error().message.find(c.says), std::string::npos) << decoded.Error().message;
+  }
+  // The same members in the other order are a valid envelope.
+  Stream s;
+  s.Header().Library();
+  s.ClassWithTypes(1, "PacketData", {PrimArray("data_", kByte), Cls("type_", "Marivo_MessageType")}).Null();
+  EnumClass(s, 3, "Marivo_MessageType", 2);
+  s.End();
+  const Decoded<PacketData> decoded = PacketData::FromByteArray(s.bytes);
+  ASSERT_TRUE(decoded) << decoded.Error().message;
+  EXPECT_EQ(decoded.Value(), PacketData(static_cast<Marivo_MessageType>(2), std::nullopt));
 }
 
 }  // namespace
