@@ -184,6 +184,23 @@ void PreMatchScreen::BuildWindow() {
   Image(*windowPanel_, "Coin", "coin", {494, 70}, {40, 40});
   Text(*windowPanel_, "Coins", "", {kBalanceRight - 130, 70}, {260, 44}, 28, true, ui::kGold, engine::HAlign::Right);
   Text(*windowPanel_, "Hint", "", {320, 188}, {590, 72}, 28, false, ui::kSky, engine::HAlign::Center, true);
+  // Where the gate meets the header: its three bolts strike there in sparks.
+  sparks_ = windowPanel_->CreateChild("Sparks");
+  sparks_->rect = RectTransform::Stretch();
+  for (const float x : {110.0f, 320.0f, 530.0f}) {
+    Node* bolt = sparks_->CreateChild("Bolt");
+    bolt->rect = RectTransform::At({0, 0}, {x, 140}, {8, 8});
+    auto& sparks = bolt->GetParticles();
+    sparks.colors = {engine::Color::Hex("#FFE08A"), engine::Color::Hex("#FFB347"), engine::Color::Hex("#FFFFFF")};
+    sparks.speedMin = {-420, -360};
+    sparks.speedMax = {420, 40};
+    sparks.gravity = {0, 1100};
+    sparks.lifeMin = 0.25f;
+    sparks.lifeMax = 0.55f;
+    sparks.sizeMin = 4;
+    sparks.sizeMax = 8;
+    sparks.spinMax = 0;
+  }
   catalogue_ = windowPanel_->CreateChild("Catalogue");
   catalogue_->rect = RectTransform::Stretch();
   slots_ = windowPanel_->CreateChild("Slots");
@@ -290,6 +307,13 @@ void PreMatchScreen::SyncWindow(double now) {
   else
     Appear(*window_, *windowPanel_, now - store.shownAt, PowerUpStore::kEnterSeconds);
   Node& p = *windowPanel_;
+  const bool burst = store.sparks != sparksSeen_ && store.particles;
+  sparksSeen_ = store.sparks;
+  for (const auto& bolt : sparks_->Children()) {
+    auto& sparks = bolt->GetParticles();
+    if (!store.particles) sparks.particles.clear();
+    if (burst) sparks.Burst(*engine_.random, 18);
+  }
   p.Find("Title")->GetLabel().text = economy_.Text("powerups_title");
   p.Find("Hint")->GetLabel().text = economy_.Text("powerups_hint");
   // The balance ends at the header's right margin; the coin goes just before it, however

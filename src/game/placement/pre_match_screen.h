@@ -66,6 +66,8 @@ class PreMatchScreen final : public PreMatchView {
   engine::Node* turnPreview_ = nullptr;
   engine::Node* window_ = nullptr;
   engine::Node* windowPanel_ = nullptr;
+  engine::Node* sparks_ = nullptr;  // the gate's sparks, along the header's seam
+  int sparksSeen_ = 0;
   engine::Node* catalogue_ = nullptr;
   engine::Node* slots_ = nullptr;
 };

@@ -22,6 +22,7 @@ void PowerUpStore::PlaySound(const char* clip) {
 
 void PowerUpStore::Show() {
   engine_.scheduler.StopAll(this);
+  RemoveParticles();
   visible = true;
   closing = false;
   controlsEnabled = false;
@@ -30,16 +31,26 @@ void PowerUpStore::Show() {
   spentCoins = 0;
   shownAt = engine_.Now();
   LoadData();
-  // The gate winds open and its bolts strike home as the controls come on.
+  // The gate winds open and its bolts strike home as the controls come on, in a spray of
+  // sparks and a hiss of air.
   PlaySound("gate_mechanic");
   engine_.scheduler.Invoke(this, kEnterSeconds, [this] {
     EnableControls();
     PlaySound("gate_clank");
+    CreateSparks();
+    Sparks();
   });
+}
+
+void PowerUpStore::Sparks() {
+  if (!particles) return;
+  PlaySound("gate_air");
+  ++sparks;
 }
 
 void PowerUpStore::Hide() {
   engine_.scheduler.StopAll(this);
+  RemoveParticles();
   visible = closing = controlsEnabled = false;
 }
 

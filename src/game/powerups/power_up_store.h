@@ -73,6 +73,12 @@ class PowerUpStore {
   // True when the loadout holds `type`.
   bool GotPowerUp(Marivo_AttackType type) const;
 
+  // The gate's sparks, as its bolts strike home: made (CreateSparks), thrown with the
+  // air's hiss (Sparks), and gone when the window next opens or hides (RemoveParticles).
+  void CreateSparks() { particles = true; }
+  void Sparks();
+  void RemoveParticles() { particles = false; }
+
   bool visible = false;
   bool closing = false;
   bool controlsEnabled = false;
@@ -81,6 +87,8 @@ class PowerUpStore {
   bool playButtonShown = false;
   bool noSlotsAvailable = false;
   double shownAt = 0, closedAt = 0;  // when the gate started to open and to close
+  bool particles = false;            // the gate's sparks are there
+  int sparks = 0;                    // throws of sparks so far; the view bursts on each new one
   std::string shipImage;
   std::vector<PowerUpButton> powerUpButtonList;
   std::vector<SlotScript> slotList;

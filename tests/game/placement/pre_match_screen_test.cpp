@@ -367,6 +367,37 @@ TEST_F(PreMatchScreenTest, ThePowerUpWindowBuysRefundsOnceAndPlaysTheMatchOfTheM
   EXPECT_EQ(match->myPowerUps_[0], Marivo_AttackType::ATOMIC);
 }
 
+// The gate winds open, and as its bolts strike home (the controls come on) sparks fly
+// from its seam with a hiss of air; the next opening starts without the old sparks.
+TEST_F(PreMatchScreenTest, TheGatesBoltsStrikeHomeInSparksAndAHissOfAir) {
+  OpenPreMatch();
+  const engine::Node& bolts = world_.Get("PreMatch/PowerUpWindow/Panel/Sparks");
+  auto flying = [&] {
+    size_t n = 0;
+    for (const auto& bolt : bolts.Children()) n += bolt->particles()->particles.size();
+    return n;
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    const int mechanic = Plays("gate_mechanic"), air = Plays("gate_air"), clank = Plays("gate_clank");
+    Panel().PressReadyButton();
+    world_.Advance(PowerUpStore::kEnterSeconds - 0.1);
+    EXPECT_EQ(Plays("gate_mechanic"), mechanic + 1) << opening;
+    EXPECT_EQ(Plays("gate_air"), air) << opening;
+    EXPECT_EQ(flying(), 0u) << "sparks before the bolts struck, opening " << opening;
+    world_.Advance(0.15);
+    EXPECT_EQ(Plays("gate_clank"), clank + 1) << opening;
+    EXPECT_EQ(Plays("gate_air"), air + 1) << opening;
+    EXPECT_GT(flying(), 0u) << opening;
+    if (opening == 0) {
+      world_.Advance(0.1);
+      world_.Screenshot("powerups_gate_sparks");
+    }
+    // Closed and opened again at once: the sparks of this opening do not stay.
+    game_.PowerUpStore().PressBackButton();
+    world_.Advance(PowerUpStore::kExitSeconds + 0.05);
+  }
+}
+
 // Signed in to game services, the pre-match screen names the player; signed out it shows
 // no name rather than a made-up one.
 TEST(PreMatchName, ASignedInPlayerIsNamedAndASignedOutOneIsNot) {
