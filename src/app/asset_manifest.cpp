@@ -35,7 +35,7 @@ const char* const kSounds[] = {
     "music_menu", "select", "alert", "popup_open", "popup_close", "medal_up", "star", "splash_jingle",
     // The pre-match screen, the power-up window and the aiming of a power-up.
     "ship_pickup", "ship_drop", "ship_rotate", "ship_illegal", "powerup_add", "coins_refund", "gate_mechanic",
-    "gate_clank", "powerup_music", "zoom", "zoom_lock",
+    "gate_clank", "gate_air", "powerup_music", "zoom", "zoom_lock",
 };
 // clang-format on
 
