@@ -14,7 +14,8 @@ const char* const kFixedSprites[] = {
     "mark_aim", "mark_atomic", "mark_burst", "mark_hit_x", "mark_miss", "mark_water",
     "fire_0", "fire_1", "fire_2", "fire_3", "smoke", "splash", "explosion", "explosion_big",
     "bomb", "bullet", "missile", "warning",
-    "hud_panel", "avatar_frame", "ship_cross", "powerup_slot", "cooldown_ring", "timer_bar", "timer_bar_back",
+    "hud_panel", "avatar_frame", "ship_cross", "hud_ship_1", "hud_ship_2", "hud_ship_3", "hud_ship_4",
+    "hud_strike_1", "hud_strike_2", "hud_strike_3", "hud_strike_4", "powerup_slot", "cooldown_ring", "timer_bar", "timer_bar_back",
     "popup_panel", "button_primary", "button_secondary", "icon_video", "coin", "win_banner", "lose_banner",
     "confetti_0", "confetti_1", "confetti_2", "confetti_3", "radar",
     // The front end: menus, settings, stores.

@@ -57,26 +57,32 @@ def cross(cx, cy, r, w):
 
 
 def mark_miss():
-    """A ripple ring with a small X: water was hit, nothing there."""
+    """A splash on the water: a drop in a ripple ring with four droplets thrown out, no X
+    (an X reads as a hit)."""
     s = Svg(CELL, CELL)
+    drops = [(30 + 19 * math.cos(a), 30 + 19 * math.sin(a)) for a in (math.radians(d) for d in (-135, -45, 45, 135))]
     # Strokes bold enough to read on the small board, drawn at about half size.
-    s.add(circle(30, 30, 18, **dict(UNDER, stroke_width=8)),
-          path(cross(30, 30, 10, 0), **dict(UNDER, stroke_width=10)),
-          circle(30, 30, 18, fill="none", stroke=P.WHITE, stroke_width=4, opacity=0.85),
-          path(cross(30, 30, 10, 0), stroke=P.WHITE, stroke_width=6, stroke_linecap="round", fill="none"))
+    s.add(circle(30, 30, 12, **dict(UNDER, stroke_width=7)),
+          circle(30, 30, 6.5, fill=P.INK, opacity=0.45),
+          *[circle(x, y, 3.6, fill=P.INK, opacity=0.4) for x, y in drops],
+          circle(30, 30, 12, fill="none", stroke=P.WHITE, stroke_width=3.2, opacity=0.85),
+          circle(30, 30, 5, fill=P.WHITE),
+          *[circle(x, y, 2.4, fill=P.WHITE, opacity=0.9) for x, y in drops])
     return s.text()
 
 
 def mark_water():
-    """A solid dot on the water uncovered around a sunk ship: never shot at, known empty."""
+    """The water uncovered around a sunk ship: never shot at, known empty. A small, soft
+    dot, quieter than a miss's splash."""
     s = Svg(CELL, CELL)
-    s.add(circle(30, 30, 9, fill=P.INK, opacity=0.45),
-          circle(30, 30, 7, fill=P.WHITE))
+    s.add(circle(30, 30, 5.5, fill=P.INK, opacity=0.25),
+          circle(30, 30, 4.2, fill=P.WHITE, opacity=0.7))
     return s.text()
 
 
 def mark_hit_x():
-    """The bold X without a ring on the squares of a sunk ship, drawn under its wreck."""
+    """The bold X without a ring: under the fire of a hit, and across the squares of a sunk
+    ship, under its wreck. Tinted red."""
     s = Svg(CELL, CELL)
     s.add(path(cross(30, 30, 19, 0), **dict(UNDER, stroke_width=12)),
           path(cross(30, 30, 19, 0), stroke=P.WHITE, stroke_width=7, stroke_linecap="round", fill="none"))

@@ -32,6 +32,7 @@ REQUIRED = (
        "range_cell", "row_col_highlight"]
     + [f"fire_{i}" for i in range(4)] + [f"confetti_{i}" for i in range(4)]
     + ["smoke", "splash", "explosion", "explosion_big", "missile", "bomb", "bullet", "spark", "warning", "radar"]
+    + [f"hud_ship_{n}" for n in range(1, 5)] + [f"hud_strike_{n}" for n in range(1, 5)]
     + ["hud_panel", "avatar_frame", "ship_cross", "timer_bar", "timer_bar_back", "powerup_slot", "cooldown_ring",
        "button_primary", "button_secondary", "button_round", "panel", "popup_panel", "logo", "app_icon", "background_sea",
        "powerup_card", "slot_selector", "coach_corner", "score_row", "score_row_own",

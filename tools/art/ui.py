@@ -85,6 +85,43 @@ def ship_cross():
     return s.text()
 
 
+HUD_CELL = 30  # design width of one square of a HUD ship; drawn at half size
+HUD_H = 40
+
+
+def hud_ship(n):
+    """A ship of n squares in the HUD's fleet row: a side-on silhouette, bow to the right,
+    white for tinting, so the row reads as the fleet by size."""
+    w = n * HUD_CELL
+    s = Svg(w, HUD_H)
+    top, bottom, bow = 17, 35, 11 + 3 * n
+    hull = (f"M4 {top} H{w - bow} Q{w - 4} {top + 1} {w - 2} {top + 3} L{w - bow * 0.45:.1f} {bottom} "
+            f"H8 Q4 {bottom} 3 {bottom - 4} L2 {top + 2} Q2 {top} 4 {top} Z")
+    deck = []
+    if n == 1:
+        deck.append(rect(w * 0.28, 9, w * 0.36, 9, rx=2))
+    else:
+        deck.append(rect(w * 0.34, 6, w * 0.24, 12, rx=2))
+        deck.append(rect(w * 0.16, 11, w * 0.12, 7, rx=1.5))
+        if n >= 3:
+            deck.append(rect(w * 0.64, 11, w * 0.1, 7, rx=1.5))
+    s.add(path(hull, fill=P.INK, opacity=0.45, transform=tr(1.5, 2)),
+          *[g([d], fill=P.WHITE) for d in deck],
+          path(hull, fill=P.WHITE),
+          path(f"M8 {top + 7} H{w - bow}", stroke=P.INK, stroke_width=2, stroke_opacity=0.3, fill="none"))
+    return s.text()
+
+
+def hud_strike(n):
+    """The stroke that crosses out a sunk ship of n squares in the HUD, white for tinting."""
+    w = n * HUD_CELL
+    s = Svg(w, HUD_H)
+    d = f"M3 {HUD_H - 4} L{w - 3} 4"
+    s.add(path(d, stroke=P.INK, stroke_width=9, stroke_linecap="round", opacity=0.45, fill="none"),
+          path(d, stroke=P.WHITE, stroke_width=5.5, stroke_linecap="round", fill="none"))
+    return s.text()
+
+
 def timer_bar():
     s = Svg(400, 24)
     s.add(rect(2, 2, 396, 20, rx=10, fill=s.lin([(0, P.ACCENT_300), (0.5, P.ACCENT_500), (1, P.ACCENT_700)])),
@@ -414,6 +451,9 @@ def sprites():
            "button_secondary": button(400, 112, "#3C6AA6", P.NAVY_600, P.NAVY_700, "#0F2648", RIM),
            "button_round": button_round(), "flag_marker": flag_marker(),
            "win_banner": win_banner(), "lose_banner": lose_banner()}
+    for n in range(1, 5):
+        out[f"hud_ship_{n}"] = hud_ship(n)
+        out[f"hud_strike_{n}"] = hud_strike(n)
     for name, fn in ICONS.items():
         out[f"icon_{name}"] = icon(fn)
     for code in ("EN", "ES", "FR", "PT", "RU", "DE", "IT", "ID"):

@@ -28,6 +28,13 @@ using engine::Vec2;
 
 namespace {
 
+// The HUD's fleet row: each ship this wide per square, with a gap between ships.
+constexpr float kFleetRowLeft = 183;
+constexpr float kFleetSquare = 16;
+constexpr float kFleetRowHeight = 21;
+constexpr float kFleetGap = 7;
+const engine::Color kSunkFleetShip{0.55f, 0.6f, 0.68f, 0.55f};
+
 // The layout of the 720 x 1280 canvas.
 constexpr float kCell = 60;
 constexpr float kFrame = 640;  // board frame; the cells fill its middle 600 x 600
@@ -128,6 +135,7 @@ struct CellView {
   Node* burst = nullptr;
   Node* range = nullptr;
   Node* fire = nullptr;
+  Node* hitX = nullptr;  // the red X under a burning hit's fire
   Node* smoke = nullptr;
   Node* ship = nullptr;
   Node* shipImage = nullptr;
@@ -439,9 +447,16 @@ void GameScreen::BuildHud() {
     view->timerBack = Image(r, "TimerBack", "timer_bar_back", {180 + 126, 86}, {252, 20});
     view->timer = Image(r, "Timer", "timer_bar", {180, 86}, {252, 20});
     view->timer->rect.pivot = {0, 0.5f};
-    for (int i = 0; i < 10; ++i)
-      view->crosses[static_cast<size_t>(i)] =
-          Image(r, "Cross_" + std::to_string(i), "ship_cross", {196 + i * 29.0f, 124}, {26, 26});
+    // The fleet as ten silhouettes by size, in fleet order; a sunk one is crossed out.
+    float x = kFleetRowLeft;
+    for (size_t i = 0; i < view->crosses.size(); ++i) {
+      const int size = SHIP_SIZES[i];
+      const Vec2 box{kFleetSquare * static_cast<float>(size), kFleetRowHeight};
+      Node* ship = Image(r, "FleetShip_" + std::to_string(i), "hud_ship_" + std::to_string(size), {x + box.x / 2, 124}, box);
+      Image(*ship, "Strike", "hud_strike_" + std::to_string(size), {box.x / 2, box.y / 2}, box)->SetActive(false);
+      view->crosses[i] = ship;
+      x += box.x + kFleetGap;
+    }
     view->powerUps = r.CreateChild("PowerUps");
     view->powerUps->rect = RectTransform::Stretch();
     (rival ? hudRival_ : hudPlayer_) = std::move(view);
@@ -764,6 +779,7 @@ namespace {
 constexpr double kAtomicMarkTime = 1.3;
 constexpr double kBurstMarkTime = 1.5;
 constexpr float kSunkXSize = 84;
+const engine::Color kHitRed{1, 0.16f, 0.12f, 0.95f};
 
 // A cell's marks are made the first time they are needed: an untouched board is only
 // its hundred cells.
@@ -798,8 +814,8 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, doubl
         return n;
       })) {
     bg->GetImage().color = s.ultimateMarkBackgroundColor;
-    // Each final mark has its own shape: ring and X for a miss, bold X for a hit, a dot
-    // for the water uncovered around a sunk ship.
+    // Each final mark has its own shape: a splash for a miss, a bold X under a sunk ship,
+    // a small soft dot for the water uncovered around it.
     const char* sprite = s.isSurrounding ? "mark_water" : s.isEmpty_ ? "mark_miss" : "mark_hit_x";
     if (v.x->GetImage().sprite != sprite) v.x->GetImage().sprite = sprite;
     v.x->GetImage().color = s.xColor;
@@ -811,6 +827,9 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, doubl
   const bool burning = s.explosion != BurningEffect::None;
   const int phase = s.row_ * 3 + s.col_ * 7;
   static const char* const kFire[] = {"fire_0", "fire_1", "fire_2", "fire_3"};
+  // A hit reads as fire over a red X, a shape no miss has.
+  // Drawn across the square, so its arms show beside the flame.
+  Wanted(v.hitX, burning, [&] { return Image(marks, name("HitX_"), "mark_hit_x", c, {76, 76}, kHitRed); });
   if (Node* fire = Wanted(v.fire, burning, [&] {
         Node* n = Image(marks, name("Fire_"), "fire_0", c + Vec2{0, -6}, {kCell, kCell});
         n->layering = Node::Layering::Apart;  // it flickers all the time
@@ -951,8 +970,13 @@ void GameScreen::Sync(float dt) {
     view.ship->GetImage().sprite = hud.shipImage_.value_or("");
     view.ship->SetActive(hud.shipImage_.has_value() && !hud.shipImage_->empty());
     for (size_t i = 0; i < view.crosses.size(); ++i) {
-      view.crosses[i]->SetActive(static_cast<int>(i) < hud.crossCount);
-      view.crosses[i]->GetImage().color = hud.shipsCrosses_[i];
+      Node* ship = view.crosses[i];
+      ship->SetActive(static_cast<int>(i) < hud.crossCount);
+      const bool sunk = hud.shipsSunk_[i];
+      ship->GetImage().color = sunk ? kSunkFleetShip : kFoam;
+      Node* strike = ship->Find("Strike");
+      if (strike->ActiveSelf() != sunk) strike->SetActive(sunk);
+      strike->GetImage().color = hud.shipsCrosses_[i];
     }
     view.timer->SetActive(hud.hasTimer);
     view.timerBack->SetActive(hud.hasTimer);

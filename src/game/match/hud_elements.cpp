@@ -52,6 +52,7 @@ void HudElements::UpdateShipCrosses(const std::vector<Ship>& ships, float volume
   shipsAfloat = 0;
   for (size_t i = 0; i < static_cast<size_t>(crossCount); ++i) {
     shipsCrosses_[i] = ships[i].isSunk_ ? engine::Color{1, 0, 0, 1} : engine::Color{1, 1, 1, 1};
+    shipsSunk_[i] = ships[i].isSunk_;
     if (!ships[i].isSunk_) ++shipsAfloat;
     if (ships[i].partsHit_ > 0 && !ships[i].isSunk_) isAnyFire = true;
   }

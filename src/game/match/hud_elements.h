@@ -1,7 +1,7 @@
 #pragma once
 // One heads-up display of the game screen. Each board has one; it shows the side that
 // fires at that board (name, avatar, skin, power-ups and, for the local player, the turn
-// timer) and one cross per ship of the board's own fleet, red once sunk. While a ship of
+// timer) and the board's own fleet as ten silhouettes by size, crossed out in red once sunk. While a ship of
 // that fleet burns, the HUD loops the fire sound. The view draws it from these fields.
 
 #include <array>
@@ -49,6 +49,8 @@ class HudElements {
   std::optional<std::string> avatarImage_;
   std::optional<std::string> shipImage_;
   std::array<engine::Color, SHIP_SIZES.size()> shipsCrosses_{};
+  // Each ship of the fleet, by fleet order: drawn as its silhouette, crossed out once sunk.
+  std::array<bool, SHIP_SIZES.size()> shipsSunk_{};
   int crossCount = static_cast<int>(SHIP_SIZES.size());
   int shipsAfloat = static_cast<int>(SHIP_SIZES.size());  // crosses still white
   bool hasTimer = false;  // the local player's HUD has the turn timer

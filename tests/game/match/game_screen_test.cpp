@@ -87,6 +87,25 @@ TEST_F(GameScreenTest, APersonClicksThroughAWholeMatchAndPlaysAgain) {
     for (const RowCol& rc : GetShipSquaresCoords(rivals[i])) {
       Fire(rc);
       ++shots;
+      if (i == 0 && rc == rivals[i].originSquare_) {
+        // A hit that does not sink: fire over a red X, a shape no miss has; a miss is a
+        // splash with no X.
+        ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
+        world_.Advance(0.3);
+        const std::string marks = "GameScreen/Boards/RivalBoard/Marks/";
+        const std::string at = std::to_string(rc.row_) + "_" + std::to_string(rc.col_);
+        const engine::Node& hitX = world_.Get(marks + "HitX_" + at);
+        EXPECT_TRUE(hitX.ActiveInHierarchy());
+        EXPECT_EQ(hitX.image()->sprite, "mark_hit_x");
+        EXPECT_GT(hitX.image()->color.r, 0.9f);
+        EXPECT_LT(hitX.image()->color.g, 0.3f);
+        EXPECT_TRUE(world_.Get(marks + "Fire_" + at).ActiveInHierarchy());
+        const RowCol miss = water.back();
+        const engine::Node* missMark = world_.Get(marks + "Mark_" + std::to_string(miss.row_) + "_" + std::to_string(miss.col_)).Find("X");
+        ASSERT_TRUE(missMark);
+        EXPECT_EQ(missMark->image()->sprite, "mark_miss");
+        world_.Screenshot("match_hit");
+      }
       if (i == 6 && rc == rivals[i].originSquare_) {
         // One single sunk and a miss on the board: the middle of the match.
         ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
