@@ -322,6 +322,9 @@ class MatchEngine {
   // applies every attack, and its record is kept when the match ends or is left.
   void CreateModel();
   void KeepRecord();
+  // Everything of an aim goes with the match it was made in: the missile counter, the
+  // reticle, the chosen squares and the aim itself.
+  void HideAimingAids();
   void ApplyLeave(Side side);
 
   // Match state.

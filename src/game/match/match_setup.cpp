@@ -24,7 +24,7 @@ void MatchEngine::FollowLanguage(const std::string& defaultNameBefore, const std
 
 void MatchEngine::EnterMatch() {
   Log(std::string("ENTER ") + GameModeName(gameMode_) + " MATCH");
-  atomicScreenEffectShown = false;
+  HideAimingAids();
   OpponentsAttackProcessStarted = turnPassesToRival_ = false;
   nextAttackinfo.reset();
   alreadyOut = playAgainPressed = isMatchFinished = youWon = rivalInfoFilledUp = false;
@@ -219,8 +219,18 @@ void MatchEngine::DeleteWinLoseMusic() {
   winLoseAS = nullptr;
 }
 
+void MatchEngine::HideAimingAids() {
+  atomicScreenEffectShown = false;
+  missilePanel = MissilePanel{};
+  powerUpAttackBlackCurtain.ShowReticula(false);
+  powerUpAttack = false;
+  powerUpAttackMarks.clear();
+  nextpowerUpAttackCoords.clear();
+}
+
 void MatchEngine::DropMatch() {
   economy_.SetRewardedWinWindow(nullptr);
+  HideAimingAids();
   ApplyLeave(Side::Player);
   model_.reset();
   if (!match_) return;
