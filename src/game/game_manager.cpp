@@ -1,6 +1,7 @@
 #include "game/game_manager.h"
 
 #include "engine/engine.h"
+#include "game/ads/ad_manager.h"
 #include "game/ads/ad_settings.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/app_open_ad_loading.h"
@@ -23,13 +24,14 @@
 
 namespace Marivo {
 
-GameManager* GameManager::Instance = nullptr;
-
 namespace {
 
-// Every analytics event of the game goes to the live analytics manager, whichever made it.
+// The live analytics manager: the controller's own, unless one was made before it.
+FirebaseManager* LiveAnalytics() { return FirebaseManager::Instance; }
+
+// Every analytics event of the game goes to the live analytics manager.
 void ReportEvent(const std::string& name, const std::string& value) {
-  if (FirebaseManager* analytics = FirebaseManager::Instance) analytics->FirebaseEvent("Marivo", name, value);
+  if (FirebaseManager* analytics = LiveAnalytics()) analytics->FirebaseEvent("Marivo", name, value);
 }
 
 }  // namespace
@@ -76,22 +78,24 @@ std::string GameManager::StartUp() {
   // A second controller stays inert: the first one keeps the game.
   if (!IsInstance()) return {};
   // Analytics first: whatever start-up reports waits in its queue until the client is ready.
-  if (!FirebaseManager::Instance) {
+  if (!LiveAnalytics()) {
     analytics_ = clients_.analytics ? std::make_unique<FirebaseManager>(*clients_.analytics, engine_.mainThread)
                                     : std::make_unique<FirebaseManager>();
   }
   if (std::string fatal = economy_->LoadCatalogues(); !fatal.empty()) return fatal;
   audioManager_ = std::make_unique<AudioManager>(*engine_.audio, *engine_.clock, economy_->Saved());
   if (audioManager_->IsInstance()) economy_->SetSoundSwitch(audioManager_.get());
+  // The live audio manager (this one, unless one came first) plays for every subsystem.
+  audio_ = AudioManager::Instance;
   if (std::string fatal = economy_->CreateTextsContainer(); !fatal.empty()) return fatal;
   if (match_->userName.empty()) match_->userName = economy_->Text("default_username");
   ApplyInternalTestSwitches();
   if (economy_->IsFirstLaunch()) economy_->ResetPreferences();
   // The default name was read before the saved language was known.
   FollowLanguage([this] { economy_->LoadDataFromPreferences(); });
-  match_->StartUp(AudioManager::Instance);
+  match_->StartUp(audio_);
   engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
-  frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *this);
+  frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *economy_, *this, audio_, [] { return AdManager::Instance; });
   frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
   match_->SetScreenChanges(&frontEnd_->Flow());
   StartPreMatch();
@@ -108,7 +112,9 @@ std::string GameManager::StartUp() {
 void GameManager::StartOnlinePlay() {
   online_ = std::make_unique<Marivo::OnlinePlay>(engine_, *match_, *economy_, *frontEnd_, clients_.gameServices);
   online_->onlineMatchVariant = match_->INTERNAL_TEST ? 511 : onlineMatchVariant_;
-  if (!match_->INTERNAL_TEST || DebugSystem::Instance == nullptr || !DebugSystem::Instance->activate) return;
+  // The debug console is the program's (made before the controller); its switch decides.
+  const DebugSystem* console = DebugSystem::Instance;
+  if (!match_->INTERNAL_TEST || console == nullptr || !console->activate) return;
   OnlinePlay& online = *online_;
   debugControls_ = std::make_unique<DebugControls>(
       engine_, engine_.scene.Root(),
@@ -121,8 +127,8 @@ void GameManager::StartOnlinePlay() {
 
 void GameManager::StartPreMatch() {
   powerUpStore_ = std::make_unique<Marivo::PowerUpStore>(
-      engine_, *economy_, AudioManager::Instance, [this] { OpenShop(); }, [this] { preMatch_->PressPlayButton(); });
-  preMatch_ = std::make_unique<PreMatchPanel>(engine_, *economy_, AudioManager::Instance, *powerUpStore_, *this);
+      engine_, *economy_, audio_, [this] { OpenShop(); }, [this] { preMatch_->PressPlayButton(); });
+  preMatch_ = std::make_unique<PreMatchPanel>(engine_, *economy_, audio_, *powerUpStore_, *this);
   preMatchScreen_ = std::make_unique<PreMatchScreen>(engine_, *this, *preMatch_, *powerUpStore_, *economy_,
                                                     engine_.scene.Root());
   frontEnd_->Flow().layers.PreMatch = &preMatchScreen_->Root();
@@ -245,7 +251,11 @@ void GameManager::OnRewardEarned() { economy_->OnRewardEarned(); }
 void GameManager::ShowRewardedVideo(Marivos_Rewards reward) {
   engine_.scheduler.StopAll(this);
   economy_->SetNextReward(reward);
-  ScreenFlow::ADS_ShowRewarded();
+  if (frontEnd_) {
+    frontEnd_->Flow().ADS_ShowRewarded();
+  } else {
+    Log("REWARDED NOT SHOWN: NO AD MANAGER");
+  }
 }
 
 void GameManager::PressRewardedVideoWin() { ShowRewardedVideo(Marivos_Rewards::DOUBLE_POINTS_WIN); }

@@ -28,8 +28,7 @@
 
 #include "game/economy/economy_links.h"
 #include "game/frontend/coach_marks.h"
-#include "game/frontend/main_menu.h"
-#include "game/frontend/screen_flow.h"
+#include "game/frontend/front_end.h"
 #include "game/placement/pre_match_panel.h"
 
 namespace engine {
@@ -59,11 +58,11 @@ class PowerUpStore;
 class PreMatchScreen;
 enum class GameMode : int32_t;
 
-class GameManager final : public ScreenFlowHost, public MainMenuHost, public PreMatchHost {
+class GameManager final : public FrontEndHost, public PreMatchHost {
  public:
   // The one live controller; null when there is none. A second controller made while one
   // exists stays inert (IsInstance() false) and does nothing.
-  static GameManager* Instance;
+  static inline GameManager* Instance = nullptr;
 
   explicit GameManager(engine::Engine& engine);
   ~GameManager() override;
@@ -125,7 +124,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   // The pre-match screen's play button: the match of the chosen mode.
   void PressLastPlayButton() override;
   // The pre-match screen's close button: back to the main menu.
-  void PressClosePreMatch();
+  void PressClosePreMatch() override;
   // PreMatchHost: the avatar and ship-skin stores from the pre-match screen.
   void OpenAvatarStorePopUp() override;
   void OpenShipStorePopUp() override;
@@ -147,7 +146,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void PressExitOnlineMatch() override;
   void PressCancelMatchmaking() override;
   void PressCloseSettingsButton() override;
-  // The coin shop, from the main menu or the pre-match screen; nothing elsewhere.
+  // The coin shop, from the main menu, the pre-match screen or a store short of coins.
   void OpenShop() override;
   void CloseShop() {}
   void ShowRateWindow();
@@ -160,7 +159,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   void OnRewardEarned();
   void ShowRewardedVideo(Marivos_Rewards reward);
   void PressRewardedVideoWin();
-  void PressRewardedVideoButtonInShop();
+  void PressRewardedVideoButtonInShop() override;
 
   // ScreenFlowHost: what a change of screen does to the match.
   void OpenEndWindow(bool won) override;
@@ -192,6 +191,7 @@ class GameManager final : public ScreenFlowHost, public MainMenuHost, public Pre
   engine::Engine& engine_;
   std::unique_ptr<Marivo::Economy> economy_;
   std::unique_ptr<AudioManager> audioManager_;  // made at start-up
+  AudioManager* audio_ = nullptr;               // the live one, handed to the subsystems
   std::unique_ptr<Marivo::MatchEngine> match_;
   std::unique_ptr<Marivo::FrontEnd> frontEnd_;  // made at start-up
   std::unique_ptr<Marivo::PowerUpStore> powerUpStore_;  // made at start-up

@@ -7,8 +7,6 @@
 
 namespace Marivo {
 
-AdmobAdsManager* AdmobAdsManager::Instance = nullptr;
-
 using TestUnits = platform::SimulatedTestUnits;
 const std::string AdmobAdsManager::m_testAndroidInterstitialID = TestUnits::kInterstitial;
 const std::string AdmobAdsManager::m_testAndroidBannerID = TestUnits::kBanner;

@@ -55,7 +55,7 @@ class AdmobAdsManager final : public AdManager {
   };
 
   // The live manager; null when there is none. A second manager stays inert.
-  static AdmobAdsManager* Instance;
+  static inline AdmobAdsManager* Instance = nullptr;
 
   // ---- Events (any number of listeners; raised only when someone listens) --------------
   static inline AdEvent<const std::string&, AdLogContext> OnLogSent;

@@ -6,8 +6,6 @@
 
 namespace Marivo {
 
-FirebaseManager* FirebaseManager::Instance = nullptr;
-
 FirebaseManager::FirebaseManager() {
   if (Instance == nullptr) Instance = this;
 }

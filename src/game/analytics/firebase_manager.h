@@ -33,7 +33,7 @@ struct FirebaseEvent {
 class FirebaseManager {
  public:
   // The live manager; null when there is none. A second one stays inert.
-  static FirebaseManager* Instance;
+  static inline FirebaseManager* Instance = nullptr;
 
   // Without a client: every event waits in the queue for the rest of the run.
   FirebaseManager();

@@ -8,8 +8,6 @@
 
 namespace Marivo {
 
-AudioManager* AudioManager::Instance = nullptr;
-
 namespace {
 
 template <typename List>

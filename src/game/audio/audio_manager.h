@@ -25,7 +25,7 @@ class SavedState;
 
 class AudioManager final : public SoundSwitch, public Sounds {
  public:
-  static AudioManager* Instance;
+  static inline AudioManager* Instance = nullptr;
 
   // A second manager made while one exists does not become the instance and creates no
   // music source; it plays nothing.

@@ -4,8 +4,6 @@
 
 namespace Marivo {
 
-DebugSystem* DebugSystem::Instance = nullptr;
-
 DebugSystem::DebugSystem(const Settings& settings, engine::Node* panel)
     : activate(settings.activate),
       printVariant(settings.printVariant),
@@ -55,7 +53,7 @@ void DebugSystem::Show() {
 }
 
 void Log(const std::string& text) {
-  if (DebugSystem::Instance) DebugSystem::Instance->Print(text, false);
+  if (DebugSystem* console = DebugSystem::Instance) console->Print(text, false);
 }
 
 }  // namespace Marivo

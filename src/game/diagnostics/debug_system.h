@@ -13,7 +13,7 @@ namespace Marivo {
 
 class DebugSystem {
  public:
-  static DebugSystem* Instance;
+  static inline DebugSystem* Instance = nullptr;
 
   struct Settings {
     bool activate = false;

@@ -1,29 +1,31 @@
 #include "game/frontend/front_end.h"
 
 #include "engine/engine.h"
+#include "game/audio/audio_manager.h"
 #include "game/economy/economy.h"
 #include "game/frontend/rate_window.h"
 #include "game/frontend/store_popups.h"
-#include "game/game_manager.h"
 #include "game/text/texts.h"
 #include "game/ui/ui_kit.h"
 
 namespace Marivo {
 
-FrontEnd::FrontEnd(engine::Engine& engine, GameManager& gm) : engine_(engine), gm_(gm) {
+FrontEnd::FrontEnd(engine::Engine& engine, Economy& economy, FrontEndHost& host, AudioManager* audio,
+                   std::function<AdManager*()> ads)
+    : engine_(engine), host_(host) {
   root_ = ui::Group(engine.scene.Root(), "FrontEnd");
-  dialog_ = std::make_unique<WarningDialog>(*root_, [&gm](const std::string& key) { return gm.Economy().Text(key); });
-  flow_ = std::make_unique<ScreenFlow>(engine, gm, *dialog_, *root_);
-  menu_ = std::make_unique<MainMenu>(engine, *flow_, gm, gm.Economy().Saved(), *root_);
-  findingMatch_ = std::make_unique<FindingMatchScreen>(
-      *root_, [&gm](const std::string& key) { return gm.Economy().Text(key); },
-      [this] { gm_.PressCancelMatchmaking(); });
+  auto textOf = [&economy](const std::string& key) { return economy.Text(key); };
+  dialog_ = std::make_unique<WarningDialog>(*root_, textOf, audio);
+  flow_ = std::make_unique<ScreenFlow>(engine, host, *dialog_, *root_, audio, ads);
+  menu_ = std::make_unique<MainMenu>(engine, *flow_, host, economy.Saved(), audio, audio, *root_);
+  findingMatch_ = std::make_unique<FindingMatchScreen>(*root_, textOf, [this] { host_.PressCancelMatchmaking(); });
   flow_->cancelMatchmakingButton = findingMatch_->CancelButton();
-  stores_ = std::make_unique<StorePopups>(engine, gm, *root_);
-  popUpManager_ = std::make_unique<PopUpManager>(stores_->ByType());
+  stores_ = std::make_unique<StorePopups>(engine, StoreLinks{economy, host, audio, ads}, *root_);
+  popUpManager_ = std::make_unique<PopUpManager>(stores_->ByType(), audio);
+  flow_->SetPopUps(popUpManager_.get());
   rate_ = std::make_unique<RateWindow>(
-      engine, gm.Economy().Saved(), *root_, [&gm] { return Texts::FormatText(gm.Economy().Text("rate_text")); },
-      RateLink());
+      engine, economy.Saved(), *root_, [&economy] { return Texts::FormatText(economy.Text("rate_text")); }, RateLink(),
+      audio);
   // The screens draw in this order; popups, dialogs and the fade sort above them.
   flow_->layers.MainMenu = menu_->Root();
   flow_->layers.Settings = menu_->SettingsRoot();

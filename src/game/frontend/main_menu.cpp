@@ -3,7 +3,8 @@
 #include <optional>
 
 #include "engine/engine.h"
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
+#include "game/economy/economy_links.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/saved_state.h"
 #include "game/frontend/screen_flow.h"
@@ -20,12 +21,6 @@ std::string RateLink() { return std::string(MARIVO_STORE_PAGE_PREFIX) + MARIVO_A
 std::string MoreGamesLink() { return MARIVO_MORE_GAMES_PAGE; }
 
 namespace {
-
-void Click() {
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound("click", 1);
-}
-
-bool SoundOn() { return AudioManager::Instance == nullptr || AudioManager::Instance->GetVolume(); }
 
 // A choice button of the settings: a navy plate whose check mark ("Selector") is the
 // selection marker.
@@ -46,8 +41,19 @@ void PlaceButton(Node* button, engine::Vec2 centre, engine::Vec2 size) {
 
 }  // namespace
 
-MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, Node& parent)
-    : engine_(engine), flow_(flow), host_(host), saved_(saved) {
+void MainMenu::Click() {
+  if (sounds_) sounds_->PlaySound("click", 1);
+}
+
+void MainMenu::PlayClose() {
+  if (sounds_) sounds_->PlaySound("popup_close", 1);
+}
+
+bool MainMenu::SoundOn() const { return soundSwitch_ == nullptr || soundSwitch_->IsOn(); }
+
+MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, Sounds* sounds,
+                   SoundSwitch* soundSwitch, Node& parent)
+    : engine_(engine), flow_(flow), host_(host), saved_(saved), sounds_(sounds), soundSwitch_(soundSwitch) {
   BuildMainMenu(parent);
   BuildSettings(parent);
   SetLinks();
@@ -182,7 +188,7 @@ void MainMenu::PressSettingsButton() {
 
 void MainMenu::PressCloseSettingsButton() {
   if (!OnSettings()) return;
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound("popup_close", 1);
+  PlayClose();
   flow_.activeLayer_ = Marivo_Layer::MainMenu;
   const auto changed = [](auto now, auto before) { return now != before ? std::optional(now) : std::nullopt; };
   saved_.StoreSettings(changed(host_.Language(), prevLanguage), changed(host_.CameraPan(), prevCameraPan),
@@ -205,14 +211,14 @@ void MainMenu::PressLanguageButton(Node* buttonObject) {
 void MainMenu::PressDisableAudio() {
   if (!OnSettings()) return;
   Click();
-  if (AudioManager::Instance) AudioManager::Instance->SetVolume(false);
+  if (soundSwitch_) soundSwitch_->SetVolume(false);
   SetSettingsAudioStatus();
 }
 
 void MainMenu::PressEnableAudio() {
   if (!OnSettings()) return;
   Click();
-  if (AudioManager::Instance) AudioManager::Instance->SetVolume(true);
+  if (soundSwitch_) soundSwitch_->SetVolume(true);
   SetSettingsAudioStatus();
 }
 

@@ -23,6 +23,8 @@ namespace Marivo {
 
 class SavedState;
 class ScreenFlow;
+class SoundSwitch;
+class Sounds;
 enum class GameMode : int32_t;
 
 // What the menu asks of the controller.
@@ -50,8 +52,10 @@ enum class Marivo_MainMenu_Layer : int32_t { HOME = 0, SETTINGS = 1 };
 
 class MainMenu {
  public:
-  // The settings' choices are stored in `saved` when the settings close.
-  MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, engine::Node& parent);
+  // The settings' choices are stored in `saved` when the settings close. The buttons'
+  // sounds play on `sounds`; the sound switch is `soundSwitch` (either may be none).
+  MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, Sounds* sounds,
+           SoundSwitch* soundSwitch, engine::Node& parent);
 
   engine::Node* Root() const { return mainMenu_; }
   engine::Node* SettingsRoot() const { return settings_; }
@@ -92,6 +96,10 @@ class MainMenu {
   bool prevCameraPan = true;
 
  private:
+  void Click();
+  void PlayClose();
+  // On while there is no switch.
+  bool SoundOn() const;
   void BuildMainMenu(engine::Node& parent);
   void BuildSettings(engine::Node& parent);
   bool OnSettings() const;
@@ -102,6 +110,8 @@ class MainMenu {
   ScreenFlow& flow_;
   MainMenuHost& host_;
   SavedState& saved_;
+  Sounds* sounds_;
+  SoundSwitch* soundSwitch_;
   engine::Node* mainMenu_ = nullptr;
   engine::Node* settings_ = nullptr;
   engine::Node* settingsPanel_ = nullptr;

@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "engine/node.h"
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
 
 namespace Marivo {
 
-PopUpManager* PopUpManager::Instance = nullptr;
-
 void PopUpBase::ClosePopUp(bool cancelled) {
-  if (cancelled && AudioManager::Instance) AudioManager::Instance->PlaySound("popup_close", 1);
-  if (PopUpManager::Instance) PopUpManager::Instance->ClosePopUp();
+  if (manager_ == nullptr) return;
+  if (cancelled && manager_->PopUpSounds()) manager_->PopUpSounds()->PlaySound("popup_close", 1);
+  manager_->ClosePopUp();
 }
 
 void PopUpBase::EnableBlackCurtain(bool enable) {
@@ -25,16 +24,24 @@ void PopUpBase::SetActive(bool active) {
 bool PopUpBase::IsActive() const { return root_ != nullptr && root_->ActiveSelf(); }
 bool PopUpBase::CurtainOn() const { return blackCurtain != nullptr && blackCurtain->ActiveSelf(); }
 
-PopUpManager::PopUpManager(std::array<PopUpBase*, 5> popUpsByType) : byType_(popUpsByType) {
+PopUpManager::PopUpManager(std::array<PopUpBase*, 5> popUpsByType, Sounds* sounds)
+    : byType_(popUpsByType), sounds_(sounds) {
   if (Instance != nullptr) return;
   Instance = this;
   for (PopUpType type : {PopUpType::COIN_SHOP, PopUpType::AVATARS, PopUpType::SHIPS, PopUpType::CONFIRM_AVATAR,
-                         PopUpType::CONFIRM_SHIP})
-    if (PopUpBase* popup = GetPopUpFromType(type)) popup->SetActive(false);
+                         PopUpType::CONFIRM_SHIP}) {
+    if (PopUpBase* popup = GetPopUpFromType(type)) {
+      popup->manager_ = this;
+      popup->SetActive(false);
+    }
+  }
 }
 
 PopUpManager::~PopUpManager() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  for (PopUpBase* popup : byType_)
+    if (popup != nullptr && popup->manager_ == this) popup->manager_ = nullptr;
+  Instance = nullptr;
 }
 
 PopUpBase* PopUpManager::GetPopUpFromType(PopUpType type) const {
@@ -49,7 +56,7 @@ bool PopUpManager::IsPopUpActive(PopUpType type) const {
 void PopUpManager::OpenPopUp(PopUpType type, int index) {
   PopUpBase* popup = GetPopUpFromType(type);
   if (!IsInstance() || popup == nullptr || IsPopUpActive(type)) return;
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound("popup_open", 1);
+  if (sounds_) sounds_->PlaySound("popup_open", 1);
   currentPopUps.push_back(popup);
   popup->SetActive(true);
   popup->EnableBlackCurtain(true);

@@ -13,6 +13,9 @@ class Node;
 
 namespace Marivo {
 
+class PopUpManager;
+class Sounds;
+
 enum class PopUpType : int32_t { AVATARS = 0, CONFIRM_AVATAR = 1, SHIPS = 2, CONFIRM_SHIP = 3, COIN_SHOP = 4 };
 
 class PopUpBase {
@@ -27,7 +30,7 @@ class PopUpBase {
   // "EnterPopUp"); empty in the base.
   virtual void OnOpened() {}
   // The popup's close button; `cancelled` when the player closes it without acting
-  // (the close sound plays).
+  // (the close sound plays). Closes the front popup of the manager that holds this one.
   virtual void ClosePopUp(bool cancelled);
   // The entry a confirmation asks about; empty in the base.
   virtual void Initialize(int /*index*/) {}
@@ -39,21 +42,28 @@ class PopUpBase {
   bool IsActive() const;
   bool CurtainOn() const;
   engine::Node* Root() const { return root_; }
+  // The live manager that holds this popup; null while none does.
+  PopUpManager* Manager() const { return manager_; }
 
   const PopUpType type;
 
  protected:
   engine::Node* root_;
   engine::Node* blackCurtain;
+
+ private:
+  friend class PopUpManager;
+  PopUpManager* manager_ = nullptr;
 };
 
 class PopUpManager {
  public:
-  static PopUpManager* Instance;
+  static inline PopUpManager* Instance = nullptr;
 
   // Becomes the instance unless one exists (then it stays inert). Switches every given
-  // popup off: coin shop, avatar store, ship store, avatar and ship confirmations.
-  explicit PopUpManager(std::array<PopUpBase*, 5> popUpsByType);
+  // popup off: coin shop, avatar store, ship store, avatar and ship confirmations; the
+  // opening and closing sounds play on `sounds` (none: silent).
+  PopUpManager(std::array<PopUpBase*, 5> popUpsByType, Sounds* sounds);
   ~PopUpManager();
   PopUpManager(const PopUpManager&) = delete;
   PopUpManager& operator=(const PopUpManager&) = delete;
@@ -70,11 +80,13 @@ class PopUpManager {
   PopUpBase* Front() const { return currentPopUps.empty() ? nullptr : currentPopUps.back(); }
   // Ticks the popups on the stack.
   void Update();
+  Sounds* PopUpSounds() const { return sounds_; }
 
   std::vector<PopUpBase*> currentPopUps;  // the back is the front popup
 
  private:
   std::array<PopUpBase*, 5> byType_;
+  Sounds* sounds_;
 };
 
 }  // namespace Marivo

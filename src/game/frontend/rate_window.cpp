@@ -2,7 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/engine.h"
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/saved_state.h"
 #include "game/ui/ui_kit.h"
@@ -13,17 +13,9 @@ using engine::Ease;
 using engine::Node;
 using engine::Property;
 
-namespace {
-
-void Play(const char* clip) {
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(clip, 1);
-}
-
-}  // namespace
-
 RateWindow::RateWindow(engine::Engine& engine, SavedState& saved, Node& parent, std::function<std::string()> question,
-                       std::string rateLink)
-    : engine_(engine), saved_(saved), question_(std::move(question)), rateLink_(std::move(rateLink)) {
+                       std::string rateLink, Sounds* sounds)
+    : engine_(engine), saved_(saved), sounds_(sounds), question_(std::move(question)), rateLink_(std::move(rateLink)) {
   root_ = ui::Group(parent, "RateWindow");
   root_->overrideSorting = true;
   root_->sortingOrder = 75;
@@ -66,6 +58,10 @@ RateWindow::RateWindow(engine::Engine& engine, SavedState& saved, Node& parent, 
 }
 
 RateWindow::~RateWindow() { engine_.scheduler.StopAll(this); }
+
+void RateWindow::Play(const char* clip) {
+  if (sounds_) sounds_->PlaySound(clip, 1);
+}
 
 void RateWindow::Show() {
   saved_.StoreRateWindowShown();

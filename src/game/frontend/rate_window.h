@@ -22,13 +22,15 @@ class Node;
 namespace Marivo {
 
 class SavedState;
+class Sounds;
 
 class RateWindow {
  public:
 
-  // `question` gives the question's text in the language in force; `rateLink` the page.
+  // `question` gives the question's text in the language in force; `rateLink` the page;
+  // the window's sounds play on `sounds` (none: silent).
   RateWindow(engine::Engine& engine, SavedState& saved, engine::Node& parent, std::function<std::string()> question,
-             std::string rateLink);
+             std::string rateLink, Sounds* sounds);
   ~RateWindow();
 
   // Stores at once that the window has been offered, shows it and plays its entrance.
@@ -47,8 +49,10 @@ class RateWindow {
   void Explosion();
 
  private:
+  void Play(const char* clip);
   engine::Engine& engine_;
   SavedState& saved_;
+  Sounds* sounds_;
   std::function<std::string()> question_;
   std::string rateLink_;
   engine::Node* root_ = nullptr;

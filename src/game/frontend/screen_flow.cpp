@@ -3,7 +3,7 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "game/ads/ad_manager.h"
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/frontend/popup_manager.h"
 #include "game/frontend/warning_dialog.h"
@@ -42,8 +42,9 @@ constexpr float kFadeIn = 0.12f, kCovered = 0.13f, kFadeLength = 0.3f;
 
 }  // namespace
 
-ScreenFlow::ScreenFlow(engine::Engine& engine, ScreenFlowHost& host, WarningDialog& dialog, engine::Node& parent)
-    : engine_(engine), host_(host), dialog_(dialog) {
+ScreenFlow::ScreenFlow(engine::Engine& engine, ScreenFlowHost& host, WarningDialog& dialog, engine::Node& parent,
+                       Sounds* sounds, std::function<AdManager*()> ads)
+    : engine_(engine), host_(host), dialog_(dialog), sounds_(sounds), ads_(std::move(ads)) {
   fade_ = ui::Group(parent, "ChangeLayerFade");
   fade_->overrideSorting = true;
   fade_->sortingOrder = 200;
@@ -149,7 +150,7 @@ void ScreenFlow::ChangeLayerFromFade() {
       host_.StartFindingMatch();
       SetButtonInteraction(cancelMatchmakingButton, true);
       ADS_HideBanner();
-      if (AudioManager::Instance) AudioManager::Instance->StopMusic(true);
+      if (sounds_) sounds_->StopMusic(true);
       break;
     case Marivo_Action::Close_FindingMatch: Show(layers.FindingMatch, false); break;
     case Marivo_Action::Open_Match:
@@ -165,7 +166,7 @@ void ScreenFlow::ChangeLayerFromFade() {
 
 void ScreenFlow::MenuTail() {
   ADS_HideBanner();
-  if (AudioManager::Instance) AudioManager::Instance->PlayMusic(menuMusicClip, 1);
+  if (sounds_) sounds_->PlayMusic(menuMusicClip, 1);
   host_.DeleteWinLoseMusic();
 }
 
@@ -179,7 +180,7 @@ void ScreenFlow::CheckBackKey() {
   if (host_.BackKeyTakenInFront()) return;
   // A store popup in front takes the back key as its close button: the player backs out of
   // the window they look at, not out of the screen behind it (or the app).
-  PopUpManager* popups = PopUpManager::Instance;
+  PopUpManager* popups = popups_;
   if (!dialog_.popupOpened && popups != nullptr && popups->AreActivePopUps()) {
     popups->Front()->ClosePopUp(true);
     return;
@@ -210,25 +211,29 @@ void ScreenFlow::GameLayerShown() {
 }
 
 void ScreenFlow::ADS_ShowBanner() {
-  if (AdManager::Instance) AdManager::Instance->ShowBanner();
+  if (AdManager* ads = AdManager::Instance) ads->ShowBanner();
+}
+
+void ScreenFlow::ShowBanner() {
+  if (AdManager* ads = ads_ ? ads_() : nullptr) ads->ShowBanner();
 }
 
 void ScreenFlow::ADS_HideBanner() {
-  if (AdManager::Instance) AdManager::Instance->HideBanner();
+  if (AdManager* ads = ads_ ? ads_() : nullptr) ads->HideBanner();
 }
 
-void ScreenFlow::ADS_EnableBanner(bool enable) { enable ? ADS_ShowBanner() : ADS_HideBanner(); }
+void ScreenFlow::ADS_EnableBanner(bool enable) { enable ? ShowBanner() : ADS_HideBanner(); }
 
 void ScreenFlow::ADS_ShowRewarded() {
-  if (AdManager::Instance) {
-    AdManager::Instance->ShowRewarded();
+  if (AdManager* ads = ads_ ? ads_() : nullptr) {
+    ads->ShowRewarded();
   } else {
     Log("REWARDED NOT SHOWN: NO AD MANAGER");
   }
 }
 
 void ScreenFlow::ADS_ShowInterstitial(AfterInterstitial nextAction) {
-  if (AdManager::Instance) AdManager::Instance->ShowInterstitialAd();
+  if (AdManager* ads = ads_ ? ads_() : nullptr) ads->ShowInterstitialAd();
   if (nextAction == AfterInterstitial::OPEN_PREMATCH) SetActionAndFade(Marivo_Action::Open_PreMatch);
   if (nextAction == AfterInterstitial::OPEN_MAIN_MENU) SetActionAndFade(Marivo_Action::Open_MainMenu);
 }

@@ -16,6 +16,9 @@ class Node;
 
 namespace Marivo {
 
+class AdManager;
+class PopUpManager;
+class Sounds;
 class WarningDialog;
 
 // What a change of screen asks of the controller that owns the match.
@@ -56,8 +59,10 @@ class ScreenFlow final : public ScreenChanges {
     engine::Node* Game = nullptr;
   };
 
-  // Builds the fade overlay (drawn over everything) under `parent`.
-  ScreenFlow(engine::Engine& engine, ScreenFlowHost& host, WarningDialog& dialog, engine::Node& parent);
+  // Builds the fade overlay (drawn over everything) under `parent`. The music plays on
+  // `sounds` (none: silent); `ads` gives the live ad manager (null while there is none).
+  ScreenFlow(engine::Engine& engine, ScreenFlowHost& host, WarningDialog& dialog, engine::Node& parent,
+             Sounds* sounds, std::function<AdManager*()> ads);
   ~ScreenFlow() override;
   ScreenFlow(const ScreenFlow&) = delete;
   ScreenFlow& operator=(const ScreenFlow&) = delete;
@@ -86,14 +91,19 @@ class ScreenFlow final : public ScreenChanges {
   bool FadeRunning() const;
   engine::Node* changeLayerFade() const { return fade_; }
 
+  // The store popups, whose front one takes the back key.
+  void SetPopUps(PopUpManager* popups) { popups_ = popups; }
+
   // A button's interactable state, its direct labels at full or half opacity.
   static void SetButtonInteraction(engine::Node* button, bool setInteractable);
 
   // The front end's requests to the ad manager; nothing shows while there is none.
+  void ShowBanner();
+  void ADS_HideBanner();
+  void ADS_EnableBanner(bool enable);
+  void ADS_ShowRewarded();
+  // The banner for the match, which asks without a front end at hand: the live ad manager's.
   static void ADS_ShowBanner();
-  static void ADS_HideBanner();
-  static void ADS_EnableBanner(bool enable);
-  static void ADS_ShowRewarded();
   void ADS_ShowInterstitial(AfterInterstitial nextAction) override;
   Marivo_Layer ActiveLayer() const override { return activeLayer_; }
   void GameLayerShown() override;
@@ -110,6 +120,9 @@ class ScreenFlow final : public ScreenChanges {
   engine::Engine& engine_;
   ScreenFlowHost& host_;
   WarningDialog& dialog_;
+  Sounds* sounds_;
+  std::function<AdManager*()> ads_;
+  PopUpManager* popups_ = nullptr;
   engine::Node* fade_ = nullptr;
   bool covered_ = false;  // the running fade has passed its covered moment
 };

@@ -4,11 +4,10 @@
 
 #include "engine/engine.h"
 #include "game/ads/ad_manager.h"
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/economy/economy.h"
 #include "game/frontend/screen_flow.h"
-#include "game/game_manager.h"
 #include "game/ui/ui_kit.h"
 
 namespace Marivo {
@@ -18,10 +17,13 @@ using engine::Vec2;
 
 namespace {
 
-bool AdManager_IsRewardedLoaded() { return AdManager::Instance && AdManager::Instance->IsRewardedAdLoaded(); }
+bool IsRewardedLoaded(const StoreLinks& links) {
+  AdManager* ads = links.ads ? links.ads() : nullptr;
+  return ads != nullptr && ads->IsRewardedAdLoaded();
+}
 
-void Play(const char* clip) {
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(clip, 1);
+void Play(const StoreLinks& links, const char* clip) {
+  if (links.sounds) links.sounds->PlaySound(clip, 1);
 }
 
 const engine::Color kOwnedBG = engine::Color::Hex("#1F477E");
@@ -108,10 +110,11 @@ Node* ScrollList(Node& parent, Vec2 centre, Vec2 size, Node*& content, float& co
 
 // ---- Avatar and ship stores ------------------------------------------------------------
 
-ItemStore::ItemStore(engine::Engine& engine, GameManager& gm, Node& parent, bool ships)
+ItemStore::ItemStore(engine::Engine& engine, const StoreLinks& links, Node& parent, bool ships)
     : PopUpBase(ships ? PopUpType::SHIPS : PopUpType::AVATARS, nullptr, nullptr),
       engine_(engine),
-      gm_(gm),
+      links_(links),
+      economy_(links.economy),
       ships_(ships) {
   // The ship store is taller: its hint takes two lines in some languages and must stay
   // clear of the first row.
@@ -129,7 +132,7 @@ void ItemStore::OnOpened() {
   ui::PlayEnter(*panel_);
 }
 
-int ItemStore::Selected() const { return ships_ ? gm_.Economy().PlayerShipIndex() : gm_.Economy().PlayerAvatarIndex(); }
+int ItemStore::Selected() const { return ships_ ? economy_.PlayerShipIndex() : economy_.PlayerAvatarIndex(); }
 
 void ItemStore::LoadData() {
   if (isDataLoaded) {
@@ -138,7 +141,7 @@ void ItemStore::LoadData() {
   }
   buttons.clear();
   content_->DestroyChildren();
-  const int count = ships_ ? static_cast<int>(gm_.Economy().ShipsCatalogue().size()) : static_cast<int>(gm_.Economy().AvatarsCatalogue().size());
+  const int count = ships_ ? static_cast<int>(economy_.ShipsCatalogue().size()) : static_cast<int>(economy_.AvatarsCatalogue().size());
   const int columns = ships_ ? 3 : 4;
   const Vec2 cell = ships_ ? Vec2{196, 216} : Vec2{150, 172};
   const float gap = ships_ ? 6 : 0;
@@ -194,15 +197,15 @@ void ItemStore::LoadData() {
 
 void ItemStore::InitializeButton(StoreButton& button) {
   const int i = button.index;
-  const bool owned = ships_ ? gm_.Economy().IsShipOwned(i) : gm_.Economy().IsAvatarOwned(i);
-  button.picture->GetImage().sprite = ships_ ? gm_.Economy().ShipSkinSprite(i) : gm_.Economy().AvatarSprite(i);
+  const bool owned = ships_ ? economy_.IsShipOwned(i) : economy_.IsAvatarOwned(i);
+  button.picture->GetImage().sprite = ships_ ? economy_.ShipSkinSprite(i) : economy_.AvatarSprite(i);
   SetPictureEffect(button.picture->GetImage(), ships_, owned ? 0 : 1);
-  const int price = ships_ ? gm_.Economy().ShipPrice(i) : gm_.Economy().AvatarPrice(i);
-  SetPrice(*button.price, GameManager::CoinsToString(price));
+  const int price = ships_ ? economy_.ShipPrice(i) : economy_.AvatarPrice(i);
+  SetPrice(*button.price, Economy::CoinsToString(price));
   if (button.tierFlag) {
-    const int tier = gm_.Economy().SkinTier(i);
+    const int tier = economy_.SkinTier(i);
     button.tierFlag->GetImage().sprite =
-        tier >= 1 && tier <= 3 ? gm_.Economy().shipTierFlags[static_cast<size_t>(tier - 1)] : std::string();
+        tier >= 1 && tier <= 3 ? economy_.shipTierFlags[static_cast<size_t>(tier - 1)] : std::string();
   }
   if (button.background) button.background->GetImage().color = owned ? kOwnedBG : kNotOwnedBG;
   button.notAcquired->SetActive(!owned);
@@ -212,39 +215,38 @@ void ItemStore::InitializeButton(StoreButton& button) {
 void ItemStore::SetSelected(int index, bool selected) {
   if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return;
   StoreButton& button = buttons[static_cast<size_t>(index)];
-  const bool owned = ships_ ? gm_.Economy().IsShipOwned(index) : gm_.Economy().IsAvatarOwned(index);
+  const bool owned = ships_ ? economy_.IsShipOwned(index) : economy_.IsAvatarOwned(index);
   button.selected->SetActive(selected);
   if (Node* ownedBadge = button.root->Find("Owned")) ownedBadge->SetActive(owned && !selected);
 }
 
 void ItemStore::Press(int i) {
-  if (!IsActive() || (PopUpManager::Instance && PopUpManager::Instance->Front() != this)) return;
-  const bool owned = ships_ ? gm_.Economy().IsShipOwned(i) : gm_.Economy().IsAvatarOwned(i);
+  if (!IsActive() || (Manager() && Manager()->Front() != this)) return;
+  const bool owned = ships_ ? economy_.IsShipOwned(i) : economy_.IsAvatarOwned(i);
   if (!owned) {
-    if (PopUpManager::Instance)
-      PopUpManager::Instance->OpenPopUp(ships_ ? PopUpType::CONFIRM_SHIP : PopUpType::CONFIRM_AVATAR, i);
+    if (Manager()) Manager()->OpenPopUp(ships_ ? PopUpType::CONFIRM_SHIP : PopUpType::CONFIRM_AVATAR, i);
     return;
   }
   const int old = Selected();
   if (i == old) return;
-  Play("select");
+  Play(links_, "select");
   SetSelected(old, false);
   if (ships_) {
-    gm_.Economy().SelectShip(i);
+    economy_.SelectShip(i);
   } else {
-    gm_.Economy().SelectAvatar(i);
+    economy_.SelectAvatar(i);
   }
   SetSelected(i, true);
   if (onSelectionChanged) onSelectionChanged();
 }
 
 void ItemStore::UnlockAndSelect(int i) {
-  Play("coins");
+  Play(links_, "coins");
   const int old = Selected();
   if (ships_) {
-    gm_.Economy().UnlockShip(i);  // saves
+    economy_.UnlockShip(i);  // saves
   } else {
-    gm_.Economy().UnlockAvatar(i);  // the confirmation saves
+    economy_.UnlockAvatar(i);  // the confirmation saves
   }
   if (static_cast<size_t>(i) < buttons.size()) {
     StoreButton& button = buttons[static_cast<size_t>(i)];
@@ -259,9 +261,10 @@ void ItemStore::UnlockAndSelect(int i) {
 
 // ---- Confirmations ---------------------------------------------------------------------
 
-ConfirmPurchase::ConfirmPurchase(GameManager& gm, Node& parent, bool ships, ItemStore& store)
+ConfirmPurchase::ConfirmPurchase(const StoreLinks& links, Node& parent, bool ships, ItemStore& store)
     : PopUpBase(ships ? PopUpType::CONFIRM_SHIP : PopUpType::CONFIRM_AVATAR, nullptr, nullptr),
-      gm_(gm),
+      links_(links),
+      economy_(links.economy),
       ships_(ships),
       store_(store) {
   // A question that takes two lines in some languages ("Diesen Avatar freischalten?"):
@@ -283,32 +286,32 @@ void ConfirmPurchase::OnOpened() { ui::PlayEnter(*panel_); }
 
 void ConfirmPurchase::Initialize(int entry) {
   index = entry;
-  const int price = ships_ ? gm_.Economy().ShipPrice(entry) : gm_.Economy().AvatarPrice(entry);
-  SetPrice(*price_, GameManager::CoinsToString(price));
-  picture_->GetImage().sprite = ships_ ? gm_.Economy().ShipSkinSprite(entry) : gm_.Economy().AvatarSprite(entry);
+  const int price = ships_ ? economy_.ShipPrice(entry) : economy_.AvatarPrice(entry);
+  SetPrice(*price_, Economy::CoinsToString(price));
+  picture_->GetImage().sprite = ships_ ? economy_.ShipSkinSprite(entry) : economy_.AvatarSprite(entry);
   if (tierFlag_) {
-    const int tier = gm_.Economy().SkinTier(entry);
+    const int tier = economy_.SkinTier(entry);
     tierFlag_->GetImage().sprite =
-        tier >= 1 && tier <= 3 ? gm_.Economy().shipTierFlags[static_cast<size_t>(tier - 1)] : std::string();
+        tier >= 1 && tier <= 3 ? economy_.shipTierFlags[static_cast<size_t>(tier - 1)] : std::string();
   }
 }
 
 void ConfirmPurchase::Confirm() {
-  if (!IsActive() || (PopUpManager::Instance && PopUpManager::Instance->Front() != this)) return;
-  const bool paid = ships_ ? gm_.Economy().PayForShip(index) : gm_.Economy().PayForAvatar(index);
+  if (!IsActive() || (Manager() && Manager()->Front() != this)) return;
+  const bool paid = ships_ ? economy_.PayForShip(index) : economy_.PayForAvatar(index);
   if (!paid) {
     // Short of coins: the coin shop opens over this confirmation, which stays.
-    gm_.OpenShop();
+    links_.host.OpenShop();
     return;
   }
   store_.UnlockAndSelect(index);
-  if (!ships_) gm_.Economy().SavePreferences();
-  if (PopUpManager::Instance) PopUpManager::Instance->ClosePopUp();
+  if (!ships_) economy_.SavePreferences();
+  if (Manager()) Manager()->ClosePopUp();
 }
 
 // ---- Coin shop -------------------------------------------------------------------------
 
-Shop::Shop(GameManager& gm, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, nullptr, nullptr), gm_(gm) {
+Shop::Shop(const StoreLinks& links, Node& parent) : PopUpBase(PopUpType::COIN_SHOP, nullptr, nullptr), links_(links) {
   panel_ = Frame(parent, "CoinShop", {600, 880}, "shop_title", root_, blackCurtain);
   ui::CoinBalance(*panel_, "Balance", {300, 190});
   Node* card = ui::Image(*panel_, "Offer", "", {300, 392}, {520, 240}, {0.06f, 0.15f, 0.28f, 0.9f});
@@ -336,10 +339,10 @@ void Shop::Tick() { SetRewardedButton(); }
 
 void Shop::SetRewardedButton() {
   if (Node* coinText = rewardedButton_->Find("CoinText")) {
-    const std::string text = "+" + GameManager::CoinsToString(gm_.Economy().coinsForRewarded);
+    const std::string text = "+" + Economy::CoinsToString(links_.economy.coinsForRewarded);
     if (coinText->GetLabel().text != text) coinText->GetLabel().text = text;
   }
-  const bool loaded = AdManager_IsRewardedLoaded();
+  const bool loaded = IsRewardedLoaded(links_);
   if (loaded != isEnabled_ || !painted_) SetButtonActive(loaded);
 }
 
@@ -355,15 +358,16 @@ void Shop::SetButtonActive(bool opt) {
 }
 
 void Shop::PressRewardedVideoButton() {
-  if (isEnabled_) gm_.PressRewardedVideoButtonInShop();
+  if (isEnabled_) links_.host.PressRewardedVideoButtonInShop();
 }
 
-StorePopups::StorePopups(engine::Engine& engine, GameManager& gm, Node& parent)
-    : PopUp_Avatars(engine, gm, parent, false),
-      PopUp_Ships(engine, gm, parent, true),
-      PopUp_ConfirmAvatar(gm, parent, false, PopUp_Avatars),
-      PopUp_ConfirmShips(gm, parent, true, PopUp_Ships),
-      PopUp_CoinShop(gm, parent) {
+StorePopups::StorePopups(engine::Engine& engine, StoreLinks links, Node& parent)
+    : links_(std::move(links)),
+      PopUp_Avatars(engine, links_, parent, false),
+      PopUp_Ships(engine, links_, parent, true),
+      PopUp_ConfirmAvatar(links_, parent, false, PopUp_Avatars),
+      PopUp_ConfirmShips(links_, parent, true, PopUp_Ships),
+      PopUp_CoinShop(links_, parent) {
   for (PopUpBase* popup : ByType()) {
     popup->Root()->overrideSorting = true;
     popup->Root()->sortingOrder = 70;

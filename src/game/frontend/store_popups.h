@@ -24,7 +24,28 @@ class Node;
 
 namespace Marivo {
 
-class GameManager;
+class AdManager;
+class Economy;
+class Sounds;
+
+// What the stores ask of the controller.
+class StoreHost {
+ public:
+  virtual ~StoreHost() = default;
+  // The coin shop over whatever is in front (a confirmation short of coins).
+  virtual void OpenShop() = 0;
+  // The coin shop's rewarded video.
+  virtual void PressRewardedVideoButtonInShop() = 0;
+};
+
+// What every store popup is handed: the economy it shows and changes, the controller's
+// entry points, the sounds, and the live ad manager (null while there is none).
+struct StoreLinks {
+  Economy& economy;
+  StoreHost& host;
+  Sounds* sounds = nullptr;
+  std::function<AdManager*()> ads;
+};
 
 // One entry's button in a store.
 struct StoreButton {
@@ -41,7 +62,7 @@ struct StoreButton {
 // The avatar store and the ship store share their list; `ships` picks the catalogue.
 class ItemStore final : public PopUpBase {
  public:
-  ItemStore(engine::Engine& engine, GameManager& gm, engine::Node& parent, bool ships);
+  ItemStore(engine::Engine& engine, const StoreLinks& links, engine::Node& parent, bool ships);
   void OnOpened() override;
   // Builds the buttons the first time; later opens only scroll back to the top.
   void LoadData();
@@ -60,7 +81,8 @@ class ItemStore final : public PopUpBase {
   void InitializeButton(StoreButton& button);
   int Selected() const;
   engine::Engine& engine_;
-  GameManager& gm_;
+  const StoreLinks& links_;
+  Economy& economy_;
   const bool ships_;
   engine::Node* panel_ = nullptr;
   engine::Node* list_ = nullptr;
@@ -71,14 +93,15 @@ class ItemStore final : public PopUpBase {
 // The confirmation of a purchase.
 class ConfirmPurchase final : public PopUpBase {
  public:
-  ConfirmPurchase(GameManager& gm, engine::Node& parent, bool ships, ItemStore& store);
+  ConfirmPurchase(const StoreLinks& links, engine::Node& parent, bool ships, ItemStore& store);
   void OnOpened() override;
   void Initialize(int index) override;
   void Confirm();
   int index = 0;
 
  private:
-  GameManager& gm_;
+  const StoreLinks& links_;
+  Economy& economy_;
   const bool ships_;
   ItemStore& store_;
   engine::Node* panel_ = nullptr;
@@ -90,7 +113,7 @@ class ConfirmPurchase final : public PopUpBase {
 // The coin shop: the balance and the rewarded-video offer.
 class Shop final : public PopUpBase {
  public:
-  Shop(GameManager& gm, engine::Node& parent);
+  Shop(const StoreLinks& links, engine::Node& parent);
   void OnOpened() override;
   void Tick() override;
   // The offer's amount, and the button enabled exactly while a video is loaded.
@@ -102,7 +125,7 @@ class Shop final : public PopUpBase {
   engine::Node* RewardedButton() const { return rewardedButton_; }
 
  private:
-  GameManager& gm_;
+  const StoreLinks& links_;
   engine::Node* panel_ = nullptr;
   engine::Node* rewardedButton_ = nullptr;
   engine::Node* noVideo_ = nullptr;
@@ -111,7 +134,12 @@ class Shop final : public PopUpBase {
 
 class StorePopups {
  public:
-  StorePopups(engine::Engine& engine, GameManager& gm, engine::Node& parent);
+  StorePopups(engine::Engine& engine, StoreLinks links, engine::Node& parent);
+
+ private:
+  StoreLinks links_;  // before the popups, which keep a reference to it
+
+ public:
   ItemStore PopUp_Avatars;
   ItemStore PopUp_Ships;
   ConfirmPurchase PopUp_ConfirmAvatar;

@@ -1,7 +1,7 @@
 #include "game/frontend/warning_dialog.h"
 
 #include "engine/node.h"
-#include "game/audio/audio_manager.h"
+#include "game/audio/sounds.h"
 #include "game/text/texts.h"
 #include "game/ui/ui_kit.h"
 
@@ -9,16 +9,17 @@ namespace Marivo {
 
 namespace {
 
-void PlayClip(const char* clip) {
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(clip, 1);
-}
-
 constexpr float kPanelWidth = 640;
 constexpr float kPanelHeight = 520;
 
 }  // namespace
 
-WarningDialog::WarningDialog(engine::Node& parent, TextOf textOf) : textOf_(std::move(textOf)) {
+void WarningDialog::PlayClip(const char* clip) {
+  if (sounds_) sounds_->PlaySound(clip, 1);
+}
+
+WarningDialog::WarningDialog(engine::Node& parent, TextOf textOf, Sounds* sounds)
+    : textOf_(std::move(textOf)), sounds_(sounds) {
   popups_ = ui::Group(parent, "Popups");
   popups_->overrideSorting = true;
   popups_->sortingOrder = 80;
@@ -48,7 +49,7 @@ void WarningDialog::Open(const std::string& bodyText, const std::vector<ButtonSp
     auto action = spec.action;
     engine::Node* button = ui::Button(*popupButtonContainer_, "Button_" + spec.labelKey,
                                       spec.primary ? "button_primary" : "button_secondary", {x, 56}, {width, 104}, "",
-                                      [action] {
+                                      [this, action] {
                                         PlayClip("click");
                                         if (action) action();
                                       });

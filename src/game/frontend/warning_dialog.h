@@ -15,6 +15,8 @@ class Node;
 
 namespace Marivo {
 
+class Sounds;
+
 class WarningDialog {
  public:
   struct ButtonSpec {
@@ -26,7 +28,8 @@ class WarningDialog {
   using TextOf = std::function<std::string(const std::string& key)>;
 
   // Builds the hidden frame ("Popups") under `parent`.
-  WarningDialog(engine::Node& parent, TextOf textOf);
+  // The buttons' and the alert's sounds play on `sounds` (none: silent).
+  WarningDialog(engine::Node& parent, TextOf textOf, Sounds* sounds);
 
   // Replaces whatever the dialog showed: `bodyText` as it stands (already formatted),
   // buttons in order; the alert sound when `alert`.
@@ -48,7 +51,9 @@ class WarningDialog {
   std::vector<engine::Node*> Buttons() const;
 
  private:
+  void PlayClip(const char* clip);
   TextOf textOf_;
+  Sounds* sounds_;
   engine::Node* popups_ = nullptr;
   engine::Node* panel_ = nullptr;
   engine::Node* popupText_ = nullptr;

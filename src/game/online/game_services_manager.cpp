@@ -11,8 +11,6 @@
 
 namespace Marivo {
 
-GameServicesManager* GameServicesManager::Instance = nullptr;
-
 GameServicesManager::GameServicesManager(OnlinePlay& online, platform::GameServicesClient* client)
     : online_(online), client_(client) {
   // A second manager stays inert: the first keeps the services.

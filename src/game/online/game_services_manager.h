@@ -15,7 +15,7 @@ class MarivoMultiplayerListener;
 
 class GameServicesManager {
  public:
-  static GameServicesManager* Instance;
+  static inline GameServicesManager* Instance = nullptr;
   static constexpr const char* kLeaderboard = "Scoreboard";
 
   // `client` may be null (a build or a test without game services): then nothing signs in.

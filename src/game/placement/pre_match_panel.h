@@ -34,6 +34,8 @@ class PreMatchHost {
   virtual void OpenShipStorePopUp() = 0;
   // The player's name from game services while signed in; empty when signed out.
   virtual std::string SignedInName() const { return {}; }
+  // The pre-match screen's close button: back to the main menu.
+  virtual void PressClosePreMatch() = 0;
 };
 
 // What the panel asks of its view.

@@ -6,7 +6,6 @@
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
-#include "game/game_manager.h"
 #include "game/powerups/power_up_store.h"
 #include "game/ui/screen_nodes.h"
 #include "game/ui/ui_kit.h"
@@ -64,9 +63,9 @@ void Appear(Node& window, Node& panel, double since, double length) {
 
 }  // namespace
 
-PreMatchScreen::PreMatchScreen(engine::Engine& engine, GameManager& game, PreMatchPanel& panel, PowerUpStore& store,
+PreMatchScreen::PreMatchScreen(engine::Engine& engine, PreMatchHost& host, PreMatchPanel& panel, PowerUpStore& store,
                                Economy& economy, Node& parent)
-    : engine_(engine), game_(game), panel_(panel), store_(store), economy_(economy) {
+    : engine_(engine), host_(host), panel_(panel), store_(store), economy_(economy) {
   root_ = parent.CreateChild("PreMatch");
   root_->rect = RectTransform::Stretch();
   root_->overrideSorting = true;
@@ -90,7 +89,7 @@ PreMatchScreen::~PreMatchScreen() {
 
 void PreMatchScreen::BuildProfile() {
   Node& r = *root_;
-  ui::ButtonNode(r, "Close", "button_round", {76, 84}, {96, 96}, [this] { game_.PressClosePreMatch(); });
+  ui::ButtonNode(r, "Close", "button_round", {76, 84}, {96, 96}, [this] { host_.PressClosePreMatch(); });
   Image(*r.Find("Close"), "Icon", "icon_back", {48, 44}, {60, 60});
   Text(r, "Title", "", {420, 84}, {560, 60}, 36, true, ui::kFoam);
 

@@ -25,12 +25,11 @@ class Node;
 namespace Marivo {
 
 class Economy;
-class GameManager;
 class PowerUpStore;
 
 class PreMatchScreen final : public PreMatchView {
  public:
-  PreMatchScreen(engine::Engine& engine, GameManager& game, PreMatchPanel& panel, PowerUpStore& store,
+  PreMatchScreen(engine::Engine& engine, PreMatchHost& host, PreMatchPanel& panel, PowerUpStore& store,
                  Economy& economy, engine::Node& parent);
   ~PreMatchScreen() override;
   PreMatchScreen(const PreMatchScreen&) = delete;
@@ -54,7 +53,7 @@ class PreMatchScreen final : public PreMatchView {
   void SyncWindow(double now);
 
   engine::Engine& engine_;
-  GameManager& game_;  // the close button's entry point
+  PreMatchHost& host_;  // the close button's entry point
   PreMatchPanel& panel_;
   PowerUpStore& store_;
   Economy& economy_;

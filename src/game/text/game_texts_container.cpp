@@ -4,8 +4,6 @@
 
 namespace Marivo {
 
-GameTextsContainer* GameTextsContainer::Instance = nullptr;
-
 GameTextsContainer::GameTextsContainer(Texts texts) : texts_(std::move(texts)) {
   if (Instance == nullptr) Instance = this;
 }

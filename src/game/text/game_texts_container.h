@@ -16,7 +16,7 @@ namespace Marivo {
 class GameTextsContainer {
  public:
   // The live container; null when there is none.
-  static GameTextsContainer* Instance;
+  static inline GameTextsContainer* Instance = nullptr;
 
   // Becomes the instance holding `texts`. While another container is the instance this
   // one stays inert (IsInstance() false) and the first one's table stays in use.

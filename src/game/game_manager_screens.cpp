@@ -59,8 +59,8 @@ void GameManager::ResetForMainMenu() {
   match_->ResetForMainMenu();
   if (online_) online_->ResetForMainMenu();
   if (powerUpStore_) powerUpStore_->Hide();
-  if (PopUpManager::Instance)
-    while (PopUpManager::Instance->AreActivePopUps()) PopUpManager::Instance->ClosePopUp();
+  if (frontEnd_)
+    while (frontEnd_->PopUps().AreActivePopUps()) frontEnd_->PopUps().ClosePopUp();
   if (frontEnd_) {
     engine_.scheduler.StopAll(&frontEnd_->Rate());
     frontEnd_->Rate().Hide();
@@ -79,11 +79,11 @@ void GameManager::PressClosePreMatch() {
 }
 
 void GameManager::OpenAvatarStorePopUp() {
-  if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::AVATARS, 0);
+  if (frontEnd_) frontEnd_->PopUps().OpenPopUp(PopUpType::AVATARS, 0);
 }
 
 void GameManager::OpenShipStorePopUp() {
-  if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::SHIPS, 0);
+  if (frontEnd_) frontEnd_->PopUps().OpenPopUp(PopUpType::SHIPS, 0);
 }
 
 void GameManager::StartFindingMatch() {
@@ -166,7 +166,7 @@ void GameManager::PressCloseSettingsButton() {
 void GameManager::OpenShop() {
   const Marivo_Layer layer = ActiveLayer();
   if (layer != Marivo_Layer::MainMenu && layer != Marivo_Layer::PreMatch) return;
-  if (PopUpManager::Instance) PopUpManager::Instance->OpenPopUp(PopUpType::COIN_SHOP, 0);
+  if (frontEnd_) frontEnd_->PopUps().OpenPopUp(PopUpType::COIN_SHOP, 0);
 }
 
 void GameManager::ShowRateWindow() {
