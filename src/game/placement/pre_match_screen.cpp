@@ -31,6 +31,8 @@ constexpr int kLayerOrder = 45;
 constexpr int kWindowOrder = 55;
 // Where the power-up window's balance ends, inside the header's right margin.
 constexpr float kBalanceRight = 616;
+// The player's name beside the avatar.
+constexpr float kNameWidth = 300;
 // The power-up window's title between the skin's picture and the balance.
 constexpr float kTitleLeft = 120, kTitleRight = 460;
 
@@ -96,7 +98,7 @@ void PreMatchScreen::BuildProfile() {
   Node* avatar = ui::ButtonNode(r, "Avatar", "", {100, 226}, {124, 124}, [this] { panel_.OpenAvatarStore(); });
   avatar->GetImage().alphaHitThreshold = 0;
   Image(*avatar, "Frame", "avatar_frame", {62, 62}, {136, 136});
-  Text(r, "Name", "", {360, 196}, {300, 44}, 32, true, ui::kFoam, engine::HAlign::Left);
+  Text(r, "Name", "", {360, 196}, {kNameWidth, 44}, 32, true, ui::kFoam, engine::HAlign::Left);
   Image(r, "Coin", "coin", {228, 250}, {40, 40});
   Text(r, "Coins", "", {390, 250}, {260, 44}, 30, true, ui::kGold, engine::HAlign::Left);
   Node* ship = ui::ButtonNode(r, "Ship", "", {580, 226}, {150, 150}, [this] { panel_.OpenShipStore(); });
@@ -220,7 +222,11 @@ void PreMatchScreen::Sync(float /*dt*/) {
   Node& r = *root_;
   r.Find("Title")->GetLabel().text = economy_.Text("prematch_title");
   SyncHint(now);
-  r.Find("Name")->GetLabel().text = panel.playernameText;
+  // A signed-in name of any length keeps to its line: smaller down to the game's smallest
+  // text, then cut with an ellipsis.
+  auto& name = r.Find("Name")->GetLabel();
+  name.fontSize = ui::FittingFontSize(panel.playernameText, kNameWidth, 32);
+  name.text = ui::Elided(panel.playernameText, kNameWidth, name.fontSize);
   r.Find("Coins")->GetLabel().text = Economy::CoinsToString(economy_.CoinAmount());
   r.Find("Avatar")->GetImage().sprite = panel.avatarImage;
   r.Find("Ship")->GetImage().sprite = panel.shipImage;

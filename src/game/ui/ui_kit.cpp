@@ -55,6 +55,19 @@ float AmountWidth(const std::string& amount, float fontSize) {
   return em * fontSize;
 }
 
+std::string Elided(const std::string& text, float width, float fontSize) {
+  const auto isStart = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  const size_t fits = std::max<size_t>(1, static_cast<size_t>(width / (0.7f * fontSize)));
+  const size_t characters = static_cast<size_t>(std::count_if(text.begin(), text.end(), isStart));
+  if (characters <= fits) return text;
+  // The ellipsis takes the last place.
+  size_t kept = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    if (isStart(text[at]) && kept++ == fits - 1) break;
+  }
+  return text.substr(0, at) + "\u2026";
+}
+
 namespace {
 
 // The pill's size for the amount it shows: the amount's box widens as far as the text

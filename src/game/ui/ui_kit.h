@@ -32,6 +32,9 @@ engine::Node* CoinBalance(engine::Node& parent, const std::string& name, engine:
 // How wide an amount (digits, group spaces, a minus sign) draws in the game's bold face, at
 // most: DejaVu Sans Bold gives a digit 0.7 em and a space 0.35.
 float AmountWidth(const std::string& amount, float fontSize);
+// `text` as one line of `width` at `fontSize` shows it: whole when it fits (at the 0.7 em a
+// character of FittingFontSize), else cut at a character and ended with an ellipsis.
+std::string Elided(const std::string& text, float width, float fontSize);
 
 // The popup's entrance ("EnterPopUp"): scale 0.9 -> 1 and fade in, 0.2 s, eased out.
 void AddEnterAnimation(engine::Node& panel, const std::string& state = "EnterPopUp");

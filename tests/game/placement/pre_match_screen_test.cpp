@@ -19,6 +19,7 @@
 #include "game/match/game_screen.h"
 #include "game/match/match_engine.h"
 #include "game/powerups/power_up_store.h"
+#include "backend/headless/png_renderer.h"
 #include "platform/loopback_game_services.h"
 #include "support/world.h"
 
@@ -401,10 +402,18 @@ TEST_F(PreMatchScreenTest, TheGatesBoltsStrikeHomeInSparksAndAHissOfAir) {
 // Signed in to game services, the pre-match screen names the player; signed out it shows
 // no name rather than a made-up one.
 TEST(PreMatchName, ASignedInPlayerIsNamedAndASignedOutOneIsNot) {
-  for (const bool signedIn : {true, false}) {
+  struct Case {
+    bool signedIn;
+    std::string name, shown;
+  };
+  const Case cases[] = {{true, "Ana Lucía", "Ana Lucía"},
+                        {false, "Ana Lucía", ""},
+                        {true, "Admiral Ottoline Waterhouse", "Admiral Ottoli\u2026"}};
+  for (const Case& c : cases) {
+    const bool signedIn = c.signedIn;
     testing_support::World world(5);
     platform::LoopbackServices services;
-    platform::LoopbackGameServices player(services, world.Engine().mainThread, "Ana Lucía");
+    platform::LoopbackGameServices player(services, world.Engine().mainThread, c.name);
     GameManager game(world.Engine());
     GameScreen screen(world.Engine(), game, world.Root());
     game.SetScreen(&screen);
@@ -417,8 +426,12 @@ TEST(PreMatchName, ASignedInPlayerIsNamedAndASignedOutOneIsNot) {
     world.Press("FrontEnd/MainMenu/Buttons/Practice");
     world.Advance(1.5);
     ASSERT_EQ(game.ActiveLayer(), Marivo_Layer::PreMatch);
-    EXPECT_EQ(game.PreMatchView().Root().Find("Name")->GetLabel().text, signedIn ? "Ana Lucía" : "") << signedIn;
-    if (signedIn) {
+    EXPECT_EQ(game.PreMatchView().Root().Find("Name")->GetLabel().text, c.shown) << c.name;
+    // A long name keeps to its line.
+    headless::PngRenderer png(*world.Engine().resources);
+    ASSERT_TRUE(png.Draw(world.Engine().scene)) << png.Error();
+    for (const auto& overflow : png.LabelOverflows()) ADD_FAILURE() << c.name << ": " << overflow;
+    if (signedIn && c.name == "Ana Lucía") {
       game.Coach().Skip();  // the first tip covers the header
       world.Advance(0.5);
       world.Screenshot("prematch_signed_in");
