@@ -8,6 +8,9 @@
 namespace engine {
 struct Engine;
 }
+namespace Marivo {
+class MatchEngine;
+}
 
 namespace app {
 
@@ -24,6 +27,8 @@ class Content {
   virtual bool Failed() { return false; }
   // The text of `key` in the player's language; `fallback` where there is no text table.
   virtual std::string TextOf(const std::string& /*key*/, const std::string& fallback) { return fallback; }
+  // The game's match engine while a match is in play; null otherwise (and in the demo).
+  virtual Marivo::MatchEngine* MatchInPlay() { return nullptr; }
 };
 
 // The engine's demo: an animated node, a clickable 10 x 10 grid, Cyrillic and Latin text.

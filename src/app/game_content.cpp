@@ -144,6 +144,9 @@ class Game final : public Content {
   std::string TextOf(const std::string& key, const std::string& fallback) override {
     return failed_ || !gm_ ? fallback : gm_->Economy().Text(key);
   }
+  Marivo::MatchEngine* MatchInPlay() override {
+    return gm_ && gm_->MatchEngine().CurrentMatch() != nullptr ? &gm_->MatchEngine() : nullptr;
+  }
 
  private:
   // Names every broken asset in a line of its own; false when a picture is among them.

@@ -96,7 +96,7 @@ int RunHeadless(const Options& options, const engine::Resources::Location& asset
   FrameSource frames = FrameTimesOf(options);
   if (!options.server.empty()) frames = Paced(std::move(frames), options.speed);
   HeadlessRunner runner(*engine, std::move(frames));
-  auto boards = options.checkBoards ? MakeBoardCheck(*engine) : nullptr;
+  auto boards = options.checkBoards ? MakeBoardCheck(*engine, [&content] { return content->MatchInPlay(); }) : nullptr;
   // Without a screenshot or an automatic match, a headless run lasts --at seconds (5 by default).
   const double end = options.atGiven ? options.at : (options.screenshot.empty() && options.autoplay.empty() ? 5.0 : 0.0);
   if (!options.autoplay.empty()) {

@@ -5,7 +5,6 @@
 
 #include "app/options.h"
 #include "engine/engine.h"
-#include "game/game_manager.h"
 #include "game/match/match_engine.h"
 
 namespace app {
@@ -39,7 +38,8 @@ FrameSource FrameTimesOf(const Options& options) {
   return [times] { return times->Next(); };
 }
 
-BoardCheck::BoardCheck(engine::Engine& engine) : engine_(engine) {
+BoardCheck::BoardCheck(engine::Engine& engine, std::function<Marivo::MatchEngine*()> matchInPlay)
+    : engine_(engine), matchInPlay_(std::move(matchInPlay)) {
   // Before the controller's tick: what the previous frame left is what a player sees.
   engine_.updates.Add(this, -100, [this](float) { Check(); });
   // The screen draws the state as of its own update: compare right after it.
@@ -48,19 +48,8 @@ BoardCheck::BoardCheck(engine::Engine& engine) : engine_(engine) {
 
 BoardCheck::~BoardCheck() { engine_.updates.RemoveAll(this); }
 
-namespace {
-
-// The match engine of the live controller, when a match is in play.
-Marivo::MatchEngine* MatchInPlay() {
-  Marivo::GameManager* gm = Marivo::GameManager::Instance;
-  if (gm == nullptr || gm->MatchEngine().CurrentMatch() == nullptr) return nullptr;
-  return &gm->MatchEngine();
-}
-
-}  // namespace
-
 void BoardCheck::Check() {
-  Marivo::MatchEngine* m = MatchInPlay();
+  Marivo::MatchEngine* m = InPlay();
   // Between matches nothing is in play: the next match (which may reuse the last one's
   // memory) starts from clean boards.
   if (m == nullptr) match_ = nullptr;
@@ -84,7 +73,7 @@ void BoardCheck::Fail(bool rival, const Marivo::Square& s, const std::string& wh
 }
 
 void BoardCheck::CheckBoard(bool rival) {
-  Marivo::MatchEngine& m = *MatchInPlay();
+  Marivo::MatchEngine& m = *InPlay();
   const Marivo::Grid* grid = m.BoardOf(rival);
   const std::vector<Marivo::Ship>* fleet = m.FleetOf(rival);
   if (grid == nullptr || fleet == nullptr) return;
@@ -121,7 +110,7 @@ void BoardCheck::CheckBoard(bool rival) {
 }
 
 void BoardCheck::CheckShown() {
-  Marivo::MatchEngine* m = MatchInPlay();
+  Marivo::MatchEngine* m = InPlay();
   if (!fault_.empty() || m == nullptr) return;
   for (bool rival : {true, false})
     if (const Marivo::Grid* grid = m->BoardOf(rival)) CheckMarksShown(rival, *grid);
@@ -148,6 +137,8 @@ void BoardCheck::CheckMarksShown(bool rival, const Marivo::Grid& grid) {
   }
 }
 
-std::unique_ptr<BoardCheck> MakeBoardCheck(engine::Engine& engine) { return std::make_unique<BoardCheck>(engine); }
+std::unique_ptr<BoardCheck> MakeBoardCheck(engine::Engine& engine, std::function<Marivo::MatchEngine*()> matchInPlay) {
+  return std::make_unique<BoardCheck>(engine, std::move(matchInPlay));
+}
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // that vary the way a real desktop's do (short and long frames, stalls while a window is
 // dragged or a debugger holds the process), and a check of both boards after every frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct Engine;
 }
 namespace Marivo {
 class Grid;
+class MatchEngine;
 struct Square;
 }  // namespace Marivo
 
@@ -47,7 +49,8 @@ FrameSource FrameTimesOf(const Options& options);
 // The first fault found is kept, with the frame and time.
 class BoardCheck {
  public:
-  explicit BoardCheck(engine::Engine& engine);
+  // `matchInPlay` gives the match engine while a match is in play, null otherwise.
+  BoardCheck(engine::Engine& engine, std::function<Marivo::MatchEngine*()> matchInPlay);
   ~BoardCheck();
   BoardCheck(const BoardCheck&) = delete;
   BoardCheck& operator=(const BoardCheck&) = delete;
@@ -63,12 +66,14 @@ class BoardCheck {
     bool finalMark = false;
     bool burning = false;
   };
+  Marivo::MatchEngine* InPlay() const { return matchInPlay_ ? matchInPlay_() : nullptr; }
   void CheckBoard(bool rival);
   void CheckShown();
   void CheckMarksShown(bool rival, const Marivo::Grid& grid);
   void Fail(bool rival, const Marivo::Square& square, const std::string& what);
 
   engine::Engine& engine_;
+  std::function<Marivo::MatchEngine*()> matchInPlay_;
   const void* match_ = nullptr;  // the match the memory below belongs to
   std::vector<SquareSeen> seen_[2];
   std::vector<bool> sunk_[2];
@@ -76,6 +81,6 @@ class BoardCheck {
   long checks_ = 0;
 };
 
-std::unique_ptr<BoardCheck> MakeBoardCheck(engine::Engine& engine);
+std::unique_ptr<BoardCheck> MakeBoardCheck(engine::Engine& engine, std::function<Marivo::MatchEngine*()> matchInPlay);
 
 }  // namespace app

@@ -56,6 +56,7 @@ GameManager::~GameManager() {
   consent_.reset();
   if (infoMessage_) infoMessage_->Destroy();
   debugControls_.reset();
+  adManager_ = nullptr;
   ads_.reset();
   engine_.scheduler.StopAll(this);
   if (match_) match_->SetScreenChanges(nullptr);
@@ -68,6 +69,7 @@ GameManager::~GameManager() {
   match_.reset();
   if (audioManager_ && audioManager_->IsInstance()) economy_->SetSoundSwitch(nullptr);
   if (Instance == this) {
+    ScreenFlow::SetMatchBannerAds(nullptr);
     SetText::SetSource(nullptr);
     CoinTextUpdater::SetEconomy(nullptr);
     Instance = nullptr;
@@ -95,7 +97,8 @@ std::string GameManager::StartUp() {
   FollowLanguage([this] { economy_->LoadDataFromPreferences(); });
   match_->StartUp(audio_);
   engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
-  frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *economy_, *this, audio_, [] { return AdManager::Instance; });
+  frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *economy_, *this, audio_, [this] { return adManager_; });
+  ScreenFlow::SetMatchBannerAds([this] { return adManager_; });
   frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
   match_->SetScreenChanges(&frontEnd_->Flow());
   StartPreMatch();
@@ -180,6 +183,7 @@ void GameManager::StartServices() {
   };
   if (clients_.ads) {
     ads_ = std::make_unique<AdmobAdsManager>(*clients_.ads, *engine_.clock, *engine_.system);
+    if (ads_->IsInstance()) adManager_ = ads_.get();
     ApplyGameAdSettings(*ads_);
     ads_->SetPersonalisedAds(consent_->PersonalisedAdsAllowed());
     // Desktop systems send no resume at launch: the first resume is a real return.

@@ -43,6 +43,7 @@ class GameServicesClient;
 
 namespace Marivo {
 
+class AdManager;
 class AdmobAdsManager;
 class AppOpenAdLoading;
 class AudioManager;
@@ -102,6 +103,10 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
   void SetOnlineMatchVariant(uint32_t variant) { onlineMatchVariant_ = variant; }
   // Null until start-up made them (and without an advertising SDK, for the ad manager).
   AdmobAdsManager* Ads() const { return ads_.get(); }
+  // The ad manager the front end and the match ask: the controller's own once start-up
+  // made it (none without advertising). A test may put its own in place, and must take it
+  // back (null) before it goes.
+  void SetAdManager(AdManager* ads) { adManager_ = ads; }
   GDPR* Consent() const { return consent_.get(); }
   AppOpenAdLoading* LaunchScreen() const { return launch_.get(); }
 
@@ -202,6 +207,7 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
   Clients clients_;
   std::unique_ptr<FirebaseManager> analytics_;  // unless another one came first
   std::unique_ptr<AdmobAdsManager> ads_;
+  AdManager* adManager_ = nullptr;
   std::unique_ptr<GDPR> consent_;
   std::unique_ptr<AppOpenAdLoading> launch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

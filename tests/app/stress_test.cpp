@@ -16,7 +16,7 @@ namespace {
 
 class BoardCheckTest : public testing::Test {
  protected:
-  BoardCheckTest() : game_(app::MakeGame(world_.Engine(), options_)), check_(world_.Engine()) {
+  BoardCheckTest() : game_(app::MakeGame(world_.Engine(), options_)), check_(world_.Engine(), [this] { return game_->MatchInPlay(); }) {
     // The game opens on its main menu after the splash and the loading screen; a practice
     // match starts from there.
     world_.AdvanceUntil([] { return Marivo::GameManager::Instance != nullptr; }, 30);

@@ -1,16 +1,13 @@
 #pragma once
 // What the front end asks of the ad manager. The manager itself (its request scheduler,
 // its show rules and the advertising client behind it) comes with the advertising
-// subsystem; until one registers as `Instance`, every request is refused and nothing
-// shows.
+// subsystem; the controller hands the live one to the front end, and while there is none
+// every request is refused and nothing shows.
 
 namespace Marivo {
 
 class AdManager {
  public:
-  // The live manager; null while the game runs without advertising.
-  static inline AdManager* Instance = nullptr;
-
   virtual ~AdManager() = default;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;

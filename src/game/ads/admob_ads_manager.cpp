@@ -44,14 +44,12 @@ AdmobAdsManager::AdmobAdsManager(platform::AdsSdk& sdk, const engine::Clock& clo
   }
   if (Instance) return;
   Instance = this;
-  AdManager::Instance = this;
 }
 
 AdmobAdsManager::~AdmobAdsManager() {
   *alive_ = false;
   if (Instance == this) {
     Instance = nullptr;
-    AdManager::Instance = nullptr;
   }
 }
 

@@ -211,7 +211,7 @@ void ScreenFlow::GameLayerShown() {
 }
 
 void ScreenFlow::ADS_ShowBanner() {
-  if (AdManager* ads = AdManager::Instance) ads->ShowBanner();
+  if (AdManager* ads = matchBannerAds_ ? matchBannerAds_() : nullptr) ads->ShowBanner();
 }
 
 void ScreenFlow::ShowBanner() {

@@ -306,7 +306,6 @@ TEST_F(AdsManagerTest, ASecondManagerStaysInert) {
   AdmobAdsManager second(sdk_, clock_, system_);
   EXPECT_FALSE(second.IsInstance());
   EXPECT_EQ(AdmobAdsManager::Instance, &manager_);
-  EXPECT_EQ(AdManager::Instance, &manager_);
 }
 
 // ---- Banner ------------------------------------------------------------------------------

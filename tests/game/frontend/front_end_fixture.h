@@ -24,10 +24,11 @@
 namespace Marivo::frontend_testing {
 
 // Records what the front end asks for; a rewarded video "loads" when the test says so.
+// It is the controller's ad manager while it lives.
 class FakeAdManager final : public AdManager {
  public:
-  FakeAdManager() { Instance = this; }
-  ~FakeAdManager() override { Instance = nullptr; }
+  explicit FakeAdManager(GameManager& game) : game_(game) { game_.SetAdManager(this); }
+  ~FakeAdManager() override { game_.SetAdManager(nullptr); }
   void ShowBanner() override { calls.push_back("ShowBanner"); }
   void HideBanner() override { calls.push_back("HideBanner"); }
   void ShowInterstitialAd() override { calls.push_back("ShowInterstitialAd"); }
@@ -40,6 +41,9 @@ class FakeAdManager final : public AdManager {
   }
   std::vector<std::string> calls;
   bool rewardedLoaded = false;
+
+ private:
+  GameManager& game_;
 };
 
 class FrontEndTest : public ::testing::Test {

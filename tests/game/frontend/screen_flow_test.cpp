@@ -82,7 +82,7 @@ TEST_F(FrontEndTest, BackInAMatchOpensTheLeaveDialogAndAgainRebuildsIt) {
   EXPECT_NE(second, first);
   EXPECT_EQ(Played("alert"), 2);
   // "yes" leaves the practice match for the main menu behind an interstitial request.
-  FakeAdManager ads;
+  FakeAdManager ads(Game());
   Tap(second[1]);
   EXPECT_EQ(ads.Count("ShowInterstitialAd"), 1);
   Settle();
@@ -92,7 +92,7 @@ TEST_F(FrontEndTest, BackInAMatchOpensTheLeaveDialogAndAgainRebuildsIt) {
 
 TEST_F(FrontEndTest, TheWinWindowOpensAtOnceOverTheGameAndHidesTheBanner) {
   EnterPractice();
-  FakeAdManager ads;
+  FakeAdManager ads(Game());
   Game().FadeToChangeLayer(Marivo_Action::Open_WinWindow, false);
   EXPECT_FALSE(Flow().FadeRunning());
   EXPECT_TRUE(Match().WinWindow().shown);
@@ -117,7 +117,7 @@ TEST_F(FrontEndTest, BackToTheMainMenuForgetsTheMatchAndBringsTheMenuMusicBack) 
 }
 
 TEST_F(FrontEndTest, AnInterstitialWithNothingAfterItLeavesTheScreenAsItIs) {
-  FakeAdManager ads;
+  FakeAdManager ads(Game());
   Game().ADS_ShowInterstitial(AfterInterstitial::NOTHING);
   EXPECT_EQ(ads.Count("ShowInterstitialAd"), 1);
   EXPECT_FALSE(Flow().FadeRunning());

@@ -186,7 +186,7 @@ TEST_F(StoresTest, APricesCoinAndAmountAreCentredTogetherInItsCell) {
 }
 
 TEST_F(StoresTest, TheShopsVideoPaysOnceForEachRewardAndFollowsTheVideosAvailability) {
-  FakeAdManager ads;
+  FakeAdManager ads(Game());
   PopUpManager::Instance->OpenPopUp(PopUpType::COIN_SHOP, 0);
   Shop& shop = Stores().PopUp_CoinShop;
   EXPECT_FALSE(shop.isEnabled_);
@@ -208,7 +208,7 @@ TEST_F(StoresTest, TheShopsVideoPaysOnceForEachRewardAndFollowsTheVideosAvailabi
 }
 
 TEST_F(StoresTest, TheWinWindowsVideoDoublesTheMatchsCoins) {
-  FakeAdManager ads;
+  FakeAdManager ads(Game());
   EnterPractice();
   Match().EndMatch(true);
   Game().FadeToChangeLayer(Marivo_Action::Open_WinWindow, false);
