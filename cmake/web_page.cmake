@@ -25,29 +25,39 @@ target_link_options(marivo PRIVATE
   "SHELL:-s TOTAL_STACK=1048576"
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s MINIFY_HTML=0"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency','ccall']"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency','ccall','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
   -lidbfs.js
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/marivo_pre.js"
   "SHELL:--preload-file ${web_assets}/data@/assets/data"
   "SHELL:--preload-file ${web_assets}/art@/assets/art"
-  "SHELL:--preload-file ${web_assets}/sound@/assets/sound"
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
 set_property(TARGET marivo APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/marivo_pre.js")
 # The assets are packed when the program is linked: a changed file relinks it.
-file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS "${web_assets}/data/*" "${web_assets}/art/*" "${web_assets}/sound/*")
+file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS "${web_assets}/data/*" "${web_assets}/art/*")
 set_property(TARGET marivo APPEND PROPERTY LINK_DEPENDS ${packed_assets})
+
+# The sounds come in a package of their own, fetched once the first screen is drawn: the
+# first screen waits only for the program, the pictures, the data and the font.
+file(GLOB_RECURSE sounds CONFIGURE_DEPENDS "${web_assets}/sound/*")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT "${web_out}/sound.data" "${web_out}/sound.js"
+  COMMAND "${Python3_EXECUTABLE}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py" "${web_out}/sound.data"
+          --preload "${web_assets}/sound@/assets/sound" "--js-output=${web_out}/sound.js"
+  DEPENDS ${sounds} VERBATIM)
+add_custom_target(marivo_web_sounds ALL DEPENDS "${web_out}/sound.data" "${web_out}/sound.js")
 
 # Precompressed copies beside each file the page loads.
 find_program(BROTLI brotli)
 find_program(GZIP gzip REQUIRED)
 set(compress_commands)
-foreach(file index.html index.js index.wasm index.data)
+foreach(file index.html index.js index.wasm index.data sound.js sound.data)
   if(BROTLI)
     list(APPEND compress_commands COMMAND "${BROTLI}" -f -q 9 -o "${web_out}/${file}.br" "${web_out}/${file}")
   endif()
   list(APPEND compress_commands COMMAND "${GZIP}" -9 -k -f -n "${web_out}/${file}")
 endforeach()
+add_dependencies(marivo marivo_web_sounds)
 add_custom_command(TARGET marivo POST_BUILD ${compress_commands} VERBATIM)

@@ -25,7 +25,18 @@
     if (status) { status.textContent = text; status.style.display = "block"; }
   };
   Module["marivoEnded"] = function (code) { window.marivoExitCode = code; };
-  Module["marivoFirstScreen"] = function () { window.marivoFirstScreenAt = performance.now(); };
+  // The sounds' package comes after the first screen; the game is told once it is in.
+  Module["marivoFirstScreen"] = function () {
+    window.marivoFirstScreenAt = performance.now();
+    Module["monitorRunDependencies"] = function (left) {
+      if (left !== 0 || window.marivoSoundsAt) return;
+      window.marivoSoundsAt = performance.now();
+      Module["ccall"]("marivo_sounds_arrived", null, [], []);
+    };
+    var sounds = document.createElement("script");
+    sounds.src = "sound.js";
+    document.body.appendChild(sounds);
+  };
 
   // Copies of /saved into IndexedDB, one at a time; a save during a copy is copied next.
   var copying = false, again = false;

@@ -110,7 +110,7 @@ class Game final : public Content {
     } else {
       // The window's first frame does not wait for it; the window is shown, and the game
       // opens, only once it passed.
-      // Without threads it runs when the window first asks whether the game failed.
+      // Without threads it runs when the game opens or the window asks whether it failed.
       assetCheck_ =
           std::async(engine::kHasThreads ? std::launch::async : std::launch::deferred, [&resources = *engine.resources] { return CheckGameAssets(resources); });
     }
@@ -165,7 +165,7 @@ class Game final : public Content {
   // when `wait`); false while it runs.
   bool AssetCheckDone(bool wait) {
     if (!assetCheck_.valid()) return true;
-    if (!wait && assetCheck_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
+    if (!wait && assetCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     if (!AssetsUsable(assetCheck_.get())) failed_ = true;
     return true;
   }

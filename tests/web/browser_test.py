@@ -67,7 +67,7 @@ def desktop_render(build, seconds, path):
 
 
 def shown(path):
-    return "(Module.ccall && Module.ccall('marivo_node_shown', 'number', ['string'], ['%s']))" % path
+    return "(window.Module && Module.calledRun && Module.ccall('marivo_node_shown', 'number', ['string'], ['%s']))" % path
 
 
 def wait_menu(browser):

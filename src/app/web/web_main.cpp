@@ -41,10 +41,19 @@ struct WebRun {
   std::unique_ptr<engine::FramePacer> pacer;
   std::unique_ptr<web::FrameScheduler> frames;
   bool reportedEnd = false;
+  double passMs = 0;
+  bool soundsArrived = false;  // time spent in the loop's passes, for the page's measurements
 
   // One pass: input in, a frame when one is due, a picture when it changed. Returns the
   // seconds until the next pass is wanted.
   double Pass() {
+    const double began = emscripten_get_now();
+    const double wait = Step();
+    passMs += emscripten_get_now() - began;
+    return wait;
+  }
+
+  double Step() {
     window->WaitEvents(engine->input, *pacer, 0);
     const double now = engine->Now();
     if (pacer->FrameDue(now)) pacer->RunFrame(now);
@@ -54,7 +63,9 @@ struct WebRun {
       if (window->WantsRedraw()) pacer->Invalidate();
       if (pacer->FramesDrawn() == 1) EM_ASM({ if (Module["marivoFirstScreen"]) Module["marivoFirstScreen"](); });
     }
-    if (content->Failed() || content->Finished()) ReportEnd();
+    // The start-up look at the assets waits for the sounds' package (or for the game to
+    // open, whichever comes first), so that sounds still on their way are not named missing.
+    if ((soundsArrived && content->Failed()) || content->Finished()) ReportEnd();
     if (pacer->DrawDue()) return 0;
     return pacer->NextFrameAt() - engine->Now();
   }
@@ -77,8 +88,10 @@ int Refuse(const std::string& error, int code) {
   return code;
 }
 
-// Input and posted work wake a loop that rests.
-int WakeOnEvent(void*, SDL_Event*) {
+// Input and posted work wake a loop that rests. SDL's own marker at the end of each poll
+// is no news.
+int WakeOnEvent(void*, SDL_Event* event) {
+  if (event->type == SDL_POLLSENTINEL) return 0;
   if (run && run->frames) run->frames->Wake();
   return 0;
 }
@@ -141,6 +154,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int marivo_node_shown(const char* path) {
   const engine::Node* node = run->engine->scene.Root().Find(path);
   return node && node->ActiveInHierarchy() ? 1 : 0;
 }
+extern "C" EMSCRIPTEN_KEEPALIVE void marivo_sounds_arrived() {
+  if (!run) return;
+  run->soundsArrived = true;
+  if (run->frames) run->frames->Wake();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double marivo_pass_ms() { return run ? run->passMs : 0; }
 extern "C" EMSCRIPTEN_KEEPALIVE double marivo_frames_run() { return run && run->pacer ? run->pacer->FramesRun() : 0; }
 extern "C" EMSCRIPTEN_KEEPALIVE double marivo_frames_drawn() {
   return run && run->pacer ? run->pacer->FramesDrawn() : 0;

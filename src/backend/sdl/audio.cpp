@@ -28,6 +28,9 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 // or an ALSA configuration that may route elsewhere. Asking when there is none costs a
 // tenth of a second of probing at start.
 bool SoundMayExist() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser's audio, which starts with the player's first tap
+#endif
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
   std::error_code ec;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
