@@ -25,7 +25,10 @@ target_link_options(marivo PRIVATE
   "SHELL:-s TOTAL_STACK=1048576"
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s MINIFY_HTML=0"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency','ccall','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/marivo_library.js"
+  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['marivo_sdl_needs']"
+  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency','ccall','stringToUTF8','dynCall','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
   -lidbfs.js
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/marivo_pre.js"
@@ -34,7 +37,7 @@ target_link_options(marivo PRIVATE
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
 set_property(TARGET marivo APPEND PROPERTY LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/marivo_pre.js")
+  "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/marivo_pre.js" "${CMAKE_SOURCE_DIR}/web/marivo_library.js")
 # The assets are packed when the program is linked: a changed file relinks it.
 file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS "${web_assets}/data/*" "${web_assets}/art/*")
 set_property(TARGET marivo APPEND PROPERTY LINK_DEPENDS ${packed_assets})

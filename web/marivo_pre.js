@@ -42,9 +42,9 @@
   var copying = false, again = false;
   function keep() {
     if (copying) { again = true; return; }
-    copying = true;
+    copying = window.marivoCopying = true;
     FS.syncfs(false, function (err) {
-      copying = false;
+      copying = window.marivoCopying = false;
       if (err) console.warn("marivo: the saved game could not be kept: " + err);
       window.marivoSavedCopies = (window.marivoSavedCopies || 0) + 1;
       if (again) { again = false; keep(); }

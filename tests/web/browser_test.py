@@ -1,12 +1,14 @@
 """The browser build in real headless Chromium, served by marivo-server --web.
 
-    python3 tests/web/browser_test.py BUILD BUILD_WEB [--screens DIR]
+    python3 tests/web/browser_test.py BUILD BUILD_WEB [--screens DIR] [--quick]
 
 BUILD holds the desktop build (marivo, server/marivo-server), BUILD_WEB the browser
-build (web/). Each check prints one line; the last line counts them. Budgets are
+build (web/). --quick leaves out the automatic practice match (minutes of real time).
+Each check prints one line; the last line counts them. Budgets are
 measured and printed, never asserted (docs/web.md).
 """
 
+import json
 import os
 import re
 import subprocess
@@ -107,6 +109,58 @@ def test_main_menu(build, server, screens):
         browser.close()
 
 
+def saved_coins(browser):
+    text = browser.evaluate("FS.analyzePath('/saved/preferences').exists ? "
+                            "FS.readFile('/saved/preferences', {encoding: 'utf8'}) : ''")
+    found = re.search(r"^i\tCoins\t(-?\d+)$", text or "", re.M)
+    return int(found.group(1)) if found else None
+
+
+def summaries(lines):
+    out = []
+    for line in lines:
+        if line.startswith("{\"result\""):
+            out.append(json.loads(line))
+    return out
+
+
+def test_practice_match_and_reload(build, server):
+    # The desktop's automatic match for the same seed; its time is the simulated clock's,
+    # the page's the wall clock's (and a window's player thinks longer), so "seconds" is
+    # left out of the comparison.
+    desktop = subprocess.run([os.path.join(build, "marivo"), "--headless", "--autoplay", "practice", "--seed", "3"],
+                             check=True, capture_output=True, text=True,
+                             env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")).stdout
+    expected = summaries(desktop.splitlines())[0]
+    browser = cdp.Browser(405, 720, touch=True, scale=2)
+    try:
+        browser.navigate(server.url("?autoplay=practice&seed=3"))
+        end = time.monotonic() + 900
+        got = []
+        while not got and time.monotonic() < end:
+            browser.pump(1)
+            got = summaries(browser.console)
+        check("the page plays a whole practice match", bool(got))
+        if not got:
+            return
+        first = dict(got[0])
+        for summary in (first, expected):
+            summary.pop("seconds", None)
+        check("its summary is the desktop's for seed 3", first == expected,
+              json.dumps(first, sort_keys=True) + " against " + json.dumps(expected, sort_keys=True))
+        # The copy into IndexedDB that the save started is done before the page goes.
+        browser.wait_for("!window.marivoCopying", HANG)
+        before = saved_coins(browser)
+        browser.page("Page.reload", ignoreCache=True)
+        time.sleep(0.5)
+        up = wait_menu(browser)
+        after = saved_coins(browser)
+        check("a reload keeps the coins", up is not None and before is not None and after == before and before != 1000,
+              "%s coins before the reload, %s after (1000 at a first launch)" % (before, after))
+    finally:
+        browser.close()
+
+
 def main(argv):
     build, web = argv[1], argv[2]
     screens = None
@@ -116,6 +170,8 @@ def main(argv):
     server = Server(build, os.path.join(web, "web"))
     try:
         test_main_menu(build, server, screens)
+        if "--quick" not in argv:
+            test_practice_match_and_reload(build, server)
     finally:
         server.close()
     passed = sum(1 for r in results if r)

@@ -154,6 +154,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int marivo_node_shown(const char* path) {
   const engine::Node* node = run->engine->scene.Root().Find(path);
   return node && node->ActiveInHierarchy() ? 1 : 0;
 }
+// Where the node at `path` sits on the 720 x 1280 canvas: its centre's x (or y with
+// `axis` 1); -1 when it is missing or inactive.
+extern "C" EMSCRIPTEN_KEEPALIVE double marivo_node_center(const char* path, int axis) {
+  if (!marivo_node_shown(path)) return -1;
+  const engine::Vec2 c = run->engine->scene.Root().Find(path)->WorldCenter();
+  return axis == 0 ? c.x : c.y;
+}
 extern "C" EMSCRIPTEN_KEEPALIVE void marivo_sounds_arrived() {
   if (!run) return;
   run->soundsArrived = true;

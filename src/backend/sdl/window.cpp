@@ -100,8 +100,16 @@ bool Window::OpenAccelerated(const std::string& title, int width, int height) {
 bool Window::OpenSoftware(const std::string& title, int width, int height) {
   // The window's own pixels, not an OpenGL texture standing in for them.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // In the browser SDL's window pixels are the canvas's CSS pixels: asked for the device's
+  // pixels, SDL sizes the canvas's backing store up but keeps its own surface at the CSS
+  // size, and the picture would fill only a corner of the canvas.
+#ifdef __EMSCRIPTEN__
+  constexpr Uint32 kHighDpi = 0;
+#else
+  constexpr Uint32 kHighDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                             SDL_WINDOW_RESIZABLE | kHighDpi | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
