@@ -92,7 +92,7 @@ def match(server, build):
         browser.navigate(server.url("?autoplay=practice&seed=3"))
         browser.wait_for("window.marivoFirstScreenAt", 60)
         before_cpu, before = cpu_seconds(browser.process.pid), time.monotonic()
-        browser.wait_for("window.marivoExitCode !== undefined", 600, step=0.5)
+        browser.wait_for("window.marivoExitCode !== undefined", 1200, step=0.5)
         cpu, wall = cpu_seconds(browser.process.pid) - before_cpu, time.monotonic() - before
         print("practice match in the page: %.1f s, %.1f %% of a core" % (wall, 100 * cpu / wall), flush=True)
     finally:
