@@ -14,6 +14,7 @@
 #include "game/frontend/coach_marks.h"
 #include "game/economy/economy.h"
 #include "game/frontend/front_end.h"
+#include "game/frontend/link_dialog.h"
 #include "game/frontend/loading_screen.h"
 #include "game/frontend/rate_window.h"
 #include "game/frontend/splash_screen.h"
@@ -43,7 +44,7 @@ const std::vector<std::string>& ScreenNames() {
       "game",           "win",           "lose",              "coin-shop",         "avatar-store",
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
       "exit-online-dialog", "online-unavailable", "rate",
-      "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty",
+      "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty", "link-not-opened",
       "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
       "rival-late", "match-void", "connection-lost",
       "review", "review-heat-you", "review-heat-rival",
@@ -196,6 +197,10 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
       panel.PressGreyedReady();
       settle(0.4);
     }
+  } else if (screen == "link-not-opened") {
+    gm.FrontEnd().Menu().PressSettingsButton();
+    settle();
+    gm.FrontEnd().Links().Show(Marivo::RateLink());
   } else if (screen == "finding-match") {
     gm.FadeToChangeLayer(Marivo_Action::Open_FindingMatch, false);
   } else if (screen == "game") {

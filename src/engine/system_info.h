@@ -2,6 +2,8 @@
 // What the game asks of the device it runs on.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -18,8 +20,14 @@ class SystemInfo {
   virtual int ScreenHeight() const = 0;
   // The app's version string.
   virtual std::string AppVersion() const = 0;
-  // Hands a link to the system's link handler; false when none took it.
+  // Hands a link to the system's link handler; false when none took it. Either way a link
+  // that could not be opened (no handler, or one that took it and then gave up) is
+  // reported once by TakeFailedLinks.
   virtual bool OpenLink(const std::string& url) = 0;
+  // The links that could not be opened since the last call, oldest first.
+  virtual std::vector<std::string> TakeFailedLinks() = 0;
+  // Puts a text on the system clipboard; false when there is none.
+  virtual bool SetClipboardText(const std::string& text) = 0;
   // A native alert with one OK button; returns when it is closed (or at once headless).
   virtual void ShowAlert(const std::string& title, const std::string& message) = 0;
 };
@@ -35,6 +43,9 @@ class FixedSystemInfo final : public SystemInfo {
   std::string appVersion = MARIVO_VERSION;
   std::string lastAlert;
   std::string lastLink;
+  bool linksOpen = true;  // false: like a device with no browser
+  std::vector<std::string> failedLinks;
+  std::string clipboard;
 
   std::string LanguageName() const override { return languageName; }
   std::string CountryCode() const override { return countryCode; }
@@ -44,6 +55,12 @@ class FixedSystemInfo final : public SystemInfo {
   std::string AppVersion() const override { return appVersion; }
   bool OpenLink(const std::string& url) override {
     lastLink = url;
+    if (!linksOpen) failedLinks.push_back(url);
+    return linksOpen;
+  }
+  std::vector<std::string> TakeFailedLinks() override { return std::exchange(failedLinks, {}); }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard = text;
     return true;
   }
   void ShowAlert(const std::string& title, const std::string& message) override {

@@ -2,8 +2,18 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <thread>
+#include <utility>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 namespace sdl {
 
@@ -61,7 +71,46 @@ int SystemInfo::ScreenHeight() const {
   return SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 0;
 }
 
-bool SystemInfo::OpenLink(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+void SystemInfo::FailedLinks::Add(const std::string& url) {
+  std::lock_guard<std::mutex> lock(mutex);
+  urls.push_back(url);
+}
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// xdg-open, as SDL would run it, but watched: SDL reports success as soon as the handler
+// is started, so a machine with no browser opened nothing and said nothing. The handler
+// may run as long as the browser it starts, so a thread of its own waits for it; an exit
+// other than 0 means the link was not opened.
+bool SystemInfo::OpenLink(const std::string& url) {
+  std::string program = "xdg-open";
+  std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    failed_->Add(url);
+    return false;
+  }
+  std::thread([pid, url, failed = failed_] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed->Add(url);
+  }).detach();
+  return true;
+}
+#else
+bool SystemInfo::OpenLink(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  failed_->Add(url);
+  return false;
+}
+#endif
+
+std::vector<std::string> SystemInfo::TakeFailedLinks() {
+  std::lock_guard<std::mutex> lock(failed_->mutex);
+  return std::exchange(failed_->urls, {});
+}
+
+bool SystemInfo::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 
 void SystemInfo::ShowAlert(const std::string& title, const std::string& message) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr);

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/economy/economy.h"
+#include "game/frontend/link_dialog.h"
 #include "game/frontend/rate_window.h"
 #include "game/frontend/store_popups.h"
 #include "game/text/texts.h"
@@ -26,6 +27,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, Economy& economy, FrontEndHost& host,
   rate_ = std::make_unique<RateWindow>(
       engine, economy.Saved(), *root_, [&economy] { return Texts::FormatText(economy.Text("rate_text")); }, RateLink(),
       audio);
+  links_ = std::make_unique<LinkDialog>(engine, *root_, textOf, audio);
   // The screens draw in this order; popups, dialogs and the fade sort above them.
   flow_->layers.MainMenu = menu_->Root();
   flow_->layers.Settings = menu_->SettingsRoot();
@@ -36,6 +38,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, Economy& economy, FrontEndHost& host,
 
 FrontEnd::~FrontEnd() {
   engine_.updates.RemoveAll(this);
+  links_.reset();
   root_->Destroy();
 }
 

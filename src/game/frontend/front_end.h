@@ -26,6 +26,7 @@ class AdManager;
 class AudioManager;
 class Economy;
 class RateWindow;
+class LinkDialog;
 
 // What the front end asks of the controller: the entry points of a change of screen, of
 // the menus and of the stores.
@@ -49,6 +50,7 @@ class FrontEnd {
   StorePopups& Stores() { return *stores_; }
   RateWindow& Rate() { return *rate_; }
   FindingMatchScreen& FindingMatch() { return *findingMatch_; }
+  LinkDialog& Links() { return *links_; }
 
  private:
   engine::Engine& engine_;
@@ -61,6 +63,7 @@ class FrontEnd {
   std::unique_ptr<StorePopups> stores_;
   std::unique_ptr<PopUpManager> popUpManager_;
   std::unique_ptr<RateWindow> rate_;
+  std::unique_ptr<LinkDialog> links_;
 };
 
 }  // namespace Marivo

@@ -22,7 +22,7 @@ inline constexpr std::array<std::string_view, 16> kProgramTextKeys = {
 };
 
 // Bound to the labels of the screens.
-inline constexpr std::array<std::string_view, 70> kScreenTextKeys = {
+inline constexpr std::array<std::string_view, 72> kScreenTextKeys = {
     // common buttons and words
     "play", "back", "close", "cancel", "coins",
     // main menu
@@ -31,6 +31,8 @@ inline constexpr std::array<std::string_view, 70> kScreenTextKeys = {
     // settings
     "settings_title", "settings_language", "settings_sound", "settings_camera", "settings_on", "settings_off",
     "settings_rate", "settings_more_games",
+    // a link the device could not open
+    "link_not_opened", "link_copy",
     // pre-match screen
     "prematch_title", "prematch_hint", "prematch_random", "prematch_ready", "prematch_change",
     "prematch_fault_touch", "prematch_fault_overlap", "prematch_ready_greyed",
