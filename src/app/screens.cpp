@@ -39,7 +39,7 @@ using Marivo::PopUpType;
 
 const std::vector<std::string>& ScreenNames() {
   static const std::vector<std::string> names = {
-      "splash",         "loading",       "main-menu",         "settings",          "pre-match",
+      "splash",         "loading",       "main-menu",         "settings",          "settings-tips-done", "pre-match",
       "pre-match-touch", "pre-match-ready-greyed", "power-up-window", "finding-match",
       "game",           "win",           "lose",              "coin-shop",         "avatar-store",
       "ship-store",     "confirm-avatar", "confirm-ship",     "exit-app-dialog",   "exit-match-dialog",
@@ -164,8 +164,12 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
   Marivo::PopUpManager& popups = gm.FrontEnd().PopUps();
   auto settle = [&](double seconds = 0.6) { runner_->Advance(seconds); };
   if (screen == "main-menu") {
-  } else if (screen == "settings") {
+  } else if (screen == "settings" || screen == "settings-tips-done") {
     gm.FrontEnd().Menu().PressSettingsButton();
+    if (screen == "settings-tips-done") {
+      settle();
+      gm.FrontEnd().Menu().PressShowTipsAgain();
+    }
   } else if (screen == "pre-match" || screen == "power-up-window") {
     gm.OpenPreMatch(Marivo::GameMode::PRACTICE);
     settle(2.0);  // the fleet comes onto the board

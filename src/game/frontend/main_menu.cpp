@@ -32,6 +32,9 @@ Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const s
   return button;
 }
 
+// The plate that the tips button becomes once pressed.
+const engine::Color kConfirmPlate{0.02f, 0.05f, 0.1f, 0.45f};
+
 // Moves a button made by ui::Button, its label with it.
 void PlaceButton(Node* button, engine::Vec2 centre, engine::Vec2 size) {
   button->rect = engine::RectTransform::At({0, 0}, centre, size);
@@ -119,9 +122,13 @@ void MainMenu::BuildSettings(Node& parent) {
   settingsPanOffSelector = Choice(*panel, "PanOff", {464, 700}, "settings_off", [this] { PressDisableCameraPan(); })
                                ->Find("Selector");
 
-  ui::Button(*panel, "Rate", "button_secondary", {176, 836}, {272, 124}, "settings_rate", [this] { PressRate(); }, 30);
-  ui::Button(*panel, "MoreGames", "button_secondary", {464, 836}, {272, 124}, "settings_more_games",
-             [this] { PressMoreGames(); }, 30);
+  // One line in every language (the longest, "Valorar el juego", is 254 px at 28 px): a
+  // label that wraps runs its first line into the button's shine.
+  for (Node* link : {ui::Button(*panel, "Rate", "button_secondary", {176, 836}, {272, 124}, "settings_rate",
+                                [this] { PressRate(); }, 28),
+                     ui::Button(*panel, "MoreGames", "button_secondary", {464, 836}, {272, 124},
+                                "settings_more_games", [this] { PressMoreGames(); }, 28)})
+    link->Find("Text")->rect.size.x = 260;
   ui::Button(*panel, "Tips", "button_secondary", {320, 970}, {560, 100}, "settings_tips",
              [this] { PressShowTipsAgain(); }, 30);
   ui::Button(*panel, "Privacy", "button_secondary", {176, 1112}, {272, 108}, "settings_privacy",
@@ -140,10 +147,23 @@ void MainMenu::SetLinks() {
 bool MainMenu::OnSettings() const { return flow_.activeLayer_ == Marivo_Layer::Settings; }
 
 void MainMenu::SetTipsLabel(const std::string& key) {
-  Node* text = settingsPanel_->Find("Tips/Text");
+  Node* tips = settingsPanel_->Find("Tips");
+  Node* text = tips->Find("Text");
   if (SetText* binding = text ? text->Get<SetText>() : nullptr; binding && binding->textCode != key) {
     binding->textCode = key;
     binding->CheckAndChangeText();
+  }
+  // Once pressed, the button becomes the confirmation: a flat plate without the button's
+  // shine, its two lines in the middle of it, no longer pressable.
+  const bool done = key == "settings_tips_done";
+  tips->GetImage().sprite = done ? "" : "button_secondary";
+  tips->GetImage().color = done ? kConfirmPlate : ui::kWhite;
+  tips->GetButton().interactable = !done;
+  if (text) {
+    text->GetLabel().fontSize = done ? 28 : 30;
+    text->GetLabel().color = done ? ui::kSky : ui::kWhite;
+    text->rect.position = {280, done ? 50.0f : 45.0f};
+    text->rect.size = {done ? 528.0f : 512.0f, done ? 88.0f : 76.0f};
   }
 }
 
