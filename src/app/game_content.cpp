@@ -18,6 +18,7 @@
 #include "game/frontend/loading_screen.h"
 #include "game/frontend/splash_screen.h"
 #include "game/game_manager.h"
+#include "game/text/language_code.h"
 #include "game/match/game_screen.h"
 #include "game/match/game_mode.h"
 #include "game/match/match_engine.h"
@@ -179,6 +180,8 @@ class Game final : public Content {
 
   void OpenGame() {
     gm_ = std::make_unique<Marivo::GameManager>(engine_);
+    // The simulated ads speak the player's language, as a real network's follow the viewer's.
+    adNetwork_.Config().language = [this] { return gm_ ? Marivo::LanguageCodeName(gm_->Language()) : std::string("EN"); };
     screen_ = std::make_unique<Marivo::GameScreen>(engine_, *gm_, engine_.scene.Root());
     gm_->SetScreen(screen_.get());
     if (services_) {

@@ -93,6 +93,7 @@ bool ScreenStage::StartGame(bool online, std::string& error, bool ads) {
     network.fillRate = 1;
     network.loadLatencyMin = network.loadLatencyMax = 0.2;
     network.seed = 3;
+    network.language = [this] { return Marivo::LanguageCodeName(language_); };
     ads_ = std::make_unique<platform::SimulatedAdsSdk>(*engine_, network);
     gm_->SetClients({ads_.get(), nullptr});
   }

@@ -14,18 +14,19 @@ namespace {
 
 struct Creative {
   const char* sprite;
-  const char* title;
-  const char* tagline;
+  const char* title;  // a name: the same in every language
 };
 
-// Made-up advertisers, drawn with the game's own sprites.
+// Made-up advertisers, drawn with the game's own sprites; their lines are in
+// SimulatedAdTexts::taglines, in this order.
 constexpr std::array<Creative, 3> kCreatives{{
-    {"ship_skin_6", "HARBOUR TYCOON", "Build the finest fleet on the coast."},
-    {"avatar_3", "PARROT POST", "Deliver the mail to every island before sunset."},
-    {"plane_3", "SKY PATROL", "Loop, dive and race across the bay."},
+    {"ship_skin_6", "HARBOUR TYCOON"},
+    {"avatar_3", "PARROT POST"},
+    {"plane_3", "SKY PATROL"},
 }};
 
-const Creative& CreativeAt(int index) { return kCreatives[static_cast<size_t>(index) % kCreatives.size()]; }
+size_t CreativeIndex(int index) { return static_cast<size_t>(index) % kCreatives.size(); }
+const Creative& CreativeAt(int index) { return kCreatives[CreativeIndex(index)]; }
 
 const engine::Color kFoam = engine::Color::Hex("#EAF5FF");
 const engine::Color kSky = engine::Color::Hex("#8CC6F0");
@@ -79,7 +80,7 @@ void AdBadge(engine::Node& parent, engine::RectTransform rect, float fontSize) {
 }  // namespace
 
 FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, bool testAd, int creative,
-                                   std::function<void()> onClose) {
+                                   const SimulatedAdTexts& texts, std::function<void()> onClose) {
   const Creative& c = CreativeAt(creative);
   engine::Node* root = parent.CreateChild("AdOverlay");
   root->rect = engine::RectTransform::Stretch();
@@ -92,7 +93,7 @@ FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, b
   // No text of an overlay is smaller than the game's own smallest (28 px on the canvas).
   AdBadge(*root, {{0, 0}, {0, 0}, {0, 0}, {24, 40}, {76, 44}}, kSmallest);
   if (testAd) {
-    auto& label = Text(*Box(*root, "TestLabel", {{0, 0}, {0, 0}, {0, 0}, {112, 40}, {240, 44}}), "Test ad", kSmallest,
+    auto& label = Text(*Box(*root, "TestLabel", {{0, 0}, {0, 0}, {0, 0}, {112, 40}, {400, 44}}), texts.testAd, kSmallest,
                        kFoam, true);
     label.hAlign = engine::HAlign::Left;
   }
@@ -100,14 +101,14 @@ FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, b
   engine::Node* poster = Box(*root, "Poster", engine::RectTransform::At({0.5f, 0}, {0, 500}, {380, 380}));
   Picture(*poster, c.sprite);
   Text(*Box(*root, "Title", engine::RectTransform::At({0.5f, 0}, {0, 760}, {640, 72})), c.title, 54, kFoam, true);
-  Text(*Box(*root, "Tagline", engine::RectTransform::At({0.5f, 0}, {0, 850}, {600, 96})), c.tagline, 32, kSky, false);
+  Text(*Box(*root, "Tagline", engine::RectTransform::At({0.5f, 0}, {0, 850}, {600, 96})), texts.taglines[CreativeIndex(creative)], 32, kSky, false);
   engine::Node* cta = Box(*root, "Cta", engine::RectTransform::At({0.5f, 0}, {0, 1010}, {400, 112}));
   Picture(*cta, "button_primary");
   engine::Node* ctaText = Box(*cta, "Text", engine::RectTransform::Stretch());
   ctaText->rect.position = {0, -5};
-  Text(*ctaText, "PLAY FREE", 38, {}, true);
+  Text(*ctaText, texts.playFree, 38, {}, true);
   Text(*Box(*root, "Sponsor", engine::RectTransform::At({0.5f, 0}, {0, 1140}, {640, 40})),
-       "Sponsored \xC2\xB7 Marivo simulated ad network", kSmallest, kSky.WithAlpha(0.8f), false);
+       texts.sponsor, kSmallest, kSky.WithAlpha(0.8f), false);
 
   // Top right: the countdown ring, then (or at once, for rewarded videos) the close button.
   engine::Node* countdown = Box(*root, "Countdown", {{1, 0}, {1, 0}, {1, 0}, {-24, 24}, {96, 96}});
@@ -145,7 +146,8 @@ FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, b
   return {root};
 }
 
-void UpdateFullScreenAd(const FullScreenAdView& view, SimulatedAdLook look, int remaining, float progress) {
+void UpdateFullScreenAd(const FullScreenAdView& view, SimulatedAdLook look, int remaining, float progress,
+                        const SimulatedAdTexts& texts) {
   if (!view.root) return;
   engine::Node* countdown = view.root->Find("Countdown");
   engine::Node* close = view.root->Find("Close");
@@ -158,12 +160,14 @@ void UpdateFullScreenAd(const FullScreenAdView& view, SimulatedAdLook look, int 
   if (look != SimulatedAdLook::Rewarded) return;
   if (auto* fill = view.root->Find("Progress/Fill")) fill->image()->fillAmount = progress;
   if (auto* text = view.root->Find("Reward/Text")) {
-    text->label()->text = remaining > 0 ? "Watch to the end for your reward: " + std::to_string(remaining) + " s"
-                                        : "Reward earned! You can close the video.";
+    std::string wait = texts.rewardWait;
+    if (const size_t at = wait.find("%s"); at != std::string::npos) wait.replace(at, 2, std::to_string(remaining));
+    text->label()->text = remaining > 0 ? wait : texts.rewardDone;
   }
 }
 
-engine::Node* BuildBannerStrip(engine::Node& parent, float height, bool testAd, int creative) {
+engine::Node* BuildBannerStrip(engine::Node& parent, float height, bool testAd, int creative,
+                               const SimulatedAdTexts& texts) {
   const Creative& c = CreativeAt(creative);
   engine::Node* strip = parent.CreateChild("AdBanner");
   strip->rect = {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, height}, 0, {1, 1}};
@@ -189,7 +193,7 @@ engine::Node* BuildBannerStrip(engine::Node& parent, float height, bool testAd, 
   titleLabel.wrap = false;
   engine::Node* tagline = Box(*strip, "Tagline", {{0, 0.55f}, {1, 0.92f}, {0, 0.5f}, {textLeft, 0}, {0, 0}});
   tagline->rect.size = {-textLeft - buttonWidth - 32, 0};
-  auto& taglineLabel = Text(*tagline, testAd ? "Test ad" : "Sponsored", std::max(kSmallest, height * 0.2f),
+  auto& taglineLabel = Text(*tagline, testAd ? texts.testAd : texts.sponsored, std::max(kSmallest, height * 0.2f),
                             engine::Color::Hex("#1F477E"), false);
   taglineLabel.hAlign = engine::HAlign::Left;
   taglineLabel.wrap = false;
@@ -197,7 +201,7 @@ engine::Node* BuildBannerStrip(engine::Node& parent, float height, bool testAd, 
   engine::Node* open = Box(*strip, "Open", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-pad - 8, 0}, {buttonWidth, height * 0.6f}});
   Picture(*open, "button_primary").preserveAspect = false;
   engine::Node* openText = Box(*open, "Text", engine::RectTransform::Stretch());
-  Text(*openText, "OPEN", std::max(kSmallest, height * 0.22f), {}, true);
+  Text(*openText, texts.open, std::max(kSmallest, height * 0.22f), {}, true);
   AdBadge(*strip, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {std::max(56.0f, height * 0.36f), std::max(36.0f, height * 0.22f)}},
           std::max(kSmallest, height * 0.16f));
   return strip;

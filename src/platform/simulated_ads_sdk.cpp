@@ -152,7 +152,7 @@ class SimBanner final : public BannerView {
     // The strip covers the bottom of the canvas: dp at the simulated screen's scale.
     const float height = static_cast<float>(ad_->size.height) * engine::Scene::kWidth / sdk_.ScreenWidthDp();
     Hide();
-    sdk_.banner_ = BuildBannerStrip(sdk_.engine_.scene.Root(), height, ad_->test, ad_->creative);
+    sdk_.banner_ = BuildBannerStrip(sdk_.engine_.scene.Root(), height, ad_->test, ad_->creative, sdk_.Texts());
     shown_ = true;
     if (!impression_) {
       impression_ = true;
@@ -302,7 +302,7 @@ void SimulatedAdsSdk::ShowFullScreen(const std::shared_ptr<Ad>& ad, std::functio
   showing_->onReward = std::move(onReward);
   showing_->startedAt = engine_.Now();
   showing_->overlay =
-      BuildFullScreenAd(engine_.scene.Root(), look, ad->test, ad->creative, [this] { CloseFullScreen(); }).root;
+      BuildFullScreenAd(engine_.scene.Root(), look, ad->test, ad->creative, Texts(), [this] { CloseFullScreen(); }).root;
   UpdateOverlay();
   if (config_.pausesApp) engine_.input.Pause(true);
   Raise([ad] {
@@ -350,8 +350,12 @@ void SimulatedAdsSdk::UpdateOverlay() {
                                                        : SimulatedAdLook::Interstitial;
   // Only the bar moves every frame; the rest changes when the whole seconds do.
   const float progress = length > 0 ? static_cast<float>(std::clamp(elapsed / length, 0.0, 1.0)) : 1.0f;
-  UpdateFullScreenAd({showing_->overlay}, look, remaining, progress);
+  UpdateFullScreenAd({showing_->overlay}, look, remaining, progress, Texts());
   showing_->shownSeconds = remaining;
+}
+
+const SimulatedAdTexts& SimulatedAdsSdk::Texts() const {
+  return SimulatedAdTextsFor(config_.language ? config_.language() : std::string("EN"));
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ads_sdk.h"
+#include "platform/simulated_ad_texts.h"
 
 namespace engine {
 struct Engine;
@@ -45,6 +46,8 @@ struct SimulatedAdsConfig {
   double appOpenSeconds = 3;       // until the close button of an app-open ad appears
   bool pausesApp = true;           // a full-screen ad pauses the app while it shows
   uint64_t seed = 0;               // 0: from entropy
+  // The viewer's language code ("EN", "DE", ...) when an ad is drawn; English when unset.
+  std::function<std::string()> language;
 };
 
 class SimulatedAdsSdk final : public AdsSdk {
@@ -70,6 +73,8 @@ class SimulatedAdsSdk final : public AdsSdk {
   int ScreenWidthDp() const override { return 360; }
 
   SimulatedAdsConfig& Config() { return config_; }
+  // The words of an ad drawn now.
+  const SimulatedAdTexts& Texts() const;
   ChildDirectedTag RequestTag() const { return tag_; }
   // What the network saw: every load with its unit and extras, in order.
   struct RequestRecord {

@@ -144,6 +144,34 @@ TEST_F(SimulatedAdsTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
   EXPECT_TRUE(closed);
 }
 
+// Its words follow the viewer's language, read when the ad is drawn; the advertisers'
+// names and the "Ad" tag stay as they are.
+TEST_F(SimulatedAdsTest, AnAdSpeaksTheViewersLanguage) {
+  struct Case {
+    const char* language;
+    const char* cta;
+    const char* wait;
+  };
+  const Case cases[] = {{"DE", "GRATIS SPIELEN", "Bis zum Ende für die Belohnung: 8 s"},
+                        {"RU", "ИГРАТЬ", "Досмотрите до конца ради награды: 8 с"},
+                        {"XX", "PLAY FREE", "Watch to the end for your reward: 8 s"}};
+  for (const Case& c : cases) {
+    sdk_.Config().language = [&c] { return std::string(c.language); };
+    auto ad = sdk_.CreateRewarded(SimulatedTestUnits::kRewarded);
+    ad->Load({});
+    world_.Advance(0.6);
+    ad->Show();
+    world_.Step();
+    EXPECT_EQ(world_.Get("AdOverlay/Cta/Text").label()->text, c.cta) << c.language;
+    EXPECT_EQ(world_.Get("AdOverlay/Reward/Text").label()->text, c.wait) << c.language;
+    EXPECT_EQ(world_.Get("AdOverlay/Badge").label()->text, "Ad") << c.language;
+    world_.Advance(8.5);
+    world_.Press("AdOverlay/Close");
+    world_.Step();
+    ASSERT_EQ(world_.Root().Find("AdOverlay"), nullptr) << c.language;
+  }
+}
+
 TEST_F(SimulatedAdsTest, ABannerIsAStripAlongTheBottomOfTheCanvas) {
   auto banner = sdk_.CreateBanner("own/banner", AdSize::AnchoredAdaptive(ScreenOrientation::Portrait, 360),
                                   AdPosition::Bottom);
