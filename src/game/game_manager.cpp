@@ -104,6 +104,8 @@ std::string GameManager::StartUp() {
   StartPreMatch();
   coachMarks_ = std::make_unique<CoachMarks>(economy_->Saved());
   coachView_ = std::make_unique<CoachMarkView>(engine_, *coachMarks_, *match_);
+  // A calm first match: the turn timer waits while one of its tips is up.
+  match_->turnTimerHeld = [this] { return coachView_ && coachView_->ShowsMatchTip(); };
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
   StartOnlinePlay();

@@ -61,8 +61,9 @@ void CoachMarks::Dismiss() {
   if (auto tip = Current()) Dismiss(*tip);
 }
 
-void CoachMarks::Skip(CoachTip tip) {
-  for (CoachTip t : InMatch(tip) ? kMatchTips : kPreMatchTips) MarkShown(t);
+void CoachMarks::Skip(CoachTip /*tip*/) {
+  for (CoachTip t : kPreMatchTips) MarkShown(t);
+  for (CoachTip t : kMatchTips) MarkShown(t);
 }
 
 void CoachMarks::Skip() {

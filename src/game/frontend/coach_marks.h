@@ -43,7 +43,8 @@ class CoachMarks {
   // for and not yet shown is taken.
   void Dismiss(CoachTip tip);
   void Dismiss();
-  // "Skip tips": every tip of that tip's guidance counts as shown.
+  // "Skip tips": every tip still to come counts as shown, the pre-match screen's and the
+  // match's alike, as the button's label promises.
   void Skip(CoachTip tip);
   void Skip();
   // The settings entry: both guidances from the start, at the next chance.
@@ -71,6 +72,9 @@ class CoachMarkView {
   ~CoachMarkView();
   CoachMarkView(const CoachMarkView&) = delete;
   CoachMarkView& operator=(const CoachMarkView&) = delete;
+
+  // A tip of the match is on screen (it holds the first match's turn timer).
+  bool ShowsMatchTip() const { return shown_ && CoachMarks::InMatch(*shown_); }
 
  private:
   void Sync();

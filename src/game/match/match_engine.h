@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ class MatchEngine {
 
   // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
   float turnTime = 10;
+  // While it answers true the player's turn timer stands still (the first match's tips);
+  // never in a match against a person on another device, whose turn waits on this one.
+  std::function<bool()> turnTimerHeld;
   float timeToPlaceShips = 10;
   int pointsEarnedForWinning = 10;
   int pointsEarnedForLosing = 5;
@@ -347,6 +351,7 @@ class MatchEngine {
   bool turnOverLogged_ = false;
   bool turnPassesToRival_ = false;
   double turnStartTime = 0;
+  double timerHeldSince_ = -1;  // when the timer last stood still; negative while it runs
   float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
   bool powerUpAttack = false;
   Marivo_AttackType nextPowerUpAttackType = Marivo_AttackType::BASIC;

@@ -39,6 +39,7 @@ void MatchEngine::ContinueTurn() {
   if (match_->status_ == MatchStatus::MY_TURN) {
     match_->clickTime_ = true;
     turnStartTime = Now();
+    timerHeldSince_ = -1;
     yourTurnIsOver = false;
     turnOverLogged_ = false;
     turnTimerBarWidth = maxTimerWidth;
@@ -102,7 +103,18 @@ void MatchEngine::UpdateTurnTimer() {
     turnOverLogged_ = true;
     return;
   }
-  const double elapsed = Now() - turnStartTime;
+  const double now = Now();
+  // The time a tip holds the timer is not the turn's: the turn starts that much later.
+  const bool againstPerson = match_ && match_->isOnline_ && !match_->isFakeOnline_;
+  if (!againstPerson && turnTimerHeld && turnTimerHeld()) {
+    if (timerHeldSince_ < 0) timerHeldSince_ = now;
+    return;
+  }
+  if (timerHeldSince_ >= 0) {
+    turnStartTime += now - timerHeldSince_;
+    timerHeldSince_ = -1;
+  }
+  const double elapsed = now - turnStartTime;
   turnTimerBarWidth = static_cast<float>((turnTime - elapsed) / turnTime * maxTimerWidth);
   if (elapsed >= turnTime) TurnTimeOver();
 }
@@ -138,6 +150,7 @@ void MatchEngine::AutoShoot() {
 void MatchEngine::SetYourTurn() {
   if (!match_) return;
   turnStartTime = Now();
+  timerHeldSince_ = -1;
   ++matchStats_.turns;
   turnPassesToRival_ = false;
   match_->SetStatus(MatchStatus::MY_TURN);

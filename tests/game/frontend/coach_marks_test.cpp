@@ -64,7 +64,8 @@ TEST(CoachMarksTest, DoneGuidanceShowsNothingAtTheNextLaunchUntilTheSettingsAskA
   EXPECT_EQ(marks.Current(), T::Fire);
 }
 
-TEST(CoachMarksTest, SkipEndsOnlyTheGuidanceOfTheTipOnShow) {
+// "Skip tips" ends every tip still to come, the pre-match screen's and the match's alike.
+TEST(CoachMarksTest, SkipEndsEveryTipStillToComeOnEitherScreen) {
   engine::MemoryPreferences prefs;
   SavedState saved(prefs);
   CoachMarks marks(saved);
@@ -72,11 +73,11 @@ TEST(CoachMarksTest, SkipEndsOnlyTheGuidanceOfTheTipOnShow) {
   marks.Offer(T::Fire);
   marks.Skip();
   EXPECT_EQ(prefs.GetInt("Tuto1"), 1);
-  EXPECT_EQ(prefs.GetInt("Tuto2"), 0);
-  for (T tip : kPreMatch) EXPECT_TRUE(marks.WasShown(tip));
-  EXPECT_EQ(marks.Current(), T::Fire);
-  marks.Skip();
   EXPECT_EQ(prefs.GetInt("Tuto2"), 1);
+  for (T tip : kPreMatch) EXPECT_TRUE(marks.WasShown(tip));
+  for (T tip : kMatch) EXPECT_TRUE(marks.WasShown(tip));
+  EXPECT_EQ(marks.Current(), std::nullopt);
+  marks.Offer(T::HitAgain);
   EXPECT_EQ(marks.Current(), std::nullopt);
 }
 
@@ -115,12 +116,12 @@ TEST_F(CoachMarkScreensTest, AFirstPlayerIsWalkedThroughThePreMatchScreenAndTheF
   ASSERT_TRUE(WaitForMyTurn());
   world_.Step();
   ASSERT_EQ(Shown(), TextOf(T::Fire));
-  // A shot the timer fires leaves the tip for the next turn; it hides while the rival plays.
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return Match().Stats().autoShotsByPlayer > 0; }, 30));
-  ASSERT_TRUE(world_.AdvanceUntil([&] { return !Showing(); }, 10));
-  ASSERT_TRUE(WaitForMyTurn());
-  world_.Step();
-  ASSERT_EQ(Shown(), TextOf(T::Fire));
+  // The first match is calm: while a tip is up the turn timer stands still, so no shot is
+  // fired for the player however long the tip is read.
+  const double turnTime = Match().turnTime;
+  world_.Advance(turnTime + 3);
+  EXPECT_EQ(Match().Stats().autoShotsByPlayer, 0);
+  EXPECT_EQ(Shown(), TextOf(T::Fire));
   // The tip does not block the board: a tap on a square fires, and that ends the tip.
   const int shots = Match().Stats().shotsByPlayer;
   RowCol open;
@@ -131,12 +132,45 @@ TEST_F(CoachMarkScreensTest, AFirstPlayerIsWalkedThroughThePreMatchScreenAndTheF
   world_.Step();
   EXPECT_EQ(Match().Stats().shotsByPlayer, shots + 1);
   EXPECT_NE(Shown(), TextOf(T::Fire));
+  // The timer's tip comes before the timer can fire a shot, and holds it too.
   ASSERT_TRUE(world_.AdvanceUntil([&] { return Showing(); }, 120));
   EXPECT_EQ(Shown(), TextOf(T::Timer));
+  EXPECT_EQ(Match().Stats().autoShotsByPlayer, 0);
+  world_.Advance(turnTime + 3);
+  EXPECT_EQ(Match().Stats().autoShotsByPlayer, 0);
+  // Once the tips are answered the timer runs again and fires when the turn is over.
   world_.Press("CoachMarks/Bubble/Skip");
   world_.Step();
   EXPECT_FALSE(Showing());
   EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
+  const double from = world_.Now();
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return Match().Stats().autoShotsByPlayer > 0; }, turnTime + 2));
+  EXPECT_GE(world_.Now() - from, turnTime - 1);  // the held time did not count as the turn's
+}
+
+// "Skip tips" on the pre-match screen ends the match's tips as well.
+TEST_F(CoachMarkScreensTest, ASkipOnThePreMatchScreenLeavesNoTipInTheMatch) {
+  Press("MainMenu/Buttons/Practice");
+  Settle(0.5);
+  ASSERT_EQ(Shown(), TextOf(T::Drag));
+  world_.Press("CoachMarks/Bubble/Skip");
+  world_.Step();
+  EXPECT_FALSE(Showing());
+  EXPECT_EQ(Prefs().GetInt("Tuto1"), 1);
+  EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
+  Game().PressLastPlayButton();
+  // Through the player's first turns: no tip, and the timer fires as in any match.
+  for (int turn = 0; turn < 2; ++turn) {
+    ASSERT_TRUE(WaitForMyTurn());
+    for (int frame = 0; frame < 30; ++frame) {
+      world_.Step();
+      ASSERT_FALSE(Showing()) << "turn " << turn;
+    }
+    const int autoShots = Match().Stats().autoShotsByPlayer;
+    ASSERT_TRUE(world_.AdvanceUntil([&] { return Match().Stats().autoShotsByPlayer > autoShots; }, 15));
+    ASSERT_TRUE(world_.AdvanceUntil(
+        [&] { return Match().IsMatchFinished() || Match().CurrentMatch()->status_ != MatchStatus::MY_TURN; }, 120));
+  }
 }
 
 // The board takes taps from the frame the turn begins, before the tip has been drawn; a
@@ -176,10 +210,11 @@ TEST_F(CoachMarkScreensTest, APreMatchTipLeftUnansweredDoesNotHoldBackTheMatchTi
   ASSERT_TRUE(WaitForMyTurn());
   world_.Step();
   EXPECT_EQ(Shown(), TextOf(T::Fire));
+  // "Skip tips" there ends the tip left up on the pre-match screen too.
   world_.Press("CoachMarks/Bubble/Skip");
   EXPECT_EQ(Prefs().GetInt("Tuto2"), 1);
-  EXPECT_EQ(Prefs().GetInt("Tuto1"), 0);
-  EXPECT_FALSE(Game().Coach().WasShown(T::Drag));
+  EXPECT_EQ(Prefs().GetInt("Tuto1"), 1);
+  EXPECT_TRUE(Game().Coach().WasShown(T::Drag));
 }
 
 // The ring is four square brackets at the corners of its target, whatever the target's
