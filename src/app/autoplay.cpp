@@ -47,7 +47,7 @@ bool Autoplay::Finished() const {
   // has been answered.
   if (mode_ == Mode::Online)
     return !matchSummary_.empty() && leaderboard_.has_value() &&
-           (opponentLeftPressed_ || gm_.MatchEngine().ResultShown());
+           (opponentLeftPressed_ || voidPressed_ || connectionLostPressed_ || gm_.MatchEngine().ResultShown());
   // A moment after the window opens, so that it has settled when the run stops.
   const Marivo::MatchEngine& m = gm_.MatchEngine();
   return m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0;
@@ -81,9 +81,22 @@ void Autoplay::WatchOnline() {
     emulated_ = match->isFakeOnline_;
     scoreBefore_ = m.UserScore();
   }
-  if (opponentLeftPressed_ && gm_.ActiveLayer() == Marivo::Marivo_Layer::MainMenu) {
+  if ((opponentLeftPressed_ || voidPressed_) && gm_.ActiveLayer() == Marivo::Marivo_Layer::MainMenu) {
     // The button's points went out before the room was left and the menu came back.
     AskLeaderboard();
+    return;
+  }
+  if (matchSummary_.empty() && (online.matchVoidShown || online.connectionLostShown) && gm_.PopupOpened()) {
+    // The match (or the search) ended early and the game said why: answered, and done.
+    matchSummary_ = MatchSummary();
+    std::vector<engine::Node*> buttons = gm_.FrontEnd().Dialog().Buttons();
+    if (buttons.empty() || !Press(buttons.front())) return;
+    if (online.connectionLostShown) {
+      connectionLostPressed_ = true;
+      leaderboard_ = -1;  // signed out: there is no leaderboard to ask
+    } else {
+      voidPressed_ = true;
+    }
     return;
   }
   if (!seenMatch_ || !matchSummary_.empty()) return;
@@ -235,17 +248,26 @@ std::string JsonString(const std::string& text) {
 std::string Autoplay::Summary() const {
   if (mode_ != Mode::Online) return MatchSummary();
   const auto& stats = gm_.MatchEngine().Stats();
-  char extra[256];
+  char extra[384];
   std::snprintf(extra, sizeof extra,
-                ",\"emulated\":%s,\"opponentLeft\":%s,\"scoreBefore\":%lld,\"leaderboard\":%lld,"
+                ",\"emulated\":%s,\"opponentLeft\":%s,\"matchVoid\":%s,\"connectionLost\":%s,"
+                "\"scoreBefore\":%lld,\"leaderboard\":%lld,"
                 "\"attacks\":{\"player\":\"%016llx\",\"rival\":\"%016llx\"}}",
-                emulated_ ? "true" : "false", opponentLeftPressed_ ? "true" : "false",
+                emulated_ ? "true" : "false", opponentLeftPressed_ ? "true" : "false", voidPressed_ ? "true" : "false",
+                connectionLostPressed_ ? "true" : "false",
                 static_cast<long long>(scoreBefore_), static_cast<long long>(leaderboard_.value_or(-1)),
                 static_cast<unsigned long long>(stats.playerAttacksDigest),
                 static_cast<unsigned long long>(stats.rivalAttacksDigest));
   std::string line = matchSummary_;
   if (!line.empty()) line.pop_back();  // the closing brace
   return line + ",\"rival\":" + JsonString(rivalName_) + extra;
+}
+
+const char* Autoplay::Result() const {
+  const Marivo::OnlinePlay& online = gm_.Online();
+  if (online.connectionLostShown) return "disconnected";
+  if (online.matchVoidShown) return "void";
+  return gm_.MatchEngine().YouWon() || online.opponentLeftShown ? "win" : "lose";
 }
 
 std::string Autoplay::MatchSummary() const {
@@ -269,7 +291,7 @@ std::string Autoplay::MatchSummary() const {
                 "{\"result\":\"%s\",\"shots\":{\"player\":%d,\"computer\":%d},\"turns\":%d,\"coins\":%d,"
                 "\"seconds\":%.2f,\"fleetsValid\":%s,\"loserShipsSunk\":%d,"
                 "\"powerUps\":{\"player\":{\"bought\":[%s],\"fired\":%d},\"computer\":{\"fired\":%d}}}",
-                m.YouWon() || gm_.Online().opponentLeftShown ? "win" : "lose", stats.shotsByPlayer, stats.shotsByRival, stats.turns,
+                Result(), stats.shotsByPlayer, stats.shotsByRival, stats.turns,
                 gm_.Online().opponentLeftShown ? m.coinsForWinning : stats.coinsPaid,
                 engine_.Now() - stats.startTime, fleetsValid ? "true" : "false", loserSunk, bought.c_str(),
                 stats.powerUpsFiredByPlayer, stats.powerUpsFiredByRival);

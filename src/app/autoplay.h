@@ -58,6 +58,8 @@ class Autoplay {
 
  private:
   void Update();
+  // "win", "lose", "void" (the rival went before the first shot) or "disconnected".
+  const char* Result() const;
   std::string MatchSummary() const;
   // One step on each screen; true when it pressed something.
   // Something on the screen in front waits for a press (the look at it starts then).
@@ -90,6 +92,10 @@ class Autoplay {
   bool seenMatch_ = false;
   int64_t scoreBefore_ = 0;
   bool opponentLeftPressed_ = false;
+  // The match ended before it began (the rival went before the first shot), or the
+  // connection to the game services did; the dialog that said so has been answered.
+  bool voidPressed_ = false;
+  bool connectionLostPressed_ = false;
   bool leaderboardAsked_ = false;
   std::optional<int64_t> leaderboard_;
   std::string matchSummary_;  // the match part of the summary, taken when the match ended

@@ -6,6 +6,8 @@
 #  2. One client is killed mid-match: the other gets the opponent-left dialog, is paid the
 #     coins of a win and its total grows by the points of a win.
 #  3. A client alone plays the emulated rival once the search time is over.
+#  4. A client stopped (SIGSTOP) past the server's heartbeat: its rival wins by the
+#     opponent-left path, and the stopped one, resumed, says its connection was lost.
 # Usage: online_autoplay.sh BUILD_DIR
 set -u
 build="${1:?usage: online_autoplay.sh BUILD_DIR}"
@@ -105,3 +107,39 @@ grew=$(( $(field "$se" leaderboard) - $(field "$se" scoreBefore) ))
 want=5; [ "$(field "$se" result)" = win ] && want=10
 [ "$grew" -eq "$want" ] || fail "Eve's total grew by $grew, not $want"
 echo "emulated rival: ok"
+
+# 4. A client stopped past the heartbeat of a server that hears silence after 3 s.
+timeout 900 "$server" --port 0 --db "$work/server2.db" --heartbeat-ms 3000 > /dev/null 2> "$work/server2.log" &
+pids+=($!)
+port2=""
+for _ in $(seq 1 300); do
+  port2=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server2.log" | head -n 1)
+  [ -n "$port2" ] && break
+  sleep 0.1
+done
+[ -n "$port2" ] || fail "the second server did not say where it listens"
+url="ws://127.0.0.1:$port2/"
+client Fay 41 24 5; f=$!
+client Gus 42 24 5; g=$!
+pids+=($f $g)
+for _ in $(seq 1 600); do
+  [ "$(grep -c 'MATCH STATUS: MY_TURN' "$work/Fay.err" 2>/dev/null)" -ge 2 ] && break
+  sleep 0.1
+done
+grep -q 'MATCH STATUS: MY_TURN' "$work/Fay.err" || fail "Fay never got a turn"
+fay=$(pgrep -P $f); [ -n "$fay" ] || fail "Fay's game is not running"
+kill -STOP $fay
+stopped=$(date +%s)
+# Gus hears the server drop Fay: the opponent-left win (Fay has fired by now).
+wait $g || { kill -CONT $fay; fail "Gus exited with $?"; }
+kill -CONT $fay
+sg=$(summary Gus)
+echo "Gus: $sg ($(( $(date +%s) - stopped )) s after Fay stopped)"
+[ "$(field "$sg" opponentLeft)" = true ] && [ "$(field "$sg" result)" = win ] || fail "Gus was not paid the win"
+wait $f || fail "Fay exited with $?"
+sf=$(summary Fay)
+echo "Fay: $sf"
+[ "$(field "$sf" connectionLost)" = true ] && [ "$(field "$sf" result)" = disconnected ] ||
+  fail "Fay did not say its connection was lost"
+grep -q 'CONNECTION TO THE GAME SERVICES LOST' "$work/Fay.err" || fail "Fay's log does not show the lost connection"
+echo "client stopped past the heartbeat: ok"
