@@ -1,6 +1,7 @@
 #include "game/online/online_play.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
@@ -286,6 +287,7 @@ void OnlinePlay::Dispatch(const std::string& senderId, const std::vector<uint8_t
     Log("MESSAGE DROPPED: [" + senderId + "] IS NOT THE RIVAL");
     return;
   }
+  rivalHeard_ = true;
   switch (packet.type_) {
     case Marivo_MessageType::AttackInfo: {
       const Decoded<Attack_Packet> attack = Attack_Packet::FromByteArray(packet.data_);
@@ -526,14 +528,16 @@ void OnlinePlay::WatchRivalSilence() {
     if (match->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) wait = SilentRival::Wait::Handshake;
     if (match->status_ == MatchStatus::OTHERS_TURN) wait = SilentRival::Wait::RivalTurn;
   }
-  // In its turn anything of the rival that waits or plays here is the rival heard.
-  const bool heard = wait == SilentRival::Wait::RivalTurn &&
-                     (match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty());
+  // A message of the rival is the rival heard; in its turn, so is anything of it that
+  // waits or plays here.
+  const bool heard = std::exchange(rivalHeard_, false) ||
+                     (wait == SilentRival::Wait::RivalTurn &&
+                      (match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty()));
   silence_.SetTurnTime(match_.turnTime);
   silence_.Watch(wait, heard, Now());
   if (silence_.Expired(Now())) {
-    Log(std::string("RIVAL SILENT ") + (wait == SilentRival::Wait::Handshake ? "IN THE HANDSHAKE" : "IN ITS TURN") +
-        " FOR " + std::to_string(static_cast<int>(silence_.Limit())) + " S: GONE");
+    Log(std::string(wait == SilentRival::Wait::Handshake ? "RIVAL SILENT IN THE HANDSHAKE" : "RIVAL SILENT IN ITS TURN") +
+        ": GONE");
     silence_.Watch(SilentRival::Wait::None, false, Now());
     ShowRivalLate(std::nullopt);
     RivalGone();

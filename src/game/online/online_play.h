@@ -172,6 +172,8 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   bool loadoutAtStake_ = false;
   // The void match's dialog waits for the change of screen under way.
   bool voidPending_ = false;
+  // A message of the rival came since the last frame: it is not silent.
+  bool rivalHeard_ = false;
 };
 
 }  // namespace Marivo

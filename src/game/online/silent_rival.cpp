@@ -1,8 +1,11 @@
 #include "game/online/silent_rival.h"
 
+#include <algorithm>
+
 namespace Marivo {
 
 void SilentRival::Watch(Wait wait, bool rivalHeard, double now) {
+  if (wait != wait_) waitSince_ = now;
   if (wait != wait_ || rivalHeard) quietSince_ = now;
   wait_ = wait;
 }
@@ -21,7 +24,9 @@ double SilentRival::Limit() const {
 
 std::optional<double> SilentRival::SecondsLeft(double now) const {
   if (wait_ == Wait::None) return std::nullopt;
-  return Limit() - (now - quietSince_);
+  const double left = Limit() - (now - quietSince_);
+  if (wait_ == Wait::Handshake) return std::min(left, kHandshakeCap - (now - waitSince_));
+  return left;
 }
 
 bool SilentRival::CountdownShown(double now) const {

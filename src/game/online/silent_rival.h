@@ -1,8 +1,9 @@
 #pragma once
-// How long this device waits for a rival that says nothing. The handshake of a live
-// rival completes within a few seconds (its information goes again every two); a live
-// rival's turn ends by its own turn timer and automatic shot. A rival that stays quiet far
-// past either is treated as gone, with a countdown on screen before it comes to that.
+// How long this device waits for a rival that says nothing. A live rival's handshake
+// messages come every two seconds until it is complete; a live rival's turn ends by its
+// own turn timer and automatic shot. A rival that stays quiet far past either is treated
+// as gone, with a countdown on screen before it comes to that. A handshake that goes on
+// being answered (a slow device, stalls of seconds) is waited for up to a cap.
 
 #include <optional>
 
@@ -14,6 +15,8 @@ class SilentRival {
   // Seconds of silence before the rival is gone: in the handshake, and in its turn as
   // this many turn lengths (its own timer fires after one).
   static constexpr double kHandshakeLimit = 20;
+  // The longest a handshake is waited for, however often the rival is heard.
+  static constexpr double kHandshakeCap = 60;
   static constexpr double kRivalTurnLengths = 3;
   // In the rival's turn the countdown shows once the rival is this much past its turn.
   static constexpr double kRivalTurnGrace = 2;
@@ -37,6 +40,7 @@ class SilentRival {
   double turnTime_;
   Wait wait_ = Wait::None;
   double quietSince_ = 0;
+  double waitSince_ = 0;
 };
 
 }  // namespace Marivo

@@ -515,6 +515,25 @@ TEST_F(OnlinePlayTest, ARivalThatNeverSendsItsInformationIsGoneOnceTheHandshakeR
   EXPECT_TRUE(Until([&] { return rival_->GetConnectedParticipants().size() == 1; }, 1)) << "the room was not left";
 }
 
+TEST_F(OnlinePlayTest, ASlowRivalThatGoesOnAnsweringCompletesTheHandshake) {
+  MeetRival();
+  ASSERT_TRUE(Until([&] { return rivalListener_->Count(Marivo_MessageType::MatchInfo) >= 1; }, 1));
+  // A device that stalls for seconds at a time: each of its messages comes late, but it
+  // never goes quiet for the whole limit, and the handshake takes longer than the limit.
+  const double step = SilentRival::kHandshakeLimit - 5;
+  Run(step);
+  RivalInfo(2, kRivalFleet);
+  ASSERT_TRUE(Until([&] { return rivalListener_->Count(Marivo_MessageType::GotMatchInfo) >= 1; }, 1));
+  Run(step);
+  RivalSends(PacketData(Marivo_MessageType::GotMatchInfo, std::nullopt));
+  Run(step);
+  RivalSends(PacketData(Marivo_MessageType::ACK, std::nullopt));
+  ASSERT_TRUE(Until([&] { return match() && match()->status_ == MatchStatus::MY_TURN; }, 5))
+      << "the handshake of a rival still answering was given up";
+  EXPECT_FALSE(online().matchVoidShown);
+  EXPECT_FALSE(game_.PopupOpened());
+}
+
 TEST_F(OnlinePlayTest, ARivalSilentInItsTurnIsGoneAfterThreeTurnLengthsWithACountdown) {
   MeetRival();
   Handshake();

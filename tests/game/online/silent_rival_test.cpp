@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Marivo {
 namespace {
 
@@ -46,6 +48,21 @@ TEST(SilentRival, AnythingHeardOrAChangeOfWaitStartsTheSilenceAfresh) {
   EXPECT_DOUBLE_EQ(*silence.SecondsLeft(45), 25);
   silence.SetTurnTime(20);
   EXPECT_DOUBLE_EQ(*silence.SecondsLeft(45), 55);
+}
+
+TEST(SilentRival, AHandshakeThatGoesOnBeingAnsweredIsWaitedForUpToItsCap) {
+  SilentRival silence(10);
+  silence.Watch(Wait::Handshake, false, 0);
+  // Heard every 15 s: never silent for the limit, but the whole handshake has a cap.
+  double now = 0;
+  while (now + 15 < SilentRival::kHandshakeCap) {
+    now += 15;
+    EXPECT_FALSE(silence.Expired(now)) << now;
+    silence.Watch(Wait::Handshake, true, now);
+  }
+  EXPECT_DOUBLE_EQ(*silence.SecondsLeft(now), std::min(SilentRival::kHandshakeLimit, SilentRival::kHandshakeCap - now));
+  EXPECT_FALSE(silence.Expired(SilentRival::kHandshakeCap - 0.01));
+  EXPECT_TRUE(silence.Expired(SilentRival::kHandshakeCap));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 # resumed. Every match must end (a result, the opponent-left win, or the lost
 # connection told) within the clients' time limit, boards in step. Prints, per client,
 # how the match ended and how long it took.
+# Run by hand (not by ctest: at speed 1 it lasts as long as three real matches). With
+# KEEP=1 the players' logs stay in the folder it names at the end.
 # Usage: online_sigstop.sh BUILD_DIR [SPEED] [HEARTBEAT_MS]
 set -u
 build="${1:?usage: online_sigstop.sh BUILD_DIR [SPEED] [HEARTBEAT_MS]}"
@@ -19,7 +21,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
-  rm -rf "$work"
+  if [ "${KEEP:-0}" = 1 ]; then echo "logs in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)"; tail -n 8 "$f"; done; exit 1; }
