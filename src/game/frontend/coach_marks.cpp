@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/economy/saved_state.h"
-#include "game/frontend/layers.h"
+#include "game/ui/layers.h"
 #include "game/match/match_engine.h"
 #include "game/ui/ui_kit.h"
 

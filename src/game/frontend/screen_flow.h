@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "game/frontend/layers.h"
-#include "game/frontend/screen_changes.h"
+#include "game/ui/layers.h"
+#include "game/ui/screen_changes.h"
 
 namespace engine {
 struct Engine;
@@ -98,7 +98,7 @@ class ScreenFlow final : public ScreenChanges {
   static void SetButtonInteraction(engine::Node* button, bool setInteractable);
 
   // The front end's requests to the ad manager; nothing shows while there is none.
-  void ShowBanner();
+  void ShowBanner() override;
   void ADS_HideBanner();
   void ADS_EnableBanner(bool enable);
   void ADS_ShowRewarded();

@@ -24,7 +24,7 @@
 #include "game/diagnostics/internal_test.h"
 #include "game/match/match_summary.h"
 #include "game/economy/match_economy.h"
-#include "game/frontend/screen_changes.h"
+#include "game/ui/screen_changes.h"
 #include "game/model/after_shake_action.h"
 #include "game/model/match_model.h"
 #include "game/model/record_store.h"
@@ -203,13 +203,13 @@ class MatchEngine {
   void PlaceMiss(bool toEnemy, int row, int col, double delay);
   PlaneLook PlaneLookFor(bool toEnemy) const;
 
-  // The computer (ai/computer_turn.cpp).
+  // The computer's turn (computer_turn.cpp; its targeting and loadout are ai/).
   void IA_SendBomb(double delay);
   int GetRandomRivalShipIndex();
   std::vector<Marivo_AttackType> GetRandomPowerUps(int slots);
   Marivo_AttackInfo GetNextAttackInfo(bool opponentIA);
 
-  // Targeting (powerups/targeting.cpp).
+  // Targeting (targeting.cpp).
   void ClickOnSquare(int row, int col, bool autoClick);
   void PaintAttackRowCol(int row, int col, bool attackToMe);
   void ResetPaintAttackRowCol();
@@ -226,7 +226,7 @@ class MatchEngine {
   void PlayPowerUpIntroVoice();
   void PlayPowerUpConfirmedVoice();
 
-  // Power-ups in the match (powerups/power_ups_in_match.cpp). A press on the player's
+  // Power-ups in the match (power_ups_in_match.cpp). A press on the player's
   // power-up button of `index`: aiming starts when the turn and the button allow it.
   void PressPowerUp(int index);
   void UsePowerUp(Marivo_AttackType attackType, int index);

@@ -9,7 +9,6 @@
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/match/interim_services.h"
-#include "game/frontend/screen_flow.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
@@ -257,7 +256,7 @@ void MatchEngine::MatchTick(float /*dt*/) {
       opponentsElements.InitHUD(*this, &match.rivalShips_, true);
       if (screenChanges_) screenChanges_->SetActionAndFade(Marivo_Action::Close_FindingMatch);
       // Both players' information is in: the banner shows for the rest of the match.
-      ScreenFlow::ADS_ShowBanner();
+      if (screenChanges_) screenChanges_->ShowBanner();
       FillGridsWithShipsInfo();
       CreateModel();
       if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/geometry.h"
-#include "game/frontend/layers.h"
+#include "game/ui/layers.h"
 #include "game/placement/placement_board.h"
 
 namespace engine {

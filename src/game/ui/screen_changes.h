@@ -3,7 +3,7 @@
 // change of screen (through the fade, or at once for an online match and the result
 // windows). The screen flow implements it; the match is handed the interface.
 
-#include "game/frontend/layers.h"
+#include "game/ui/layers.h"
 
 namespace Marivo {
 
@@ -19,6 +19,8 @@ class ScreenChanges {
   virtual void ADS_ShowInterstitial(AfterInterstitial nextAction) = 0;
   // The game screen comes to the front: the screens around it go.
   virtual void GameLayerShown() = 0;
+  // The banner shows (both players' information is in).
+  virtual void ShowBanner() = 0;
 };
 
 }  // namespace Marivo
