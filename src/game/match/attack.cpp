@@ -4,7 +4,6 @@
 
 
 #include "engine/engine.h"
-#include "game/ai/marivo_ia.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/model/attack_resolution.h"
 #include "game/match/match_engine.h"
@@ -31,9 +30,7 @@ void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColo
 
 void MatchEngine::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
   if (!match_) return;
-  // The rival hears of the attack before it is resolved here; both devices then resolve
-  // it on their own copies of the fleets.
-  if (match_->isOnline_ && !match_->isFakeOnline_ && online_) online_->SendAttack(attackInfo);
+  if (rivalSeat_) rivalSeat_->PlayerFired(attackInfo);
   Attack(true, attackInfo);
 }
 
@@ -65,9 +62,8 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
     if (!toEnemy) {
       nextAttackinfo.reset();
       OpponentsAttackProcessStarted = false;
-      // The computer's seat chooses again; an online rival's device sends another attack.
-      if (match_->ComputerPlays() && model_ && model_->Turn() == Side::Rival && !model_->Over())
-        IA_SendBomb(0);
+      if (rivalSeat_ && model_ && model_->Turn() == Side::Rival && !model_->Over())
+        rivalSeat_->Refused(applied.refusal);
     }
     return;
   }
@@ -114,14 +110,7 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   }
   if (out.afterShakeAction) afterShakeAction_ = *out.afterShakeAction;
 
-  if (!toEnemy && match_->ComputerPlays() && match_->opponent_IA_seeds) {
-    for (const ShipHit& hit : out.hits) {
-      if (hit.sank)
-        MarivoIA::RemoveSunkShipFromSeeds(*match_->opponent_IA_seeds, *grid, hit.shipIndex);
-      else
-        MarivoIA::AddHitCoordsToSeeds(*match_->opponent_IA_seeds, hit.square);
-    }
-  }
+  if (!toEnemy && rivalSeat_) rivalSeat_->Resolved(out, *grid);
 
   const RowCol first = attackInfo.rowCols_[0];
   switch (type) {

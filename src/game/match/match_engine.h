@@ -36,6 +36,7 @@
 #include "game/match/marivo_match.h"
 #include "game/match/match_online.h"
 #include "game/match/match_screen.h"
+#include "game/match/rival_seat.h"
 #include "game/powerups/missile_panel.h"
 #include "game/powerups/power_up_black_curtain.h"
 
@@ -335,6 +336,8 @@ class MatchEngine {
   GameMode gameMode_ = GameMode::PRACTICE;
   std::unique_ptr<MarivoMatch> match_;
   std::unique_ptr<MatchModel> model_;
+  // Whoever fires at the player's board in the current match.
+  std::unique_ptr<RivalSeat> rivalSeat_;
   MatchRecordStore* recordStore_ = nullptr;
   bool recordKept_ = false;
   bool timerShot_ = false;  // the shot now fired is the turn timer's

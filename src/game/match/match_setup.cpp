@@ -78,6 +78,8 @@ void MatchEngine::EnterMatch() {
       Log("ENTER MATCH");
       return;
   }
+  // The one place that knows what kind of rival the match has.
+  rivalSeat_ = match_->ComputerPlays() ? MakeComputerSeat(*this, match_->isOnline_) : MakeOnlineRivalSeat(online_);
   matchStats_ = MatchStats{};
   matchStats_.startTime = Now();
   if (screenChanges_) screenChanges_->FadeToChangeLayer(Marivo_Action::Open_Match, false);
@@ -232,6 +234,7 @@ void MatchEngine::DropMatch() {
   HideAimingAids();
   ApplyLeave(Side::Player);
   model_.reset();
+  rivalSeat_.reset();
   if (!match_) return;
   engine_.scheduler.StopAll(match_.get());
   match_.reset();

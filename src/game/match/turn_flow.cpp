@@ -47,8 +47,7 @@ void MatchEngine::ContinueTurn() {
   }
   OpponentsAttackProcessStarted = false;
   nextAttackinfo.reset();
-  if (match_->isOnline_ && !match_->isFakeOnline_) return;  // the rival's device fires
-  IA_SendBomb(match_->isOnline_ ? engine_.random->RangeReal(1.0f, 2.5f) : 0.0);
+  if (rivalSeat_) rivalSeat_->FiresAgain();
 }
 
 void MatchEngine::AfterShake() {
@@ -173,8 +172,7 @@ void MatchEngine::SetOpponentsTurn() {
   opponentsElements.Hide();
   playersElements.Show();
   inGameAnimations.hudOwner = InGameAnimationsFunctions::Owner::RIVAL;
-  if (match_->isOnline_ && !match_->isFakeOnline_) return;  // the attack arrives as a message
-  IA_SendBomb(match_->isOnline_ ? engine_.random->RangeReal(1.0f, 4.0f) : 0.0);
+  if (rivalSeat_) rivalSeat_->TurnBegins();
 }
 
 }  // namespace Marivo
