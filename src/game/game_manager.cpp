@@ -106,6 +106,7 @@ std::string GameManager::StartUp() {
   coachView_ = std::make_unique<CoachMarkView>(engine_, *coachMarks_, *match_);
   // A calm first match: the turn timer waits while one of its tips is up.
   match_->turnTimerHeld = [this] { return coachView_ && coachView_->ShowsMatchTip(); };
+  coachView_->preMatchHintWarns = [this] { return preMatch_ && preMatch_->HintWarns(); };
   // The back key is looked at once per frame, before the match tick.
   engine_.updates.Add(this, -1, [this](float) { frontEnd_->Flow().CheckBackKey(); });
   StartOnlinePlay();

@@ -212,6 +212,7 @@ bool CoachMarkView::Place(CoachTip tip) {
   Box bubble;
   if (!CoachMarks::InMatch(tip)) {
     if (!front("PreMatch") || front("PreMatch/PowerUpWindow")) return false;
+    if (preMatchHintWarns && preMatchHintWarns()) return false;
     // Over the profile row, clear of the board, the buttons and the avatar's and skin's centres.
     bubble = {{360, 246}, {672, 232}};
     target = tip == CoachTip::Random ? "PreMatch/Random" : tip == CoachTip::Ready ? "PreMatch/Ready" : "PreMatch/Board";

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,9 @@ class CoachMarkView {
 
   // A tip of the match is on screen (it holds the first match's turn timer).
   bool ShowsMatchTip() const { return shown_ && CoachMarks::InMatch(*shown_); }
+  // While it answers true the pre-match screen's tips stand aside: its hint line, which
+  // their bubble covers, is saying what is wrong with the arrangement.
+  std::function<bool()> preMatchHintWarns;
 
  private:
   void Sync();

@@ -206,6 +206,25 @@ TEST_F(PreMatchScreenTest, TheHintLineSaysInWordsWhenShipsTouchOverlapOrATurnWou
   }
 }
 
+// A first player's tips cover the hint line: while it names a fault they stand aside.
+TEST_F(PreMatchScreenTest, ATipStandsAsideWhileTheHintLineNamesAFault) {
+  game_.Economy().SaveFleet(FleetWithATightTurn());
+  OpenPreMatch();
+  auto bubbleShown = [&] {
+    const engine::Node* bubble = world_.Root().Find("CoachMarks/Bubble");
+    return bubble && bubble->ActiveInHierarchy();
+  };
+  ASSERT_TRUE(bubbleShown());
+  Drag({7, 5}, {6, 6});
+  world_.Step();
+  EXPECT_EQ(world_.Get("PreMatch/Hint").GetLabel().text, game_.Economy().Text("prematch_fault_touch"));
+  EXPECT_FALSE(bubbleShown());
+  Drag({6, 6}, {7, 5});
+  world_.Step();
+  EXPECT_TRUE(Panel().readyButtonEnabled);
+  EXPECT_TRUE(bubbleShown());
+}
+
 TEST_F(PreMatchScreenTest, ATapOnTheGreyedReadySaysWhyAndATurnThatFitsIsShownPlain) {
   game_.Economy().SaveFleet(FleetWithATightTurn());
   OpenPreMatch();
