@@ -20,6 +20,15 @@ struct Limits {
   double signInBurst = 10;
   // Bytes waiting to be written to one connection; a reader slower than that is dropped.
   size_t sendQueueBytes = 256 * 1024;
+  // Bytes waiting to be written to all connections together; past it the connections
+  // with the most waiting (the slowest readers) are dropped first.
+  size_t sendBudgetBytes = 256 * 1024 * 1024;
+  // From the TCP accept to `signed_in`: a connection that has not signed in by then is closed.
+  std::chrono::milliseconds signInDeadline{15000};
+  // Connections not yet signed in, per address and in all; 0 for the total keeps a
+  // quarter of the connection limit for them, so the rest is only for signed-in players.
+  size_t unsignedPerAddress = 64;
+  size_t unsignedConnections = 0;
   // A connection that sends nothing (not even a pong) for this long is gone.
   std::chrono::milliseconds heartbeatTimeout{20000};
   // Open connections; 0 picks what the process's open-file limit allows.

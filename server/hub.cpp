@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "log.h"
 #include "platform/game_services_protocol.h"
@@ -19,7 +20,12 @@ namespace {
 
 constexpr size_t kSecretBytes = 32;
 constexpr size_t kAccountBytes = 12;
-constexpr size_t kMaxSignInBuckets = 10000;
+// Buckets kept per address or account before full ones are forgotten.
+constexpr size_t kMaxBuckets = 10000;
+// Rooms an account may have left without reporting a score, and for how long they count.
+constexpr int kMaxCredits = 8;
+constexpr auto kCreditLife = std::chrono::hours(1);
+constexpr size_t kMaxCreditAccounts = 100000;
 
 std::string Dump(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -52,6 +58,44 @@ json Answer(const char* type, const json& request) {
 
 Verdict Malformed(const std::string& what) { return Verdict::Close(CloseCode::InvalidData, what); }
 
+// Every field a request may carry and its JSON type: a field present with another type
+// breaks the schema (closed with 1007), optional or not.
+enum class Kind { Integer, String };
+constexpr std::pair<const char*, Kind> kFieldKinds[] = {
+    {"id", Kind::Integer},
+    {"version", Kind::Integer},
+    {"min_version", Kind::Integer},
+    {"name", Kind::String},
+    {"account", Kind::String},
+    {"secret", Kind::String},
+    {"leaderboard", Kind::String},
+    {"score", Kind::Integer},
+    {"count", Kind::Integer},
+    {"variant", Kind::Integer},
+    {"min_players", Kind::Integer},
+    {"max_players", Kind::Integer},
+    {"exclusive_bitmask", Kind::Integer},
+};
+const char* WronglyTyped(const json& m) {
+  for (const auto& [key, kind] : kFieldKinds) {
+    const json* f = Field(m, key);
+    if (f && !(kind == Kind::Integer ? f->is_number_integer() : f->is_string())) return key;
+  }
+  return nullptr;
+}
+
+// Takes a token from the bucket kept for `key`, making it when new; forgets full buckets
+// once there are many.
+bool TakeFrom(std::unordered_map<std::string, TokenBucket>& buckets, const std::string& key, double perMinute,
+              double burst, SteadyTime now) {
+  if (buckets.size() > kMaxBuckets) {
+    for (auto it = buckets.begin(); it != buckets.end();) it = it->second.Full(now) ? buckets.erase(it) : std::next(it);
+  }
+  auto [bucket, added] = buckets.try_emplace(key);
+  if (added) bucket->second = TokenBucket(perMinute / 60.0, burst, now);
+  return bucket->second.Take(now);
+}
+
 }  // namespace
 
 std::string HashSecret(std::string_view secret) {
@@ -74,20 +118,82 @@ std::string RandomHex(size_t bytes) {
 
 struct Hub::Connection {
   enum class State { Idle, Queued, InRoom };
+  // Set once.
   uint64_t id = 0;
   std::shared_ptr<Peer> peer;
-  int version = 0;  // 0 until the hello
-  TokenBucket messages;
+  std::string who;  // "connection <id> (<address>)", for the log
+
+  // Under the hub's control lock.
   std::string account;  // empty until signed in
   std::string name;
   State state = State::Idle;
   std::string room;
   std::string participantId;
-  bool signingIn = false;
-  uint32_t variant = 0;  // of the search, while queued  // a sign-in or registration waits for the account store
+  bool signingIn = false;          // a sign-in or registration waits for the account store
+  uint32_t variant = 0;            // of the search, while queued
+  std::optional<json> heldReport;  // a score report made in a room, taken when it is left
+
+  // Under `relay`: what the relay path reads. `version` is written under both locks.
+  struct Route {
+    std::string participantId;
+    ConnectionPtr local;  // null for a member on another node
+  };
+  std::mutex relay;
+  TokenBucket messages;
+  int version = 0;  // 0 until the hello
+  std::string relayRoom;
+  std::string relayParticipant;
+  std::vector<Route> routes;  // the other members of the room
 
   void Send(const json& message) const { peer->SendText(Dump(message)); }
 };
+
+namespace {
+// Storage work queued while this thread holds a hub's control lock.
+struct PendingWork {
+  const void* hub = nullptr;
+  std::vector<std::function<void()>> work;
+};
+thread_local PendingWork* tPending = nullptr;
+}  // namespace
+
+// The control lock. The outermost guard of a thread, once it has let go of the lock, runs
+// the storage work queued under it, so no store is asked while the lock is held.
+class Hub::Guard {
+ public:
+  explicit Guard(Hub& hub) : lock_(hub.mutex_) {
+    if (tPending && tPending->hub == &hub) return;
+    outer_ = tPending;
+    mine_.hub = &hub;
+    tPending = &mine_;
+    outermost_ = true;
+  }
+  ~Guard() {
+    if (!outermost_) return;
+    tPending = outer_;
+    lock_.unlock();
+    for (auto& work : mine_.work) {
+      try {
+        work();
+      } catch (const std::exception& e) {
+        LogEvent("storage failure", e.what());
+      }
+    }
+  }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
+  PendingWork* outer_ = nullptr;
+  PendingWork mine_;
+  bool outermost_ = false;
+};
+
+void Hub::Later(std::function<void()> work) {
+  if (tPending && tPending->hub == this) return tPending->work.push_back(std::move(work));
+  work();  // not under the lock (a caller outside any guard)
+}
 
 Hub::Hub(Stores stores, Limits limits) : stores_(std::move(stores)), limits_(limits) {
   if (stores_.cluster) stores_.cluster->Attach(*this);
@@ -102,13 +208,32 @@ Hub::~Hub() {
   if (stores_.cluster) stores_.cluster->Detach();
 }
 
+Hub::ConnectionPtr Hub::Lookup(uint64_t id) {
+  Shard& shard = shards_[id % kShards];
+  std::lock_guard lock(shard.mutex);
+  const auto found = shard.connections.find(id);
+  return found == shard.connections.end() ? nullptr : found->second;
+}
+
+Hub::Connection* Hub::Find(uint64_t id) { return Lookup(id).get(); }
+
+template <class F>
+void Hub::ForEachConnection(F&& f) {
+  std::vector<ConnectionPtr> all;
+  for (Shard& shard : shards_) {
+    std::lock_guard lock(shard.mutex);
+    for (auto& [id, c] : shard.connections) all.push_back(c);
+  }
+  for (auto& c : all) f(*c);
+}
+
 void Hub::Resume(uint64_t id, const std::function<void(Connection&)>& then) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   if (Connection* c = Find(id)) then(*c);
 }
 
 void Hub::StorageFailed(Connection& c, const json& request, const std::string& error) {
-  LogLine("storage failure: " + error);
+  LogEvent("storage failure", c.who + ": " + error);
   json answer = Answer("error", request);
   answer["code"] = "storage";
   answer["message"] = "the server could not reach its storage";
@@ -120,38 +245,49 @@ bool Hub::Local(const RoomMember& m) const {
 }
 
 uint64_t Hub::Connect(std::shared_ptr<Peer> peer, SteadyTime now) {
-  std::lock_guard lock(mutex_);
-  auto c = std::make_unique<Connection>();
+  auto c = std::make_shared<Connection>();
   c->id = nextId_++;
   c->peer = std::move(peer);
+  c->who = "connection " + std::to_string(c->id) + " (" + c->peer->Address() + ")";
   c->messages = TokenBucket(limits_.messagesPerSecond, limits_.messageBurst, now);
   const uint64_t id = c->id;
-  connections_[id] = std::move(c);
+  {
+    Shard& shard = shards_[id % kShards];
+    std::lock_guard lock(shard.mutex);
+    shard.connections[id] = c;
+  }
+  ++connectionCount_;
   if (draining_) {
-    connections_[id]->Send({{"type", "shutdown"}, {"reason", "draining"}});
-    connections_[id]->peer->Close(CloseCode::GoingAway, "draining");
+    c->Send({{"type", "shutdown"}, {"reason", "draining"}});
+    c->peer->Close(CloseCode::GoingAway, "draining");
   }
   return id;
 }
 
-Hub::Connection* Hub::Find(uint64_t id) {
-  const auto found = connections_.find(id);
-  return found == connections_.end() ? nullptr : found->second.get();
+namespace {
+// Takes a message token under the connection's relay lock; the verdict when none is left.
+template <class C>
+std::optional<Verdict> TakeMessage(C& c, SteadyTime now) {
+  if (c.messages.Take(now)) return std::nullopt;
+  LogEvent("closed: message rate limit", c.who);
+  return Verdict::Close(CloseCode::Policy, "message rate limit");
 }
+}  // namespace
 
-std::optional<Verdict> Hub::Admit(Connection* c, SteadyTime now) {
+Verdict Hub::OnPing(uint64_t id, SteadyTime now) {
+  const ConnectionPtr c = Lookup(id);
   if (!c) return Verdict::Close(CloseCode::Normal, "gone");
-  if (!c->messages.Take(now)) {
-    LogLine("closed " + c->peer->Address() + ": message rate limit");
-    return Verdict::Close(CloseCode::Policy, "message rate limit");
-  }
-  return std::nullopt;
+  std::lock_guard lock(c->relay);
+  return TakeMessage(*c, now).value_or(Verdict::Keep());
 }
 
 Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
-  std::lock_guard lock(mutex_);
-  Connection* c = Find(id);
-  if (auto refused = Admit(c, now)) return *refused;
+  const ConnectionPtr c = Lookup(id);
+  if (!c) return Verdict::Close(CloseCode::Normal, "gone");
+  {
+    std::lock_guard lock(c->relay);
+    if (auto refused = TakeMessage(*c, now)) return *refused;
+  }
   if (draining_) return Verdict::Keep();
   const json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return Malformed("not a JSON object");
@@ -159,6 +295,8 @@ Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
   if (!type) return Malformed("no message type");
   const auto handler = handlers_.find(*type);
   if (handler == handlers_.end()) return Malformed("unknown message type");
+  if (const char* field = WronglyTyped(message)) return Malformed(std::string("field ") + field + " of the wrong type");
+  Guard guard(*this);
   if (c->version == 0 && *type != "hello") return Verdict::Close(CloseCode::Policy, "hello first");
   try {
     return (this->*(handler->second))(*c, message, now);
@@ -169,30 +307,53 @@ Verdict Hub::OnText(uint64_t id, std::string_view text, SteadyTime now) {
 }
 
 Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
-  std::lock_guard lock(mutex_);
-  Connection* c = Find(id);
-  if (auto refused = Admit(c, now)) return *refused;
-  if (c->version == 0) return Verdict::Close(CloseCode::Policy, "hello first");
+  const ConnectionPtr c = Lookup(id);
+  if (!c) return Verdict::Close(CloseCode::Normal, "gone");
   const auto relay = protocol::DecodeRelayFrame(frame);
-  if (!relay) return Malformed("bad relay frame");
-  const std::string target(relay->participantId);
+  ConnectionPtr receiver;
+  std::string room, from;
+  const char* refusal = nullptr;
+  {
+    std::lock_guard lock(c->relay);
+    if (auto refused = TakeMessage(*c, now)) return *refused;
+    if (c->version == 0) return Verdict::Close(CloseCode::Policy, "hello first");
+    if (!relay) return Malformed("bad relay frame");
+    const auto route = std::find_if(c->routes.begin(), c->routes.end(), [&](const Connection::Route& r) {
+      return r.participantId == relay->participantId;
+    });
+    refusal = draining_ || c->relayRoom.empty()               ? "no_room"
+              : relay->payload.empty()                        ? "empty"
+              : relay->payload.size() > protocol::kMaxPayload ? "too_large"
+              : route == c->routes.end()                      ? "unknown_participant"
+                                                              : nullptr;
+    if (!refusal) {
+      receiver = route->local;
+      room = c->relayRoom;
+      from = c->relayParticipant;
+    }
+  }
   const auto refuse = [&](const char* reason) {
-    c->Send({{"type", "relay_refused"}, {"reason", reason}, {"participant", target}, {"size", relay->payload.size()}});
+    c->Send({{"type", "relay_refused"},
+             {"reason", reason},
+             {"participant", std::string(relay->participantId)},
+             {"size", relay->payload.size()}});
     return Verdict::Keep();
   };
-  if (draining_ || c->state != Connection::State::InRoom) return refuse("no_room");
-  if (relay->payload.empty()) return refuse("empty");
-  if (relay->payload.size() > protocol::kMaxPayload) return refuse("too_large");
-  if (target == c->participantId) return refuse("unknown_participant");
-  const auto member = stores_.rooms->Route(c->room, target);
-  if (member && !Local(*member)) {
-    stores_.cluster->Relay(c->room, c->participantId, target, std::string(relay->payload));
+  if (refusal) return refuse(refusal);
+  if (!receiver) {
+    stores_.cluster->Relay(room, from, std::string(relay->participantId), std::string(relay->payload));
     return Verdict::Keep();
   }
-  Connection* receiver = member ? Find(member->connection) : nullptr;
-  if (!receiver) return refuse("unknown_participant");
-  receiver->peer->SendBinary(protocol::EncodeRelayFrame(c->participantId, relay->payload));
-  return Verdict::Keep();
+  std::string out = protocol::EncodeRelayFrame(from, relay->payload);
+  {
+    // Under the receiver's lock, so nothing reaches it after it has left the room.
+    std::lock_guard lock(receiver->relay);
+    if (receiver->relayRoom == room) {
+      receiver->peer->SendBinary(std::move(out));
+      return Verdict::Keep();
+    }
+  }
+  return refuse("unknown_participant");
 }
 
 Verdict Hub::Hello(Connection& c, const json& m, SteadyTime) {
@@ -205,7 +366,10 @@ Verdict Hub::Hello(Connection& c, const json& m, SteadyTime) {
     c.Send({{"type", "version_refused"}, {"min_version", protocol::kMinVersion}, {"version", protocol::kMaxVersion}});
     return Verdict::Close(CloseCode::Policy, "no common protocol version");
   }
-  c.version = static_cast<int>(chosen);
+  {
+    std::lock_guard lock(c.relay);
+    c.version = static_cast<int>(chosen);
+  }
   c.Send({{"type", "welcome"},
           {"version", c.version},
           {"heartbeat_ms", limits_.heartbeatTimeout.count()},
@@ -214,35 +378,67 @@ Verdict Hub::Hello(Connection& c, const json& m, SteadyTime) {
   return Verdict::Keep();
 }
 
-bool Hub::SignInAllowed(Connection& c, SteadyTime now) {
-  if (signInBuckets_.size() > kMaxSignInBuckets) {
-    for (auto it = signInBuckets_.begin(); it != signInBuckets_.end();)
-      it = it->second.Full(now) ? signInBuckets_.erase(it) : std::next(it);
-  }
-  auto [bucket, added] = signInBuckets_.try_emplace(c.peer->Address());
-  if (added) bucket->second = TokenBucket(limits_.signInsPerMinute / 60.0, limits_.signInBurst, now);
-  if (bucket->second.Take(now)) return true;
-  LogLine("sign-in refused for " + c.peer->Address() + ": too many attempts");
+bool Hub::RegisterAllowed(Connection& c, SteadyTime now) {
+  if (TakeFrom(registerBuckets_, c.peer->Address(), limits_.signInsPerMinute, limits_.signInBurst, now)) return true;
+  LogEvent("registration refused: too many attempts", c.who);
   c.Send({{"type", "sign_in_failed"}, {"reason", "rate_limited"}});
   return false;
 }
 
+void Hub::SignInFailed(Connection& c, const std::string& account, const char* reason, SteadyTime now) {
+  const bool byAddress =
+      TakeFrom(failuresByAddress_, c.peer->Address(), limits_.signInsPerMinute, limits_.signInBurst, now);
+  const bool byAccount =
+      account.empty() || TakeFrom(failuresByAccount_, account, limits_.signInsPerMinute, limits_.signInBurst, now);
+  if (byAddress && byAccount) {
+    LogEvent("sign-in refused", c.who + (account.empty() ? "" : " for account " + account) + ": " + reason);
+    return c.Send({{"type", "sign_in_failed"}, {"reason", reason}});
+  }
+  LogEvent("sign-in refused: too many failures", c.who + (byAddress ? " for account " + account : " from its address"));
+  c.Send({{"type", "sign_in_failed"}, {"reason", "rate_limited"}});
+  c.peer->Close(CloseCode::Policy, "too many failed sign-ins");
+}
+
 void Hub::FinishSignIn(Connection& c, const std::string& account, const std::string& name, const std::string& secret) {
+  // One connection per account: a newer sign-in replaces the older (a device that lost
+  // its connection without noticing, or a second device), which is told and closed.
+  const auto [held, fresh] = signedIn_.try_emplace(account, c.id);
+  if (!fresh && held->second != c.id) {
+    if (Connection* older = Find(held->second)) {
+      LogEvent("sign-in replaced", older->who + " by " + c.who + " for account " + account);
+      Withdraw(*older, true);
+      older->account.clear();
+      older->name.clear();
+      older->Send({{"type", "error"}, {"code", "replaced"}, {"message", "signed in on another connection"}});
+      older->peer->Close(CloseCode::Policy, "replaced by a newer sign-in");
+    }
+    held->second = c.id;
+  }
   c.account = account;
   c.name = name;
+  c.peer->SignedIn();
   json answer = {{"type", "signed_in"}, {"account", account}, {"name", name}};
   if (!secret.empty()) answer["secret"] = secret;
   c.Send(answer);
 }
 
+void Hub::DropAccount(Connection& c) {
+  if (const auto held = signedIn_.find(c.account); held != signedIn_.end() && held->second == c.id)
+    signedIn_.erase(held);
+  c.account.clear();
+  c.name.clear();
+  c.heldReport.reset();
+}
+
 Verdict Hub::Register(Connection& c, const json& m, SteadyTime now) {
-  const auto name = StringField(m, "name", 4 * protocol::kMaxNameLength * 4);
+  // Any length: the name is cleaned and cut to its longest (the frame limit bounds it).
+  const auto name = StringField(m, "name", SIZE_MAX);
   if (!name) return Malformed("register without a name");
   if (!c.account.empty() || c.signingIn) {
     c.Send({{"type", "error"}, {"code", "already_signed_in"}});
     return Verdict::Keep();
   }
-  if (!SignInAllowed(c, now)) return Verdict::Keep();
+  if (!RegisterAllowed(c, now)) return Verdict::Keep();
   c.signingIn = true;
   TryRegister(c.id, m, protocol::CleanDisplayName(*name), RandomHex(kSecretBytes), 4);
   return Verdict::Keep();
@@ -251,13 +447,15 @@ Verdict Hub::Register(Connection& c, const json& m, SteadyTime now) {
 // A fresh id is refused only when another device drew the same one: a few tries.
 void Hub::TryRegister(uint64_t id, const json& m, const std::string& name, const std::string& secret, int tries) {
   const std::string account = RandomHex(kAccountBytes);
-  stores_.accounts->Create({account, HashSecret(secret), name}, [=, this](Stored<bool> created) {
-    Resume(id, [&](Connection& c) {
-      if (created.Ok() && !created.value && tries > 1) return TryRegister(id, m, name, secret, tries - 1);
-      c.signingIn = false;
-      if (!created.Ok() || !created.value)
-        return StorageFailed(c, m, created.Ok() ? "no free account id" : created.error);
-      FinishSignIn(c, account, name, secret);
+  Later([=, this] {
+    stores_.accounts->Create({account, HashSecret(secret), name}, [=, this](Stored<bool> created) {
+      Resume(id, [&](Connection& c) {
+        if (created.Ok() && !created.value && tries > 1) return TryRegister(id, m, name, secret, tries - 1);
+        c.signingIn = false;
+        if (!created.Ok() || !created.value)
+          return StorageFailed(c, m, created.Ok() ? "no free account id" : created.error);
+        FinishSignIn(c, account, name, secret);
+      });
     });
   });
 }
@@ -265,40 +463,41 @@ void Hub::TryRegister(uint64_t id, const json& m, const std::string& name, const
 Verdict Hub::SignIn(Connection& c, const json& m, SteadyTime now) {
   const auto account = StringField(m, "account", 64);
   const auto secret = StringField(m, "secret", 256);
-  const auto name = StringField(m, "name", 4 * protocol::kMaxNameLength * 4);
+  const auto name = StringField(m, "name", SIZE_MAX);
   if (!account || !secret) return Malformed("sign_in without account and secret");
   if (!c.account.empty() || c.signingIn) {
     c.Send({{"type", "error"}, {"code", "already_signed_in"}});
     return Verdict::Keep();
   }
-  if (!SignInAllowed(c, now)) return Verdict::Keep();
   if (!IsHex(*account)) {
-    c.Send({{"type", "sign_in_failed"}, {"reason", "unknown_account"}});
+    SignInFailed(c, "", "unknown_account", now);
     return Verdict::Keep();
   }
   c.signingIn = true;
   const std::string hash = HashSecret(*secret);
   const std::optional<std::string> wanted = name ? std::optional(protocol::CleanDisplayName(*name)) : std::nullopt;
-  stores_.accounts->Find(
-      *account, [this, id = c.id, m, account = *account, hash, wanted](Stored<std::optional<AccountRecord>> found) {
-        Resume(id, [&](Connection& c) {
-          c.signingIn = false;
-          if (!found.Ok()) return StorageFailed(c, m, found.error);
-          const auto& record = found.value;
-          if (!record) return c.Send({{"type", "sign_in_failed"}, {"reason", "unknown_account"}});
-          if (hash.size() != record->secretHash.size() ||
-              CRYPTO_memcmp(hash.data(), record->secretHash.data(), hash.size()) != 0) {
-            LogLine("sign-in refused for account " + account + " from " + c.peer->Address() + ": wrong secret");
-            return c.Send({{"type", "sign_in_failed"}, {"reason", "bad_secret"}});
-          }
-          const std::string cleaned = wanted.value_or(record->name);
-          if (cleaned != record->name)
+  Later([this, id = c.id, m, account = *account, hash, wanted] {
+    stores_.accounts->Find(account, [this, id, m, account, hash, wanted](Stored<std::optional<AccountRecord>> found) {
+      Resume(id, [&](Connection& c) {
+        c.signingIn = false;
+        if (!found.Ok()) return StorageFailed(c, m, found.error);
+        const auto& record = found.value;
+        const auto now = std::chrono::steady_clock::now();
+        if (!record) return SignInFailed(c, "", "unknown_account", now);
+        if (hash.size() != record->secretHash.size() ||
+            CRYPTO_memcmp(hash.data(), record->secretHash.data(), hash.size()) != 0)
+          return SignInFailed(c, account, "bad_secret", now);
+        const std::string cleaned = wanted.value_or(record->name);
+        if (cleaned != record->name)
+          Later([this, account, cleaned] {
             stores_.accounts->Rename(account, cleaned, [account](Stored<bool> renamed) {
-              if (!renamed.Ok()) LogLine("storage failure: renaming account " + account + ": " + renamed.error);
+              if (!renamed.Ok()) LogEvent("storage failure", "renaming account " + account + ": " + renamed.error);
             });
-          FinishSignIn(c, account, cleaned, "");
-        });
+          });
+        FinishSignIn(c, account, cleaned, "");
       });
+    });
+  });
   return Verdict::Keep();
 }
 
@@ -307,8 +506,7 @@ Verdict Hub::SignOut(Connection& c, const json&, SteadyTime) {
     Withdraw(c, false);
     c.Send({{"type", "left_room"}});
   }
-  c.account.clear();
-  c.name.clear();
+  DropAccount(c);
   c.Send({{"type", "signed_out"}});
   return Verdict::Keep();
 }
@@ -317,11 +515,10 @@ template <class T>
 Then<T> Hub::SendWhenStored(uint64_t id, json request, json answer, std::function<void(json&, const T&)> complete) {
   return [this, id, request = std::move(request), answer = std::move(answer),
           complete = std::move(complete)](Stored<T> stored) mutable {
-    Resume(id, [&](Connection& c) {
-      if (!stored.Ok()) return StorageFailed(c, request, stored.error);
-      complete(answer, stored.value);
-      c.Send(answer);
-    });
+    if (!stored.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, request, stored.error); });
+    complete(answer, stored.value);
+    // The answer is sent without the control lock: only the connection is needed.
+    if (const ConnectionPtr c = Lookup(id)) c->Send(answer);
   };
 }
 
@@ -344,11 +541,11 @@ Verdict Hub::LoadScore(Connection& c, const json& m, SteadyTime) {
   if (!board) return Malformed("load_score without a leaderboard");
   auto answer = LeaderboardAnswer(c, m, "score", *board);
   if (!answer) return Verdict::Keep();
-  stores_.leaderboard->Load(*board, c.account,
-                            SendWhenStored<Standing>(c.id, m, std::move(*answer), [](json& a, const Standing& s) {
-                              a["score"] = s.score.value_or(0);
-                              a["rank"] = s.rank ? json(*s.rank) : json(nullptr);
-                            }));
+  Later([this, board = *board, account = c.account,
+         then = SendWhenStored<Standing>(c.id, m, std::move(*answer), [](json& a, const Standing& s) {
+           a["score"] = s.score.value_or(0);
+           a["rank"] = s.rank ? json(*s.rank) : json(nullptr);
+         })] { stores_.leaderboard->Load(board, account, then); });
   return Verdict::Keep();
 }
 
@@ -356,12 +553,79 @@ Verdict Hub::ReportScore(Connection& c, const json& m, SteadyTime) {
   const auto board = StringField(m, "leaderboard", 64);
   const auto score = IntField(m, "score");
   if (!board || !score) return Malformed("report_score without leaderboard and score");
-  auto answer = LeaderboardAnswer(c, m, "score_reported", *board, *score < 0 ? "bad_score" : nullptr);
-  if (!answer) return Verdict::Keep();
-  stores_.leaderboard->Report(
-      *board, c.account, *score,
-      SendWhenStored<int64_t>(c.id, m, std::move(*answer), [](json& a, const int64_t& best) { a["best"] = best; }));
+  const bool bad = *score < 0 || *score > protocol::kMaxScore;
+  if (!LeaderboardAnswer(c, m, "score_reported", *board, bad ? "bad_score" : nullptr)) return Verdict::Keep();
+  // A report made during a match is the one its end pays: it is taken once the room is left.
+  if (c.state == Connection::State::InRoom) {
+    c.heldReport = m;
+    return Verdict::Keep();
+  }
+  ProcessReport(c, m);
   return Verdict::Keep();
+}
+
+void Hub::ProcessReport(Connection& c, const json& m) {
+  const std::string board = m["leaderboard"], account = c.account;
+  const int64_t score = m["score"];
+  const auto refuse = [&](const char* code, const char* message) {
+    json answer = Answer("error", m);
+    answer["leaderboard"] = board;
+    answer["code"] = code;
+    answer["message"] = message;
+    c.Send(answer);
+  };
+  auto credit = credits_.find(account);
+  if (credit != credits_.end() && std::chrono::steady_clock::now() - credit->second.since > kCreditLife) {
+    credits_.erase(credit);
+    credit = credits_.end();
+  }
+  if (credit == credits_.end() || credit->second.rooms == 0)
+    return refuse("no_finished_match", "a score is reported after a match, once per match");
+  if (--credit->second.rooms == 0) credits_.erase(credit);
+  const auto giveBack = [this, account] {
+    Guard guard(*this);
+    Credits& back = credits_[account];
+    back.rooms = std::min(back.rooms + 1, kMaxCredits);
+    back.since = std::chrono::steady_clock::now();
+  };
+  json answer = Answer("score_reported", m);
+  answer["leaderboard"] = board;
+  // The account is checked at each write: one that storage no longer knows (a store that
+  // lost its data) must register again instead of writing a nameless row.
+  Later([this, id = c.id, m, answer, board, account, score, giveBack] {
+    stores_.accounts->Find(account, [=, this](Stored<std::optional<AccountRecord>> found) {
+      if (!found.Ok()) {
+        giveBack();
+        return Resume(id, [&](Connection& c) { StorageFailed(c, m, found.error); });
+      }
+      if (!found.value) {
+        return Resume(id, [&](Connection& c) {
+          LogEvent("account gone from storage", c.who + ": account " + account + " told to register again");
+          if (c.account == account) {
+            Withdraw(c, false);
+            DropAccount(c);
+          }
+          json gone = Answer("error", m);
+          gone["code"] = "unknown_account";
+          gone["message"] = "register again";
+          c.Send(gone);
+        });
+      }
+      stores_.leaderboard->Report(
+          board, account, score, protocol::kMaxPointsPerMatch, [=, this](Stored<Reported> reported) mutable {
+            if (!reported.Ok() || reported.value.tooHigh || reported.value.best != score) giveBack();
+            if (!reported.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, reported.error); });
+            if (reported.value.tooHigh) {
+              answer["type"] = "error";
+              answer["code"] = "score_too_high";
+              answer["message"] = "a match adds at most " + std::to_string(protocol::kMaxPointsPerMatch) + " points";
+            } else {
+              answer["best"] = reported.value.best;
+            }
+            if (const ConnectionPtr c = Lookup(id)) c->Send(answer);
+          });
+    });
+  });
 }
 
 Verdict Hub::TopScores(Connection& c, const json& m, SteadyTime) {
@@ -372,21 +636,21 @@ Verdict Hub::TopScores(Connection& c, const json& m, SteadyTime) {
   if (!opened) return Verdict::Keep();
   json answer = std::move(*opened);
   const int n = static_cast<int>(std::clamp<int64_t>(*count, 1, protocol::kMaxTopEntries));
-  const std::string account = c.account, name = c.name;
-  stores_.leaderboard->Top(
-      *board, n,
-      [this, id = c.id, m, answer, board = *board, account, name](Stored<std::vector<ScoreEntry>> top) mutable {
-        if (!top.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, top.error); });
-        json entries = json::array();
-        for (const auto& e : top.value)
-          entries.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"self", e.account == account}});
-        answer["entries"] = std::move(entries);
-        stores_.leaderboard->Load(
-            board, account, SendWhenStored<Standing>(id, m, answer, [name](json& a, const Standing& self) {
-              a["self"] =
-                  self.rank ? json{{"rank", *self.rank}, {"score", *self.score}, {"name", name}} : json(nullptr);
-            }));
-      });
+  Later([this, id = c.id, m, answer, board = *board, account = c.account, name = c.name, n]() mutable {
+    stores_.leaderboard->Top(
+        board, n, [this, id, m, answer, board, account, name](Stored<std::vector<ScoreEntry>> top) mutable {
+          if (!top.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, top.error); });
+          json entries = json::array();
+          for (const auto& e : top.value)
+            entries.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"self", e.account == account}});
+          answer["entries"] = std::move(entries);
+          stores_.leaderboard->Load(
+              board, account, SendWhenStored<Standing>(id, m, answer, [name](json& a, const Standing& self) {
+                a["self"] =
+                    self.rank ? json{{"rank", *self.rank}, {"score", *self.score}, {"name", name}} : json(nullptr);
+              }));
+        });
+  });
   return Verdict::Keep();
 }
 
@@ -427,6 +691,7 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
     stores_.matchQueue->Cancel(*other);
     stores_.matchQueue->Join(static_cast<uint32_t>(*variant), c.id);
     c.state = Connection::State::Queued;
+    c.Send({{"type", "room_setup_progress"}, {"percent", 20}});
     return Verdict::Keep();
   }
   OpenRoom(*first, c);
@@ -441,6 +706,29 @@ void Hub::OpenRoom(Connection& first, Connection& second) {
   EnterRoom(second, room, members);
 }
 
+void Hub::SetRelayRoute(Connection& c, const std::vector<RoomMember>& members) {
+  std::vector<Connection::Route> routes;
+  for (const auto& m : members) {
+    if (m.participantId == c.participantId) continue;
+    if (!Local(m)) {
+      routes.push_back({m.participantId, nullptr});
+    } else if (ConnectionPtr other = Lookup(m.connection)) {
+      routes.push_back({m.participantId, std::move(other)});
+    }
+  }
+  std::lock_guard lock(c.relay);
+  c.relayRoom = c.room;
+  c.relayParticipant = c.participantId;
+  c.routes = std::move(routes);
+}
+
+void Hub::ClearRelayRoute(Connection& c) {
+  std::lock_guard lock(c.relay);
+  c.relayRoom.clear();
+  c.relayParticipant.clear();
+  c.routes.clear();
+}
+
 void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<RoomMember>& members) {
   json participants = json::array();
   for (const auto& m : members) {
@@ -450,6 +738,7 @@ void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<Ro
   c.state = Connection::State::InRoom;
   c.room = room;
   if (stores_.rooms->Members(room).empty()) stores_.rooms->Create(room, members);
+  SetRelayRoute(c, members);
   c.Send({{"type", "room_connected"},
           {"success", true},
           {"room", room},
@@ -472,7 +761,9 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
     else
       stores_.matchQueue->Cancel(c.id);
   }
-  if (c.state == Connection::State::InRoom) {
+  const bool wasInRoom = c.state == Connection::State::InRoom;
+  if (wasInRoom) {
+    ClearRelayRoute(c);
     stores_.rooms->Remove(c.room, c.participantId);
     bool remote = false;
     for (const auto& member : stores_.rooms->Members(c.room)) {
@@ -482,6 +773,10 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
       }
       Connection* other = Find(member.connection);
       if (!other) continue;
+      {
+        std::lock_guard lock(other->relay);
+        std::erase_if(other->routes, [&](const Connection::Route& r) { return r.participantId == c.participantId; });
+      }
       if (disconnected)
         other->Send({{"type", "peers_disconnected"}, {"participants", json::array({c.participantId})}});
       else
@@ -496,6 +791,23 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
   c.state = Connection::State::Idle;
   c.room.clear();
   c.participantId.clear();
+  if (wasInRoom && !c.account.empty()) {
+    // The room is over for this account: it may report the score the match gave.
+    if (credits_.size() >= kMaxCreditAccounts) {
+      const auto now = std::chrono::steady_clock::now();
+      std::erase_if(credits_, [&](const auto& entry) { return now - entry.second.since > kCreditLife; });
+    }
+    if (credits_.size() < kMaxCreditAccounts || credits_.count(c.account)) {
+      Credits& credit = credits_[c.account];
+      credit.rooms = std::min(credit.rooms + 1, kMaxCredits);
+      credit.since = std::chrono::steady_clock::now();
+    }
+    if (c.heldReport) {
+      const json held = std::move(*c.heldReport);
+      c.heldReport.reset();
+      ProcessReport(c, held);
+    }
+  }
 }
 
 void Hub::ForgetIfNoneHere(const std::string& room) {
@@ -505,7 +817,7 @@ void Hub::ForgetIfNoneHere(const std::string& room) {
 }
 
 void Hub::Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   Connection* c = Find(connection);
   if (c && c->state == Connection::State::Queued && !draining_) {
     if (abandoned_.erase(room)) {
@@ -531,18 +843,24 @@ void Hub::Matched(uint64_t connection, const std::string& room, const std::vecto
   }
   stores_.rooms->Remove(room, self->participantId);
   for (const auto& m : stores_.rooms->Members(room))
-    if (Connection* other = Local(m) ? Find(m.connection) : nullptr)
+    if (Connection* other = Local(m) ? Find(m.connection) : nullptr) {
+      {
+        std::lock_guard lock(other->relay);
+        std::erase_if(other->routes,
+                      [&](const Connection::Route& r) { return r.participantId == self->participantId; });
+      }
       other->Send({{"type", "peers_disconnected"}, {"participants", json::array({self->participantId})}});
+    }
 }
 
 void Hub::Queued(uint64_t connection) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   Connection* c = Find(connection);
   if (c && c->state == Connection::State::Queued) c->Send({{"type", "room_setup_progress"}, {"percent", 20}});
 }
 
 void Hub::SearchFailed(uint64_t connection, const std::string& reason) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   Connection* c = Find(connection);
   if (!c || c->state != Connection::State::Queued) return;
   c->state = Connection::State::Idle;
@@ -551,23 +869,28 @@ void Hub::SearchFailed(uint64_t connection, const std::string& reason) {
 
 void Hub::RelayArrived(const std::string& room, const std::string& from, const std::string& to,
                        const std::string& payload) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   const auto sender = stores_.rooms->Route(room, from);
   const auto member = stores_.rooms->Route(room, to);
   if (!sender || Local(*sender) || !member || !Local(*member)) return;
   Connection* receiver = Find(member->connection);
   if (!receiver || receiver->state != Connection::State::InRoom || receiver->room != room) return;
+  std::lock_guard lock(receiver->relay);
   receiver->peer->SendBinary(protocol::EncodeRelayFrame(from, payload));
 }
 
 void Hub::MemberGone(const std::string& room, const std::string& participant, bool disconnected) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   const auto gone = stores_.rooms->Route(room, participant);
   if (!gone || Local(*gone)) return;
   stores_.rooms->Remove(room, participant);
   for (const auto& m : stores_.rooms->Members(room)) {
     Connection* other = Local(m) ? Find(m.connection) : nullptr;
     if (!other) continue;
+    {
+      std::lock_guard lock(other->relay);
+      std::erase_if(other->routes, [&](const Connection::Route& r) { return r.participantId == participant; });
+    }
     if (disconnected)
       other->Send({{"type", "peers_disconnected"}, {"participants", json::array({participant})}});
     else
@@ -578,63 +901,63 @@ void Hub::MemberGone(const std::string& room, const std::string& participant, bo
 }
 
 void Hub::Availability(bool up) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   if (!up) LogLine("matchmaking paused: the shared store cannot be reached");
-  for (auto& [id, c] : connections_)
-    if (c->version != 0) c->Send({{"type", "matchmaking"}, {"available", up}});
+  ForEachConnection([&](Connection& c) {
+    if (c.version != 0) c.Send({{"type", "matchmaking"}, {"available", up}});
+  });
 }
 
 void Hub::Disconnect(uint64_t id, DisconnectCause cause) {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   Connection* c = Find(id);
   if (!c) return;
-  if (cause == DisconnectCause::TimedOut) LogLine("heartbeat timeout: " + c->peer->Address());
+  if (cause == DisconnectCause::TimedOut) LogEvent("heartbeat timeout", c->who);
   Withdraw(*c, true);
-  connections_.erase(id);
+  DropAccount(*c);
+  Shard& shard = shards_[id % kShards];
+  std::lock_guard lock(shard.mutex);
+  if (shard.connections.erase(id)) --connectionCount_;
 }
 
 void Hub::Drain() {
-  std::lock_guard lock(mutex_);
-  if (draining_) return;
-  draining_ = true;
-  LogLine("draining: " + std::to_string(connections_.size()) + " connections, " +
+  Guard guard(*this);
+  if (draining_.exchange(true)) return;
+  LogLine("draining: " + std::to_string(connectionCount_.load()) + " connections, " +
           std::to_string(stores_.rooms->RoomCount()) + " rooms");
-  for (auto& [id, c] : connections_) {
-    if (c->state == Connection::State::Queued) {
+  ForEachConnection([&](Connection& c) {
+    if (c.state == Connection::State::Queued) {
       if (stores_.cluster)
-        stores_.cluster->Cancel(c->id);
+        stores_.cluster->Cancel(c.id);
       else
-        stores_.matchQueue->Cancel(c->id);
-      c->Send({{"type", "room_connected"}, {"success", false}, {"reason", "shutting_down"}});
+        stores_.matchQueue->Cancel(c.id);
+      c.Send({{"type", "room_connected"}, {"success", false}, {"reason", "shutting_down"}});
     }
-    if (c->state == Connection::State::InRoom) {
-      const auto members = stores_.rooms->Members(c->room);
+    if (c.state == Connection::State::InRoom) {
+      const auto members = stores_.rooms->Members(c.room);
       if (std::any_of(members.begin(), members.end(), [&](const RoomMember& m) { return !Local(m); }))
-        stores_.cluster->Depart(c->room, c->participantId, false);
+        stores_.cluster->Depart(c.room, c.participantId, false);
+      ClearRelayRoute(c);
     }
-    if (c->state != Connection::State::Idle) {
-      stores_.rooms->Remove(c->room, c->participantId);
-      ForgetIfNoneHere(c->room);
-      c->Send({{"type", "left_room"}, {"reason", "shutting_down"}});
+    if (c.state != Connection::State::Idle) {
+      stores_.rooms->Remove(c.room, c.participantId);
+      ForgetIfNoneHere(c.room);
+      c.Send({{"type", "left_room"}, {"reason", "shutting_down"}});
     }
-    c->state = Connection::State::Idle;
-    c->Send({{"type", "shutdown"}, {"reason", "draining"}});
-    c->peer->Close(CloseCode::GoingAway, "draining");
-  }
+    c.state = Connection::State::Idle;
+    c.Send({{"type", "shutdown"}, {"reason", "draining"}});
+    c.peer->Close(CloseCode::GoingAway, "draining");
+  });
 }
 
 void Hub::AbortAll() {
-  std::lock_guard lock(mutex_);
-  for (auto& [id, c] : connections_) c->peer->Abort();
+  ForEachConnection([](Connection& c) { c.peer->Abort(); });
 }
 
-size_t Hub::ConnectionCount() {
-  std::lock_guard lock(mutex_);
-  return connections_.size();
-}
+size_t Hub::ConnectionCount() { return connectionCount_.load(); }
 
 size_t Hub::RoomCount() {
-  std::lock_guard lock(mutex_);
+  Guard guard(*this);
   return stores_.rooms->RoomCount();
 }
 

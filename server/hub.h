@@ -3,10 +3,16 @@
 // rooms and relay. The WebSocket sessions hand it each message; it answers through the
 // connection's Peer. Every message and field is described in docs/protocol.md.
 //
-// Thread-safe: one lock around the whole state. Sending through a Peer only queues, so
-// the lock is never held across I/O. Accounts and scores answer through callbacks, which
-// take the lock again (at once, for stores on this host: the lock is recursive).
+// Thread-safe, with no lock that every relay waits on. The relay path reads only the
+// sending and the receiving connection, each under its own small lock, so relays on
+// different I/O threads never wait for each other; connections are found through shards
+// of their own. Sign-in, matchmaking and departures go under the hub's control lock.
+// Storage is never asked under that lock: a request is queued while it is held and asked
+// once it is let go, and the answer comes back through a callback that takes the lock
+// again. Sending through a Peer only queues, so no lock is held across I/O.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +52,9 @@ class Peer {
   // Ends the connection at once, dropping what is queued.
   virtual void Abort() = 0;
   virtual const std::string& Address() const = 0;
+  // The connection has signed in: the transport no longer holds it to the sign-in deadline
+  // nor counts it among the connections that have not signed in.
+  virtual void SignedIn() {}
 };
 
 // What the transport does with the connection after a message.
@@ -76,6 +85,8 @@ class Hub final : private ClusterHooks {
   uint64_t Connect(std::shared_ptr<Peer> peer, SteadyTime now);
   Verdict OnText(uint64_t connection, std::string_view text, SteadyTime now);
   Verdict OnBinary(uint64_t connection, std::string_view frame, SteadyTime now);
+  // A ping frame from the client: it counts against the connection's message rate.
+  Verdict OnPing(uint64_t connection, SteadyTime now);
   // The connection has ended (any cause); its room hears of it. Safe to call twice.
   void Disconnect(uint64_t connection, DisconnectCause cause);
 
@@ -90,7 +101,9 @@ class Hub final : private ClusterHooks {
 
  private:
   struct Connection;
+  using ConnectionPtr = std::shared_ptr<Connection>;
   using Handler = Verdict (Hub::*)(Connection&, const nlohmann::json&, SteadyTime);
+  class Guard;
 
   Verdict Hello(Connection& c, const nlohmann::json& m, SteadyTime now);
   Verdict Register(Connection& c, const nlohmann::json& m, SteadyTime now);
@@ -102,22 +115,33 @@ class Hub final : private ClusterHooks {
   Verdict QuickMatch(Connection& c, const nlohmann::json& m, SteadyTime now);
   Verdict Leave(Connection& c, const nlohmann::json& m, SteadyTime now);
 
-  bool SignInAllowed(Connection& c, SteadyTime now);
+  // Registration is limited per address; every attempt counts.
+  bool RegisterAllowed(Connection& c, SteadyTime now);
+  // A failed sign-in, counted against its address and (when known) its account; past
+  // either limit the connection is told `rate_limited` and closed. Success is never counted.
+  void SignInFailed(Connection& c, const std::string& account, const char* reason, SteadyTime now);
   void TryRegister(uint64_t id, const nlohmann::json& m, const std::string& name, const std::string& secret, int tries);
   void FinishSignIn(Connection& c, const std::string& account, const std::string& name, const std::string& secret);
+  // The account is no longer this connection's (signed out, replaced, gone from storage).
+  void DropAccount(Connection& c);
   // Takes the connection out of its queue or room; `disconnected` picks the event the
-  // rest of the room hears.
+  // rest of the room hears. Leaving a room earns the account one score report.
   void Withdraw(Connection& c, bool disconnected);
   void OpenRoom(Connection& first, Connection& second);
   // Enters the room `members` describe, as the member held by `c`.
   void EnterRoom(Connection& c, const std::string& room, const std::vector<RoomMember>& members);
+  // The relay path's copy of the connection's room: its own id and the other members.
+  void SetRelayRoute(Connection& c, const std::vector<RoomMember>& members);
+  void ClearRelayRoute(Connection& c);
+  // A report the account may make now that a room of its has ended.
+  void ProcessReport(Connection& c, const nlohmann::json& m);
+  ConnectionPtr Lookup(uint64_t id);
+  // Under the control lock: the connection, or null once it has gone.
   Connection* Find(uint64_t id);
-  // Why a frame is refused before it is read: its connection is gone, or it came past the
-  // connection's message rate (every frame counts, whatever it holds). Nothing when it may
-  // be read.
-  std::optional<Verdict> Admit(Connection* c, SteadyTime now);
   // Runs `then` under the lock on the connection, if it is still there.
   void Resume(uint64_t id, const std::function<void(Connection&)>& then);
+  // Queues storage work to run once this thread lets go of the control lock.
+  void Later(std::function<void()> work);
   void StorageFailed(Connection& c, const nlohmann::json& request, const std::string& error);
   // A store's answer carried back to the connection `id`, if it is still there: a failure
   // is answered as one; otherwise `complete` fills in `answer`, which is then sent.
@@ -132,6 +156,8 @@ class Hub final : private ClusterHooks {
   bool Local(const RoomMember& m) const;
   // Drops a room none of whose members this node holds any more.
   void ForgetIfNoneHere(const std::string& room);
+  template <class F>
+  void ForEachConnection(F&& f);
 
   // What the other nodes tell this one.
   void Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) override;
@@ -142,13 +168,30 @@ class Hub final : private ClusterHooks {
   void MemberGone(const std::string& room, const std::string& participant, bool disconnected) override;
   void Availability(bool up) override;
 
-  std::recursive_mutex mutex_;
+  // Rooms an account has been in and left, not yet counted for a score report.
+  struct Credits {
+    int rooms = 0;
+    SteadyTime since{};
+  };
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<uint64_t, ConnectionPtr> connections;
+  };
+  static constexpr size_t kShards = 64;
+
+  std::recursive_mutex mutex_;  // the control lock
   Stores stores_;
   Limits limits_;
-  bool draining_ = false;
-  uint64_t nextId_ = 1;
-  std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections_;
-  std::unordered_map<std::string, TokenBucket> signInBuckets_;
+  std::atomic<bool> draining_{false};
+  std::atomic<uint64_t> nextId_{1};
+  std::atomic<size_t> connectionCount_{0};
+  std::array<Shard, kShards> shards_;
+  // Under the control lock from here on.
+  std::unordered_map<std::string, TokenBucket> registerBuckets_;
+  std::unordered_map<std::string, TokenBucket> failuresByAddress_;
+  std::unordered_map<std::string, TokenBucket> failuresByAccount_;
+  std::unordered_map<std::string, uint64_t> signedIn_;  // account → its connection
+  std::unordered_map<std::string, Credits> credits_;
   std::unordered_map<std::string, Handler> handlers_;
   // Rooms made for two searches of this node, one of whose players went away first.
   std::unordered_set<std::string> abandoned_;

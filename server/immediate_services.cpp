@@ -41,8 +41,9 @@ class ImmediateAccounts final : public AccountService {
 class ImmediateScores final : public ScoreService {
  public:
   explicit ImmediateScores(std::unique_ptr<LeaderboardStore> store) : store_(std::move(store)) {}
-  void Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> then) override {
-    Answer(then, [&] { return store_->Report(board, account, score); });
+  void Report(const std::string& board, const std::string& account, int64_t score, int64_t maxRaise,
+              Then<Reported> then) override {
+    Answer(then, [&] { return store_->Report(board, account, score, maxRaise); });
   }
   void Load(const std::string& board, const std::string& account, Then<Standing> then) override {
     Answer(then, [&] { return Standing{store_->Load(board, account), store_->Rank(board, account)}; });

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   auto& limits = config.limits;
   int heartbeatMs = static_cast<int>(limits.heartbeatTimeout.count());
   int drainMs = static_cast<int>(limits.drainTimeout.count());
+  int signInDeadlineMs = static_cast<int>(limits.signInDeadline.count());
 
   CLI::App app{"marivo-server: sign-in, the \"Scoreboard\" leaderboard, quick-match rooms and their relay for Marivo"};
   app.option_defaults()->always_capture_default();
@@ -59,6 +60,16 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1.0, 1e9));
   app.add_option("--send-queue", limits.sendQueueBytes, "Bytes queued for one client before it is dropped as too slow")
       ->check(CLI::Range(16384, 1 << 30));
+  app.add_option("--send-budget", limits.sendBudgetBytes,
+                 "Bytes queued for all clients together; past it the slowest readers are dropped first")
+      ->check(CLI::Range(size_t{1} << 20, size_t{1} << 40));
+  app.add_option("--sign-in-deadline-ms", signInDeadlineMs,
+                 "A connection that has not signed in this long after it was accepted is closed")
+      ->check(CLI::Range(1000, 600000));
+  app.add_option("--unsigned-per-address", limits.unsignedPerAddress,
+                 "Connections not yet signed in from one address (0: no limit)");
+  app.add_option("--unsigned-connections", limits.unsignedConnections,
+                 "Connections not yet signed in, in all (0: a quarter of --max-connections)");
   app.add_option("--heartbeat-ms", heartbeatMs, "A client silent this long (no pong either) is disconnected")
       ->check(CLI::Range(200, 600000));
   app.add_option("--max-connections", limits.maxConnections, "Open connections (0: what the open-file limit allows)");
@@ -67,6 +78,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   limits.heartbeatTimeout = std::chrono::milliseconds(heartbeatMs);
   limits.drainTimeout = std::chrono::milliseconds(drainMs);
+  limits.signInDeadline = std::chrono::milliseconds(signInDeadlineMs);
 
   try {
     const std::string where = config.address + ":" + std::to_string(config.port);

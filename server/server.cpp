@@ -7,6 +7,7 @@
 // Asio's awaitable header uses std::exchange without including <utility>.
 #include <utility>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -14,8 +15,11 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "log.h"
@@ -34,6 +38,8 @@ using error_code = boost::system::error_code;
 namespace {
 
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+// Only key exchanges with forward secrecy under TLS 1.2 (TLS 1.3 has nothing else).
+constexpr const char* kTls12Ciphers = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!eNULL";
 
 SteadyTime Now() { return std::chrono::steady_clock::now(); }
 
@@ -74,6 +80,15 @@ struct IoThreads {
 
 }  // namespace
 
+// What the server's own bookkeeping needs of a session: the bytes waiting for it, and
+// dropping it when the total is over budget.
+class SessionBase {
+ public:
+  virtual ~SessionBase() = default;
+  virtual size_t Waiting() const = 0;
+  virtual void DropAsSlow() = 0;
+};
+
 struct Server::Impl {
   Impl(ServerConfig c, Stores stores)
       : config(std::move(c)),
@@ -82,6 +97,7 @@ struct Server::Impl {
         acceptor(io.First()),
         retryTimer(io.First()),
         drainTimer(io.First()),
+        tickTimer(io.First()),
         signals(io.First()) {}
 
   void Accept();
@@ -89,8 +105,26 @@ struct Server::Impl {
   void StartDrain();
   void PollDrain();
   void Finish();
+  void Tick();
   // At most one line per ten seconds for a condition that may repeat on every accept.
   void LogThrottled(const std::string& line);
+
+  // Connections not yet signed in, per address and in all: false when one more is not
+  // taken. Release gives the place back.
+  bool AdmitUnsigned(const std::string& address);
+  void ReleaseUnsigned(const std::string& address);
+  // Bytes queued for all sessions; past the budget the slowest readers are dropped.
+  void Queued(size_t bytes);
+  void Unqueued(size_t bytes) { queuedTotal -= bytes; }
+  void Shed();
+  void Register(SessionBase* s) {
+    std::lock_guard lock(sessionsMutex);
+    live.insert(s);
+  }
+  void Unregister(SessionBase* s) {
+    std::lock_guard lock(sessionsMutex);
+    live.erase(s);
+  }
 
   // Declared so that the hub (which holds sessions) goes before the I/O context, and the
   // TLS context and the session count outlive both.
@@ -102,9 +136,18 @@ struct Server::Impl {
   tcp::acceptor acceptor;
   net::steady_timer retryTimer;
   net::steady_timer drainTimer;
+  net::steady_timer tickTimer;
   net::signal_set signals;
   size_t maxConnections = 0;
   std::unique_ptr<WebFiles> web;  // --web: the page's files; null without
+  size_t maxUnsigned = 0;
+  std::mutex admissionMutex;
+  std::unordered_map<std::string, size_t> unsignedByAddress;
+  size_t unsignedTotal = 0;
+  std::atomic<size_t> queuedTotal{0};
+  std::atomic<bool> shedding{false};
+  std::mutex sessionsMutex;
+  std::unordered_set<SessionBase*> live;
   bool draining = false;
   SteadyTime drainDeadline{};
   SteadyTime lastThrottledLog{};
@@ -113,21 +156,56 @@ struct Server::Impl {
 // One client connection. All its state lives on its I/O thread; the hub reaches it
 // through the Peer calls, which post to that thread.
 template <class Stream>
-class Session final : public Peer, public std::enable_shared_from_this<Session<Stream>> {
+class Session final : public Peer, public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
  public:
+  // Counted among the connections not yet signed in (the caller has admitted it).
   template <class... Args>
   Session(Server::Impl& server, std::string address, Args&&... streamArgs)
-      : server_(server), address_(std::move(address)), ws_(std::forward<Args>(streamArgs)...) {
+      : server_(server),
+        address_(std::move(address)),
+        who_(address_),
+        ws_(std::forward<Args>(streamArgs)...),
+        deadline_(ws_.get_executor()) {
     ++server_.sessions;
+    server_.Register(this);
   }
-  ~Session() override { --server_.sessions; }
+  ~Session() override {
+    server_.Unregister(this);
+    server_.Unqueued(queued_.load());
+    if (unsigned_.exchange(false)) server_.ReleaseUnsigned(address_);
+    --server_.sessions;
+  }
 
   void Start() {
-    net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] { self->Handshake(); });
+    net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] {
+      // A connection that has not signed in by the deadline (handshakes included) goes.
+      self->deadline_.expires_after(self->server_.config.limits.signInDeadline);
+      self->deadline_.async_wait([weak = self->weak_from_this()](error_code ec) {
+        const auto s = weak.lock();
+        if (ec || !s || !s->unsigned_.load()) return;
+        LogEvent("closed: not signed in by the deadline", s->who_);
+        if (s->connected_) return s->BeginClose(CloseCode::Policy, "sign-in deadline");
+        s->Cut();
+      });
+      self->Handshake();
+    });
   }
 
   void SendText(std::string text) override { Queue(std::move(text), false); }
   void SendBinary(std::string bytes) override { Queue(std::move(bytes), true); }
+  void SignedIn() override {
+    if (!unsigned_.exchange(false)) return;
+    server_.ReleaseUnsigned(address_);
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->deadline_.cancel(); });
+  }
+  size_t Waiting() const override { return queued_.load(); }
+  void DropAsSlow() override {
+    const auto self = this->weak_from_this().lock();
+    if (!self || dropped_.exchange(true)) return;
+    LogEvent("dropped slow reader",
+             who_ + ": the server's send budget is spent, " + std::to_string(queued_.load()) + " bytes waiting for it");
+    Abort();
+  }
   void Close(CloseCode code, std::string reason) override {
     net::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
       self->BeginClose(code, std::move(reason));
@@ -211,9 +289,17 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(beast::http::field::server, "marivo-server"); }));
     ws_.read_message_max(server_.config.limits.maxFrameBytes);
+    // Pings count against the message rate: answered by the stream itself, they would
+    // otherwise be free work without limit.
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind != websocket::frame_type::ping || !connected_) return;
+      const Verdict verdict = server_.hub.OnPing(id_, Now());
+      if (!verdict.keep) BeginClose(verdict.code, verdict.reason);
+    });
     ws_.async_accept(request_->release(), [self = this->shared_from_this()](error_code ec) {
       if (ec) return self->End(DisconnectCause::Lost);
       self->id_ = self->server_.hub.Connect(self, Now());
+      self->who_ = "connection " + std::to_string(self->id_) + " (" + self->address_ + ")";
       self->connected_ = true;
       self->Read();
     });
@@ -230,7 +316,8 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
         ws_.got_text() ? server_.hub.OnText(id_, data, Now()) : server_.hub.OnBinary(id_, data, Now());
     buffer_.consume(buffer_.size());
     if (!verdict.keep) {
-      if (verdict.code == CloseCode::InvalidData) LogLine("closed " + address_ + ": " + verdict.reason);
+      if (verdict.code == CloseCode::InvalidData)
+        LogEvent("closed: not a message of the protocol", who_ + ": " + verdict.reason);
       // Through the strand's queue, so what the hub sent before its verdict goes first.
       return Close(verdict.code, verdict.reason);
     }
@@ -245,26 +332,48 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
   }
 
   // Called from any thread: counts the bytes at once, so a reader that does not keep up
-  // is noticed before its queue can grow.
+  // is noticed before its queue can grow. Frames queued together reach the I/O thread in
+  // one handler.
   void Queue(std::string data, bool binary) {
     const size_t size = data.size();
     if (queued_.fetch_add(size) + size > server_.config.limits.sendQueueBytes) {
       queued_ -= size;
       if (!dropped_.exchange(true)) {
-        LogLine("dropped slow reader " + address_ + ": send queue over " +
-                std::to_string(server_.config.limits.sendQueueBytes) + " bytes");
+        LogEvent("dropped slow reader",
+                 who_ + ": send queue over " + std::to_string(server_.config.limits.sendQueueBytes) + " bytes");
         Abort();
       }
       return;
     }
-    net::post(ws_.get_executor(), [self = this->shared_from_this(), data = std::move(data), binary]() mutable {
-      self->Push(std::move(data), binary);
-    });
+    server_.Queued(size);
+    bool post = false;
+    {
+      std::lock_guard lock(pendingMutex_);
+      pending_.push_back({std::move(data), binary});
+      post = !pendingPosted_;
+      pendingPosted_ = true;
+    }
+    if (post) net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->TakePending(); });
+  }
+
+  void TakePending() {
+    std::vector<Outgoing> batch;
+    {
+      std::lock_guard lock(pendingMutex_);
+      batch.swap(pending_);
+      pendingPosted_ = false;
+    }
+    for (auto& o : batch) Push(std::move(o.data), o.binary);
+  }
+
+  void Unqueue(size_t size) {
+    queued_ -= size;
+    server_.Unqueued(size);
   }
 
   void Push(std::string data, bool binary) {
     if (closeRequested_ || cut_) {
-      queued_ -= data.size();
+      Unqueue(data.size());
       return;
     }
     outbox_.push_back({std::move(data), binary});
@@ -276,7 +385,7 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
     ws_.binary(outbox_.front().binary);
     ws_.async_write(net::buffer(outbox_.front().data), [self = this->shared_from_this()](error_code ec, size_t) {
       self->writing_ = false;
-      self->queued_ -= self->outbox_.front().data.size();
+      self->Unqueue(self->outbox_.front().data.size());
       self->outbox_.pop_front();
       if (ec) return self->Cut();
       if (!self->outbox_.empty()) return self->Write();
@@ -313,15 +422,21 @@ class Session final : public Peer, public std::enable_shared_from_this<Session<S
 
   Server::Impl& server_;
   std::string address_;
+  std::string who_;  // the address until the hub gives an id, then "connection <id> (<address>)"
   websocket::stream<Stream> ws_;
+  net::steady_timer deadline_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> request_;
   std::optional<WebResponse> response_;
   std::array<char, 4096> scratch_{};
   size_t drained_ = 0;
   std::deque<Outgoing> outbox_;
+  std::mutex pendingMutex_;
+  std::vector<Outgoing> pending_;  // queued from any thread, not yet taken by the I/O thread
+  bool pendingPosted_ = false;
   std::atomic<size_t> queued_{0};
   std::atomic<bool> dropped_{false};
+  std::atomic<bool> unsigned_{true};
   websocket::close_reason closeReason_;
   uint64_t id_ = 0;
   bool connected_ = false;
@@ -358,12 +473,68 @@ void Server::Impl::OnAccept(error_code ec, tcp::socket socket) {
   if (sessions.load() >= maxConnections) {
     LogThrottled("connection refused: at the limit of " + std::to_string(maxConnections) + " connections");
     socket.close(endpointError);
+  } else if (!AdmitUnsigned(address)) {
+    socket.close(endpointError);
   } else if (tls) {
     std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, address, std::move(socket), *tls)->Start();
   } else {
     std::make_shared<Session<beast::tcp_stream>>(*this, address, std::move(socket))->Start();
   }
   Accept();
+}
+
+bool Server::Impl::AdmitUnsigned(const std::string& address) {
+  std::lock_guard lock(admissionMutex);
+  const size_t perAddress = config.limits.unsignedPerAddress;
+  auto& fromThere = unsignedByAddress[address];
+  if (unsignedTotal >= maxUnsigned || (perAddress && fromThere >= perAddress)) {
+    if (fromThere == 0) unsignedByAddress.erase(address);
+    LogEvent("connection refused: too many not signed in", unsignedTotal >= maxUnsigned
+                                                               ? std::to_string(unsignedTotal) + " in all"
+                                                               : std::to_string(fromThere) + " from " + address);
+    return false;
+  }
+  ++fromThere;
+  ++unsignedTotal;
+  return true;
+}
+
+void Server::Impl::ReleaseUnsigned(const std::string& address) {
+  std::lock_guard lock(admissionMutex);
+  --unsignedTotal;
+  const auto found = unsignedByAddress.find(address);
+  if (found != unsignedByAddress.end() && --found->second == 0) unsignedByAddress.erase(found);
+}
+
+void Server::Impl::Queued(size_t bytes) {
+  if (queuedTotal.fetch_add(bytes) + bytes <= config.limits.sendBudgetBytes) return;
+  if (!shedding.exchange(true)) net::post(io.First(), [this] { Shed(); });
+}
+
+// Drops the sessions with the most bytes waiting until the total is a tenth under budget.
+void Server::Impl::Shed() {
+  const size_t budget = config.limits.sendBudgetBytes;
+  std::lock_guard lock(sessionsMutex);
+  std::vector<std::pair<size_t, SessionBase*>> byWaiting;
+  byWaiting.reserve(live.size());
+  for (SessionBase* s : live) byWaiting.emplace_back(s->Waiting(), s);
+  std::sort(byWaiting.begin(), byWaiting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  size_t total = queuedTotal.load();
+  for (const auto& [waiting, s] : byWaiting) {
+    if (total <= budget - budget / 10 || waiting == 0) break;
+    s->DropAsSlow();
+    total -= std::min(total, waiting);
+  }
+  shedding = false;
+}
+
+void Server::Impl::Tick() {
+  tickTimer.expires_after(std::chrono::seconds(1));
+  tickTimer.async_wait([this](error_code ec) {
+    if (ec) return;
+    FlushLogEvents();
+    Tick();
+  });
 }
 
 void Server::Impl::StartDrain() {
@@ -393,6 +564,8 @@ void Server::Impl::PollDrain() {
 }
 
 void Server::Impl::Finish() {
+  tickTimer.cancel();
+  FlushLogEvents();
   LogLine("stopped");
   io.Stop();
 }
@@ -426,6 +599,10 @@ bool Server::Listen(std::string& error) {
     impl_->tls.emplace(ssl::context::tls_server);
     impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                             ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+    if (SSL_CTX_set_cipher_list(impl_->tls->native_handle(), kTls12Ciphers) != 1) {
+      error = "cannot set the TLS cipher suites";
+      return false;
+    }
     impl_->tls->use_certificate_chain_file(c.tlsCertificate, ec);
     if (!ec) impl_->tls->use_private_key_file(c.tlsKey, ssl::context::pem, ec);
     if (ec) {
@@ -442,6 +619,8 @@ bool Server::Listen(std::string& error) {
   }
   const size_t capacity = ConnectionCapacity();
   impl_->maxConnections = c.limits.maxConnections ? std::min(c.limits.maxConnections, capacity) : capacity;
+  impl_->maxUnsigned = c.limits.unsignedConnections ? std::min(c.limits.unsignedConnections, impl_->maxConnections)
+                                                    : std::max<size_t>(1, impl_->maxConnections / 4);
   LogLine("listening on " + c.address + ":" + std::to_string(Port()) + (wantTls ? " (wss)" : " (ws)") + ", up to " +
           std::to_string(impl_->maxConnections) + " connections");
   return true;
@@ -462,7 +641,10 @@ void Server::Run(bool handleSignals) {
       if (!ec) impl_->StartDrain();
     });
   }
-  net::post(impl_->acceptor.get_executor(), [this] { impl_->Accept(); });
+  net::post(impl_->acceptor.get_executor(), [this] {
+    impl_->Accept();
+    impl_->Tick();
+  });
   std::vector<std::thread> threads;
   auto& contexts = impl_->io.contexts;
   for (size_t i = 1; i < contexts.size(); ++i) threads.emplace_back([&context = *contexts[i]] { context.run(); });

@@ -1,8 +1,10 @@
 #include "sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace marivo_server {
 namespace {
@@ -75,9 +77,28 @@ int64_t NowMicros() {
       .count();
 }
 
+// The database and the log files beside it are the owner's alone; SQLite gives its
+// -wal and -shm files the database's own mode, so the database is made (or kept) 0600
+// before SQLite opens it.
+void OwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:") return;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(file.c_str(), st.st_mode & 0700);
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    const mode_t old = ::umask(077);
+    if (FILE* f = std::fopen(path.c_str(), "ab")) std::fclose(f);
+    ::umask(old);
+  }
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
+  OwnerOnly(path);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -108,11 +129,13 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
 SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }
 
 bool SqliteAccounts::Create(const AccountRecord& account) {
+  std::lock_guard lock(db_->Mutex());
   Statement insert(db_->Handle(), "INSERT INTO accounts(id, secret_hash, name, created) VALUES(?, ?, ?, ?)");
   return insert.Bind(1, account.id).BindBlob(2, account.secretHash).Bind(3, account.name).Bind(4, NowMicros()).Run();
 }
 
 std::optional<AccountRecord> SqliteAccounts::Find(const std::string& id) {
+  std::lock_guard lock(db_->Mutex());
   Statement select(db_->Handle(), "SELECT secret_hash, name FROM accounts WHERE id = ?");
   select.Bind(1, id);
   if (!select.Step()) return std::nullopt;
@@ -120,45 +143,91 @@ std::optional<AccountRecord> SqliteAccounts::Find(const std::string& id) {
 }
 
 void SqliteAccounts::Rename(const std::string& id, const std::string& name) {
+  std::lock_guard lock(db_->Mutex());
   Statement update(db_->Handle(), "UPDATE accounts SET name = ? WHERE id = ?");
   update.Bind(1, name).Bind(2, id).Run();
 }
 
-std::optional<int64_t> SqliteLeaderboard::Load(const std::string& board, const std::string& account) {
-  Statement select(db_->Handle(), "SELECT score FROM scores WHERE board = ? AND account = ?");
-  select.Bind(1, board).Bind(2, account);
-  if (!select.Step()) return std::nullopt;
-  return select.Int(0);
+void RankIndex::Put(const Entry& entry) {
+  auto& byAccount = entries_.get<ByAccount>();
+  const auto found = byAccount.find(entry.account);
+  if (found == byAccount.end())
+    entries_.insert(entry);
+  else
+    byAccount.replace(found, entry);
 }
 
-int64_t SqliteLeaderboard::Report(const std::string& board, const std::string& account, int64_t score) {
+const RankIndex::Entry* RankIndex::Find(const std::string& account) const {
+  const auto& byAccount = entries_.get<ByAccount>();
+  const auto found = byAccount.find(account);
+  return found == byAccount.end() ? nullptr : &*found;
+}
+
+int64_t RankIndex::RankOf(int64_t score) const {
+  return static_cast<int64_t>(entries_.get<ByRank>().lower_bound_rank(boost::make_tuple(score))) + 1;
+}
+
+std::vector<RankIndex::Entry> RankIndex::Top(size_t count) const {
+  std::vector<Entry> top;
+  const auto& byRank = entries_.get<ByRank>();
+  for (auto it = byRank.begin(); it != byRank.end() && top.size() < count; ++it) top.push_back(*it);
+  return top;
+}
+
+SqliteLeaderboard::SqliteLeaderboard(std::shared_ptr<SqliteDatabase> db) : db_(std::move(db)) {
+  std::lock_guard lock(db_->Mutex());
+  Statement select(db_->Handle(), "SELECT board, account, score, reached FROM scores");
+  while (select.Step()) boards_[select.Text(0)].Put({select.Text(1), select.Int(2), select.Int(3)});
+}
+
+std::optional<int64_t> SqliteLeaderboard::Load(const std::string& board, const std::string& account) {
+  std::lock_guard lock(db_->Mutex());
+  const auto found = boards_.find(board);
+  const RankIndex::Entry* entry = found == boards_.end() ? nullptr : found->second.Find(account);
+  if (!entry) return std::nullopt;
+  return entry->score;
+}
+
+Reported SqliteLeaderboard::Report(const std::string& board, const std::string& account, int64_t score,
+                                   int64_t maxRaise) {
+  std::lock_guard lock(db_->Mutex());
+  RankIndex& index = boards_[board];
+  const RankIndex::Entry* entry = index.Find(account);
+  const int64_t stored = entry ? entry->score : 0;
+  if (entry && score <= stored) return {stored, false};
+  if (score > stored && score - stored > maxRaise) return {stored, true};
+  const int64_t reached = NowMicros();
   Statement upsert(db_->Handle(),
                    "INSERT INTO scores(board, account, score, reached) VALUES(?1, ?2, ?3, ?4) "
                    "ON CONFLICT(board, account) DO UPDATE SET score = excluded.score, reached = excluded.reached "
                    "WHERE excluded.score > scores.score");
-  upsert.Bind(1, board).Bind(2, account).Bind(3, score).Bind(4, NowMicros()).Run();
-  return Load(board, account).value_or(score);
+  upsert.Bind(1, board).Bind(2, account).Bind(3, score).Bind(4, reached).Run();
+  // Only once the row is written: a failed write throws and leaves the order as it was.
+  index.Put({account, score, reached});
+  return {score, false};
 }
 
 std::vector<ScoreEntry> SqliteLeaderboard::Top(const std::string& board, int count) {
-  Statement select(db_->Handle(),
-                   "SELECT s.account, a.name, s.score, "
-                   "  (SELECT COUNT(*) FROM scores b WHERE b.board = s.board AND b.score > s.score) + 1 "
-                   "FROM scores s JOIN accounts a ON a.id = s.account "
-                   "WHERE s.board = ? ORDER BY s.score DESC, s.reached LIMIT ?");
-  select.Bind(1, board).Bind(2, static_cast<int64_t>(count));
+  std::lock_guard lock(db_->Mutex());
+  const auto found = boards_.find(board);
+  if (found == boards_.end()) return {};
   std::vector<ScoreEntry> entries;
-  while (select.Step()) entries.push_back({select.Int(3), select.Text(0), select.Text(1), select.Int(2)});
+  for (const auto& e : found->second.Top(static_cast<size_t>(std::max(count, 0)))) {
+    Statement lookup(db_->Handle(), "SELECT name FROM accounts WHERE id = ?");
+    lookup.Bind(1, e.account);
+    // A score whose account is gone (removed by hand) is not listed, as before.
+    if (!lookup.Step()) continue;
+    entries.push_back({found->second.RankOf(e.score), e.account, lookup.Text(0), e.score});
+  }
   return entries;
 }
 
 std::optional<int64_t> SqliteLeaderboard::Rank(const std::string& board, const std::string& account) {
-  const auto score = Load(board, account);
-  if (!score) return std::nullopt;
-  Statement count(db_->Handle(), "SELECT COUNT(*) FROM scores WHERE board = ? AND score > ?");
-  count.Bind(1, board).Bind(2, *score);
-  count.Step();
-  return count.Int(0) + 1;
+  std::lock_guard lock(db_->Mutex());
+  const auto found = boards_.find(board);
+  const RankIndex::Entry* entry = found == boards_.end() ? nullptr : found->second.Find(account);
+  if (!entry) return std::nullopt;
+  return found->second.RankOf(entry->score);
 }
 
 }  // namespace marivo_server

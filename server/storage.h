@@ -4,8 +4,10 @@
 // node can reach them (in memory for one node). A distributed store implements the same
 // four interfaces and nothing else changes.
 //
-// The hub calls every method under its own lock, one call at a time. A storage failure
-// throws StorageError; the hub answers the request with an error and goes on.
+// The hub calls accounts and the leaderboard from any I/O thread, never under a lock that
+// relays wait on, so those stores keep their own locks; the queue and the room directory
+// are called under the hub's lock, one call at a time. A storage failure throws
+// StorageError; the hub answers the request with an error and goes on.
 //
 // The hub asks accounts and the leaderboard through AccountService and ScoreService
 // (below), whose answers come through a callback: at once for a store on this host, later
@@ -47,12 +49,20 @@ struct ScoreEntry {
   int64_t score = 0;
 };
 
+// What a report did: the stored score after it, and whether it was refused for rising
+// more than the caller allows above the stored score (0 when there was none).
+struct Reported {
+  int64_t best = 0;
+  bool tooHigh = false;
+};
+
 class LeaderboardStore {
  public:
   virtual ~LeaderboardStore() = default;
   virtual std::optional<int64_t> Load(const std::string& board, const std::string& account) = 0;
-  // Keeps the larger of the stored and the reported score; returns what is stored after.
-  virtual int64_t Report(const std::string& board, const std::string& account, int64_t score) = 0;
+  // Keeps the larger of the stored and the reported score, unless the report is more than
+  // `maxRaise` above the stored one (then nothing changes).
+  virtual Reported Report(const std::string& board, const std::string& account, int64_t score, int64_t maxRaise) = 0;
   // The best `count` entries, best first; ties in the order they were reached.
   virtual std::vector<ScoreEntry> Top(const std::string& board, int count) = 0;
   // nullopt when the account has no score on the board.
@@ -119,8 +129,9 @@ struct Standing {
 class ScoreService {
  public:
   virtual ~ScoreService() = default;
-  // The stored best after the report (the larger of the stored and the reported score).
-  virtual void Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> then) = 0;
+  // As LeaderboardStore::Report.
+  virtual void Report(const std::string& board, const std::string& account, int64_t score, int64_t maxRaise,
+                      Then<Reported> then) = 0;
   virtual void Load(const std::string& board, const std::string& account, Then<Standing> then) = 0;
   // The best `count` entries, best first; ties in the order they were reached.
   virtual void Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> then) = 0;

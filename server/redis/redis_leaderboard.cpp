@@ -28,19 +28,23 @@ local function rank(set, member)
 end
 )lua";
 
-// KEYS: set, entries, sequence. ARGV: account, score.
+// KEYS: set, entries, sequence. ARGV: account, score, largest raise ("" for none).
+// {stored score after, 1 when refused for rising too far}. The raise is compared in Lua's
+// doubles: exact, as the hub refuses scores past 2^53.
 constexpr const char* kReport = R"lua(
 local entry = redis.call('HGET', KEYS[2], ARGV[1])
+local old, member = '0', nil
 if entry then
-  local old, member = string.match(entry, '^(%S+) (%S+)$')
-  if not greater(ARGV[2], old) then return old end
-  redis.call('ZREM', KEYS[1], member)
+  old, member = string.match(entry, '^(%S+) (%S+)$')
+  if not greater(ARGV[2], old) then return {old, 0} end
 end
+if ARGV[3] ~= '' and tonumber(ARGV[2]) - tonumber(old) > tonumber(ARGV[3]) then return {old, 1} end
+if member then redis.call('ZREM', KEYS[1], member) end
 local seq = redis.call('INCR', KEYS[3])
-local member = string.format('%015d', 999999999999999 - seq) .. ':' .. ARGV[1]
+member = string.format('%015d', 999999999999999 - seq) .. ':' .. ARGV[1]
 redis.call('ZADD', KEYS[1], ARGV[2], member)
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2] .. ' ' .. member)
-return ARGV[2]
+return {ARGV[2], 0}
 )lua";
 
 // KEYS: set, entries. ARGV: account. {score, rank} or nil.
@@ -81,14 +85,17 @@ Stored<T> Unexpected(const Reply& r) {
 
 }  // namespace
 
-void RedisLeaderboard::Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> done) {
-  client_->Command({"EVAL", Script(kReport), "3", keys::Board(board), keys::BoardEntries(board),
-                    keys::BoardSequence(board), account, std::to_string(score)},
-                   [done = std::move(done)](const Reply& r) {
-                     const auto best = Number(r);
-                     if (!best) return done(Unexpected<int64_t>(r));
-                     done({*best, ""});
-                   });
+void RedisLeaderboard::Report(const std::string& board, const std::string& account, int64_t score, int64_t maxRaise,
+                              Then<Reported> done) {
+  client_->Command(
+      {"EVAL", Script(kReport), "3", keys::Board(board), keys::BoardEntries(board), keys::BoardSequence(board), account,
+       std::to_string(score), maxRaise == INT64_MAX ? std::string() : std::to_string(maxRaise)},
+      [done = std::move(done)](const Reply& r) {
+        if (r.type != Reply::Type::Array || r.elements.size() != 2) return done(Unexpected<Reported>(r));
+        const auto best = Number(r.elements[0]), refused = Number(r.elements[1]);
+        if (!best || !refused) return done(Unexpected<Reported>(r));
+        done({Reported{*best, *refused == 1}, ""});
+      });
 }
 
 void RedisLeaderboard::Load(const std::string& board, const std::string& account, Then<Standing> done) {

@@ -19,7 +19,8 @@ class RedisLeaderboard final : public ScoreService {
   // `owner` keeps alive what the client runs on.
   explicit RedisLeaderboard(std::shared_ptr<Client> client, std::shared_ptr<const void> owner = nullptr)
       : owner_(std::move(owner)), client_(std::move(client)) {}
-  void Report(const std::string& board, const std::string& account, int64_t score, Then<int64_t> then) override;
+  void Report(const std::string& board, const std::string& account, int64_t score, int64_t maxRaise,
+              Then<Reported> then) override;
   void Load(const std::string& board, const std::string& account, Then<Standing> then) override;
   void Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> then) override;
 

@@ -28,6 +28,13 @@ inline constexpr size_t kMaxParticipantIdLength = 32;
 inline constexpr size_t kMaxNameLength = 24;
 // The most leaderboard entries one top-scores request returns.
 inline constexpr int kMaxTopEntries = 100;
+// The most one match adds to a player's leaderboard total: the game's points for a win
+// (MatchEngine::pointsEarnedForWinning). The server takes a report once per room the
+// player has been in and left, and by at most this much.
+inline constexpr int64_t kMaxPointsPerMatch = 10;
+// Scores are whole numbers up to 2^53, so that every store (Redis keeps doubles) orders
+// them exactly.
+inline constexpr int64_t kMaxScore = int64_t{1} << 53;
 
 // A binary frame: one byte with the participant id's length, the id, then the payload.
 // From a client the id names the receiver; from the server it names the sender.

@@ -263,8 +263,24 @@ struct NetworkGameServices::Link {
         SignInStep(data);
         continue;
       }
+      if (ToldToRegisterAgain(data)) {
+        // The server lost this device's account (a store reset under it): a new one, as
+        // after `unknown_account` at sign-in; the login event then comes again.
+        signedIn_ = false;
+        ToMain([](NetworkGameServices& owner) {
+          owner.Log("the server no longer knows this account: registering again");
+        });
+        Send(Dump({{"type", "register"}, {"name", config_.displayName}}), false);
+        continue;
+      }
       ToMain([data = std::move(data)](NetworkGameServices& owner) { owner.HandleServerMessage(data); });
     }
+  }
+
+  static bool ToldToRegisterAgain(const std::string& text) {
+    if (text.find("unknown_account") == std::string::npos) return false;
+    const json m = json::parse(text, nullptr, false);
+    return m.is_object() && StringOf(m, "type") == "error" && StringOf(m, "code") == "unknown_account";
   }
 
   // The exchange from the welcome to signed_in, on this thread: the secret never leaves it.
@@ -491,7 +507,18 @@ void NetworkGameServices::HandleServerMessage(const std::string& text) {
     Log("message refused by the server: " + StringOf(m, "reason"));
   } else if (type == "error") {
     pendingScores_.erase(IntOf(m, "id", -1));
-    Log("the server refused a request: " + StringOf(m, "code"));
+    const std::string code = StringOf(m, "code");
+    if (code == "replaced") {
+      Log("signed in again elsewhere: the server closes this connection");
+    } else if (code == "no_finished_match" || code == "score_too_high") {
+      // The game's running total is ahead of the server's (a match the server did not
+      // see end, such as one against a stand-in rival): the login event again makes the
+      // game load the server's total, so the next report starts from it.
+      Log("the server refused a score (" + code + "): loading its total again");
+      RaiseLogin(true);
+    } else {
+      Log("the server refused a request: " + code);
+    }
   } else if (type == "shutdown") {
     Log("the game services are shutting down");
   }

@@ -311,12 +311,30 @@ TEST_P(GameServicesBehaviour, TheLeaderboardKeepsTheBestAndShowsTopAndRank) {
     EXPECT_EQ(board, "Scoreboard");
     return loaded.value_or(-1);
   };
-  ben->ReportScore(50, "Scoreboard");
-  EXPECT_EQ(load(*ben), 50);
-  ana->ReportScore(30, "Scoreboard");
-  ana->ReportScore(10, "Scoreboard");
-  EXPECT_EQ(load(*ana), 30) << "a lower report never lowers the best";
-
+  // A match between the two, its reports made at its end in the room (the server takes
+  // them once the room is left), then both leave.
+  const auto match = [&](const std::function<void()>& atTheEnd) {
+    auto ra = std::make_shared<Recorder>(), rb = std::make_shared<Recorder>();
+    ana->CreateQuickMatch({2, 2, 7, 0}, ra);
+    EXPECT_TRUE(world_->RunUntil([&] { return ra->progress > 0; }));
+    ben->CreateQuickMatch({2, 2, 7, 0}, rb);
+    EXPECT_TRUE(world_->RunUntil([&] { return ra->Saw("connected") && rb->Saw("connected"); }));
+    atTheEnd();
+    ana->LeaveRoom();
+    ben->LeaveRoom();
+    EXPECT_TRUE(world_->RunUntil([&] { return ra->Saw("left") && rb->Saw("left"); }));
+  };
+  match([&] {
+    ben->ReportScore(10, "Scoreboard");
+    ana->ReportScore(5, "Scoreboard");
+  });
+  EXPECT_EQ(load(*ben), 10);
+  match([&] {
+    ben->ReportScore(20, "Scoreboard");
+    ana->ReportScore(3, "Scoreboard");
+  });
+  EXPECT_EQ(load(*ben), 20);
+  EXPECT_EQ(load(*ana), 5) << "a lower report never lowers the best";
   engine::Node root("Canvas");
   LeaderboardOverlay overlay(root);
   ana->SetLeaderboardView(&overlay);
@@ -325,7 +343,7 @@ TEST_P(GameServicesBehaviour, TheLeaderboardKeepsTheBestAndShowsTopAndRank) {
   const engine::Node* content = overlay.Root()->Find("Panel/Content");
   ASSERT_TRUE(content);
   EXPECT_EQ(TextAt(*content, "Row_0/Name"), "Ben");
-  EXPECT_EQ(TextAt(*content, "Row_1/Score"), "30");
+  EXPECT_EQ(TextAt(*content, "Row_1/Score"), "5");
   EXPECT_EQ(TextAt(*content, "Self/Rank"), "#2");
   EXPECT_FALSE(content->Find("Row_2"));
   overlay.Root()->Find("Backdrop")->button()->onClick();

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <thread>
 
+#include <sqlite3.h>
+
+#include "server/raw_client.h"
 #include "server/test_server.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +47,31 @@ std::string ReadAll(const std::filesystem::path& path) {
   return text.str();
 }
 
+struct RoomSeen final : RealTimeMultiplayerListener {
+  bool waiting = false, connected = false, left = false;
+  void OnRoomSetupProgress(float) override { waiting = true; }
+  void OnRoomConnected(bool ok) override { connected = ok; }
+  void OnLeftRoom() override { left = true; }
+  void OnParticipantLeft(const Participant&) override {}
+  void OnPeersConnected(const std::vector<std::string>&) override {}
+  void OnPeersDisconnected(const std::vector<std::string>&) override {}
+  void OnRealTimeMessageReceived(const std::string&, const std::vector<uint8_t>&) override {}
+  bool ShouldReinviteDisconnectedPlayer(const Participant&) override { return false; }
+};
+
+// A room with a rival, left again: the server then takes one score report.
+void PlayARoom(NetworkGameServices& client, engine::MainThreadQueue& queue, uint16_t port) {
+  server_test::RawClient rival(port);
+  rival.Register("Rival");
+  auto seen = std::make_shared<RoomSeen>();
+  client.CreateQuickMatch({2, 2, 9, 0}, seen);
+  ASSERT_TRUE(RunUntil(queue, [&] { return seen->waiting; }));
+  rival.QuickMatch(9);
+  ASSERT_TRUE(RunUntil(queue, [&] { return seen->connected; }));
+  client.LeaveRoom();
+  ASSERT_TRUE(RunUntil(queue, [&] { return seen->left; }));
+}
+
 TEST(NetworkGameServices, TheDeviceKeepsItsAccountInAnOwnerOnlyFile) {
   server_test::TestServer server;
   testing_support::TempDir dir("marivo-device");
@@ -57,7 +85,8 @@ TEST(NetworkGameServices, TheDeviceKeepsItsAccountInAnOwnerOnlyFile) {
     NetworkGameServices first(config, queue);
     first.log = [&](const std::string& line) { log.push_back(line); };
     ASSERT_TRUE(SignIn(first, queue));
-    first.ReportScore(25, "Scoreboard");
+    PlayARoom(first, queue, server.Port());
+    first.ReportScore(10, "Scoreboard");
     std::optional<int64_t> score;
     first.LoadLocalUserScore("Scoreboard", [&](const std::string&, int64_t s) { score = s; });
     ASSERT_TRUE(RunUntil(queue, [&] { return score.has_value(); }));
@@ -79,8 +108,55 @@ TEST(NetworkGameServices, TheDeviceKeepsItsAccountInAnOwnerOnlyFile) {
   std::optional<int64_t> score;
   again.LoadLocalUserScore("Scoreboard", [&](const std::string&, int64_t s) { score = s; });
   ASSERT_TRUE(RunUntil(queue, [&] { return score.has_value(); }));
-  EXPECT_EQ(*score, 25);
+  EXPECT_EQ(*score, 10);
   EXPECT_EQ(ReadAll(config.credentialsPath), stored) << "a returning device is not issued a new secret";
+}
+
+TEST(NetworkGameServices, AnAccountTheServerLostIsRegisteredAgain) {
+  server_test::TestServer server;
+  testing_support::TempDir dir("marivo-ghost");
+  engine::MainThreadQueue queue;
+  NetworkGameServicesConfig config;
+  config.url = server.Url();
+  config.credentialsPath = dir.Path() / "credentials";
+  config.displayName = "Ana";
+  NetworkGameServices client(config, queue);
+  int logins = 0;
+  client.SubscribeLogin([&] { ++logins; }, [] {});
+  client.Initialize();
+  ASSERT_TRUE(RunUntil(queue, [&] { return logins == 1; }));
+  const std::string before = ReadAll(config.credentialsPath);
+  PlayARoom(client, queue, server.Port());
+  // The server's store loses every account (as Redis restarted without its log).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server.DatabasePath().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM accounts", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  client.ReportScore(10, "Scoreboard");
+  ASSERT_TRUE(RunUntil(queue, [&] { return logins == 2; })) << "told to register again, it does and signs in";
+  EXPECT_TRUE(client.IsInitialized());
+  EXPECT_NE(ReadAll(config.credentialsPath), before) << "with the new account kept for the next run";
+  std::optional<int64_t> score;
+  client.LoadLocalUserScore("Scoreboard", [&](const std::string&, int64_t s) { score = s; });
+  ASSERT_TRUE(RunUntil(queue, [&] { return score.has_value(); }));
+  EXPECT_EQ(*score, 0) << "the new account starts from nothing";
+}
+
+TEST(NetworkGameServices, ARefusedScoreMakesTheGameLoadTheServersTotalAgain) {
+  server_test::TestServer server;
+  testing_support::TempDir dir("marivo-refused");
+  engine::MainThreadQueue queue;
+  NetworkGameServicesConfig config;
+  config.url = server.Url();
+  config.credentialsPath = dir.Path() / "credentials";
+  NetworkGameServices client(config, queue);
+  int logins = 0;
+  client.SubscribeLogin([&] { ++logins; }, [] {});
+  client.Initialize();
+  ASSERT_TRUE(RunUntil(queue, [&] { return logins == 1; }));
+  client.ReportScore(10, "Scoreboard");  // no match the server saw end
+  EXPECT_TRUE(RunUntil(queue, [&] { return logins == 2; }));
+  EXPECT_TRUE(client.IsInitialized());
 }
 
 TEST(NetworkGameServices, NoServerMeansLoginFailedAndRoomsFail) {

@@ -81,24 +81,19 @@ TEST(ServerSignIn, NewDeviceReturningDeviceAndWrongSecret) {
   EXPECT_EQ(bytes.str().find(secret), std::string::npos);
 }
 
-TEST(ServerSignIn, AttemptsAreRateLimitedPerAddress) {
+TEST(ServerSignIn, RegistrationsAreRateLimitedPerAddress) {
   auto limits = TestServer::TestLimits();
   limits.signInBurst = 3;
   limits.signInsPerMinute = 1;
   TestServer server(limits);
-  RawClient client(server.Port());
-  client.Hello();
-  for (int i = 0; i < 3; ++i) {
-    client.Send({{"type", "sign_in"}, {"account", "abc"}, {"secret", "x"}, {"name", "Eve"}});
-    EXPECT_EQ(client.Expect("sign_in_failed").value_or(json())["reason"], "unknown_account");
-  }
-  client.Send({{"type", "sign_in"}, {"account", "abc"}, {"secret", "x"}, {"name", "Eve"}});
-  EXPECT_EQ(client.Expect("sign_in_failed").value_or(json())["reason"], "rate_limited");
-  // Another connection from the same address shares the limit, registration included.
+  for (int i = 0; i < 3; ++i) RawClient(server.Port()).Register("New");
+  // Another connection from the same address shares the limit; another address does not.
   RawClient other(server.Port());
   other.Hello();
   other.Send({{"type", "register"}, {"name", "Eve"}});
   EXPECT_EQ(other.Expect("sign_in_failed").value_or(json())["reason"], "rate_limited");
+  RawClient elsewhere(server.Port(), "127.0.0.2");
+  EXPECT_TRUE(elsewhere.Register("Fay").contains("secret"));
 }
 
 TEST(ServerHello, VersionIsNegotiatedAndComesFirst) {
@@ -337,6 +332,19 @@ TEST(ServerHeartbeat, AVanishedClientIsReportedAfterTheTimeout) {
   EXPECT_TRUE(other.b->Expect("peers_disconnected"));
 }
 
+// Both play a room to its end and leave it: each may then report once.
+void FinishMatch(RawClient& x, RawClient& y) {
+  x.QuickMatch(3);
+  ASSERT_TRUE(x.Expect("room_setup_progress"));
+  y.QuickMatch(3);
+  ASSERT_TRUE(x.Expect("room_connected"));
+  ASSERT_TRUE(y.Expect("room_connected"));
+  for (RawClient* c : {&x, &y}) {
+    c->Send({{"type", "leave"}});
+    ASSERT_TRUE(c->Expect("left_room"));
+  }
+}
+
 TEST(ServerLeaderboard, BestScoreTopAndRank) {
   TestServer server;
   RawClient a(server.Port()), b(server.Port()), c(server.Port());
@@ -347,16 +355,20 @@ TEST(ServerLeaderboard, BestScoreTopAndRank) {
     client.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", score}});
     return client.Expect("score_reported").value_or(json())["best"];
   };
-  EXPECT_EQ(report(a, 30), 30);
-  EXPECT_EQ(report(a, 10), 30) << "a late, lower total never lowers the best";
-  EXPECT_EQ(report(b, 45), 45);
-  EXPECT_EQ(report(c, 30), 30);
+  FinishMatch(a, b);
+  EXPECT_EQ(report(a, 10), 10);
+  EXPECT_EQ(report(b, 10), 10);
+  FinishMatch(a, b);
+  EXPECT_EQ(report(a, 5), 10) << "a late, lower total never lowers the best";
+  EXPECT_EQ(report(b, 20), 20);
+  FinishMatch(a, c);
+  EXPECT_EQ(report(c, 10), 10);
 
   a.Send({{"type", "load_score"}, {"id", 7}, {"leaderboard", "Scoreboard"}});
   const auto loaded = a.Expect("score");
   ASSERT_TRUE(loaded);
   EXPECT_EQ((*loaded)["id"], 7);
-  EXPECT_EQ((*loaded)["score"], 30);
+  EXPECT_EQ((*loaded)["score"], 10);
   EXPECT_EQ((*loaded)["rank"], 2);
 
   c.Send({{"type", "top_scores"}, {"id", 1}, {"leaderboard", "Scoreboard"}, {"count", 10}});

@@ -1,5 +1,7 @@
 #include "server/raw_client.h"
 
+#include <functional>
+#include <future>
 #include <stdexcept>
 
 #include "platform/game_services_protocol.h"
@@ -17,8 +19,11 @@ std::string Frame::Type() const {
   return !binary && m.is_object() && m.contains("type") && m["type"].is_string() ? m["type"].get<std::string>() : "";
 }
 
-RawClient::RawClient(uint16_t port) : work_(net::make_work_guard(ioc_)), ws_(ioc_) {
+RawClient::RawClient(uint16_t port, const std::string& from) : work_(net::make_work_guard(ioc_)), ws_(ioc_) {
   // The handshake runs here, before the client's thread exists.
+  auto& socket = beast::get_lowest_layer(ws_).socket();
+  socket.open(net::ip::tcp::v4());
+  socket.bind(net::ip::tcp::endpoint(net::ip::make_address(from), 0));
   beast::get_lowest_layer(ws_).connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
   ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
   ws_.read_message_max(1 << 20);
@@ -74,6 +79,29 @@ void RawClient::WriteNext() {
 
 void RawClient::Relay(const std::string& participantId, const std::string& payload) {
   SendBinary(services_protocol::EncodeRelayFrame(participantId, payload));
+}
+
+void RawClient::Ping(int count) {
+  // Shared with the handlers, which may outlive a wait that gave up.
+  struct State {
+    std::promise<void> done;
+    std::function<void(int)> next;
+  };
+  auto state = std::make_shared<State>();
+  auto finished = state->done.get_future();
+  state->next = [this, weak = std::weak_ptr<State>(state)](int left) {
+    const auto s = weak.lock();
+    if (!s) return;
+    if (left == 0) return s->done.set_value();
+    ws_.async_ping({}, [weak, left](beast::error_code ec) {
+      const auto s = weak.lock();
+      if (!s) return;
+      if (ec) return s->done.set_value();
+      s->next(left - 1);
+    });
+  };
+  net::post(ioc_, [state, count] { state->next(count); });
+  finished.wait_for(kHangLimit);
 }
 
 void RawClient::StartRead() {

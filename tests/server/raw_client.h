@@ -37,8 +37,9 @@ inline constexpr std::chrono::milliseconds kHangLimit = std::chrono::seconds(20)
 
 class RawClient {
  public:
-  // Connects and completes the WebSocket handshake (throws when it cannot).
-  explicit RawClient(uint16_t port);
+  // Connects from the loopback address `from` (any of 127.0.0.0/8, so a test can play
+  // several addresses) and completes the WebSocket handshake (throws when it cannot).
+  explicit RawClient(uint16_t port, const std::string& from = "127.0.0.1");
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
@@ -49,6 +50,9 @@ class RawClient {
   void SendBinary(const std::string& bytes) { Write(true, bytes); }
   // A relay frame to `participantId`.
   void Relay(const std::string& participantId, const std::string& payload);
+  // Sends `count` ping frames one after another; returns once they are written or the
+  // connection has failed.
+  void Ping(int count);
 
   // The next frame, or nullopt when none came within `timeout` or the connection ended.
   std::optional<Frame> Next(std::chrono::milliseconds timeout = kHangLimit);

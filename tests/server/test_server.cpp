@@ -32,9 +32,21 @@ TestServer::TestServer(marivo_server::Limits limits, std::string tlsCertificate,
   config.tlsCertificate = std::move(tlsCertificate);
   config.tlsKey = std::move(tlsKey);
   config.limits = limits;
-  server_ = std::make_unique<marivo_server::Server>(
-      config, redisUrl.empty() ? marivo_server::DefaultStores(config.databasePath)
-                               : marivo_server::redis::RedisStores(redisUrl, "test", std::chrono::seconds(10)));
+  auto stores = redisUrl.empty() ? marivo_server::DefaultStores(config.databasePath)
+                                 : marivo_server::redis::RedisStores(redisUrl, "test", std::chrono::seconds(10));
+  Start(std::move(config), std::move(stores));
+}
+
+TestServer::TestServer(marivo_server::Limits limits, marivo_server::Stores stores) {
+  dbPath_ = dir_.Path() / "unused.db";
+  marivo_server::ServerConfig config;
+  config.port = 0;
+  config.limits = limits;
+  Start(std::move(config), std::move(stores));
+}
+
+void TestServer::Start(marivo_server::ServerConfig config, marivo_server::Stores stores) {
+  server_ = std::make_unique<marivo_server::Server>(config, std::move(stores));
   std::string error;
   if (!server_->Listen(error)) throw std::runtime_error(error);
   port_ = server_->Port();
@@ -46,8 +58,8 @@ TestServer::~TestServer() {
   thread_.join();
 }
 
-TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& directory) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
+TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& directory, bool rsa) {
+  EVP_PKEY* key = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
   X509* cert = X509_new();
   if (!key || !cert) throw std::runtime_error("cannot make a test key");
   ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);

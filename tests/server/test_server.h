@@ -16,6 +16,8 @@ class TestServer {
   // With `redisUrl`, a node of the cluster on that Redis instead of one on its own database.
   explicit TestServer(marivo_server::Limits limits = TestLimits(), std::string tlsCertificate = "",
                       std::string tlsKey = "", std::string redisUrl = "");
+  // With stores the test made (its database path is then unused).
+  TestServer(marivo_server::Limits limits, marivo_server::Stores stores);
   // Drains and waits for the server to stop.
   ~TestServer();
 
@@ -28,6 +30,7 @@ class TestServer {
   static marivo_server::Limits TestLimits();
 
  private:
+  void Start(marivo_server::ServerConfig config, marivo_server::Stores stores);
   testing_support::TempDir dir_{"marivo-server"};
   std::filesystem::path dbPath_;
   std::unique_ptr<marivo_server::Server> server_;
@@ -40,6 +43,7 @@ struct TestCertificate {
   std::filesystem::path certificate;
   std::filesystem::path key;
 };
-TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& directory);
+// With `rsa`, an RSA key instead of a P-256 one.
+TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& directory, bool rsa = false);
 
 }  // namespace server_test

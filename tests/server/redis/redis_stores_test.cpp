@@ -38,9 +38,10 @@ class RedisStoresTest : public ::testing::Test {
     RedisAccounts accounts(client_);
     return Wait<bool>([&](auto done) { accounts.Create({id, std::string("\x01\x00\xff", 3), name}, done); }).value;
   }
-  int64_t Report(const std::string& account, int64_t score) {
+  int64_t Report(const std::string& account, int64_t score) { return ReportAtMost(account, score, INT64_MAX).best; }
+  Reported ReportAtMost(const std::string& account, int64_t score, int64_t maxRaise) {
     RedisLeaderboard board(client_);
-    const auto r = Wait<int64_t>([&](auto done) { board.Report("Scoreboard", account, score, done); });
+    const auto r = Wait<Reported>([&](auto done) { board.Report("Scoreboard", account, score, maxRaise, done); });
     EXPECT_TRUE(r.Ok()) << r.error;
     return r.value;
   }
@@ -122,6 +123,23 @@ TEST_F(RedisStoresTest, ScoresStayExactAcrossTheWhole64BitRange) {
   EXPECT_EQ(Report("next", -5), 0);
   EXPECT_EQ(Load("big").score, max);
   EXPECT_EQ(Top(1).at(0).score, max);
+}
+
+TEST_F(RedisStoresTest, AReportRisesAtMostTheRaiseAllowed) {
+  Create("r", "R");
+  struct Case {
+    int64_t score;
+    int64_t best;
+    bool tooHigh;
+  };
+  // A raise of at most 10 over the stored score, counted from 0 for a first report.
+  const Case cases[] = {{11, 0, true}, {10, 10, false}, {21, 10, true}, {20, 20, false}, {5, 20, false}};
+  for (const auto& c : cases) {
+    const Reported r = ReportAtMost("r", c.score, 10);
+    EXPECT_EQ(r.best, c.best) << c.score;
+    EXPECT_EQ(r.tooHigh, c.tooHigh) << c.score;
+  }
+  EXPECT_EQ(Load("r").score, 20);
 }
 
 class DurableRedisStoresTest : public RedisStoresTest {
