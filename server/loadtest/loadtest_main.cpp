@@ -523,6 +523,9 @@ int main(int argc, char** argv) {
                                      "1e9",
                                      "--sign-in-burst",
                                      "1e9",
+                                     // every client comes from one address
+                                     "--unsigned-per-address",
+                                     "0",
                                      "--message-rate",
                                      "1000",
                                      "--message-burst",
