@@ -131,7 +131,8 @@ struct Hub::Connection {
   std::string participantId;
   bool signingIn = false;          // a sign-in or registration waits for the account store
   uint32_t variant = 0;            // of the search, while queued
-  std::optional<json> heldReport;  // a score report made in a room, taken when it is left
+  std::optional<json> heldReport;  // a score report made in a room, taken when its match ends
+  std::string endedRoom;           // the room whose match has ended for this account
 
   // Under `relay`: what the relay path reads. `version` is written under both locks.
   struct Route {
@@ -555,8 +556,9 @@ Verdict Hub::ReportScore(Connection& c, const json& m, SteadyTime) {
   if (!board || !score) return Malformed("report_score without leaderboard and score");
   const bool bad = *score < 0 || *score > protocol::kMaxScore;
   if (!LeaderboardAnswer(c, m, "score_reported", *board, bad ? "bad_score" : nullptr)) return Verdict::Keep();
-  // A report made during a match is the one its end pays: it is taken once the room is left.
-  if (c.state == Connection::State::InRoom) {
+  // A report made at the end of a match, in its room, is taken once the match is over for
+  // the server: this player or its rival has left the room.
+  if (c.state == Connection::State::InRoom && c.endedRoom != c.room) {
     c.heldReport = m;
     return Verdict::Keep();
   }
@@ -782,31 +784,36 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
       else
         other->Send({{"type", "participant_left"},
                      {"participant", {{"id", c.participantId}, {"name", c.name}, {"status", "left"}}}});
+      MatchEnded(*other);
     }
     if (remote) {
       stores_.cluster->Depart(c.room, c.participantId, disconnected);
       ForgetIfNoneHere(c.room);
     }
   }
+  if (wasInRoom) MatchEnded(c);
   c.state = Connection::State::Idle;
   c.room.clear();
   c.participantId.clear();
-  if (wasInRoom && !c.account.empty()) {
-    // The room is over for this account: it may report the score the match gave.
-    if (credits_.size() >= kMaxCreditAccounts) {
-      const auto now = std::chrono::steady_clock::now();
-      std::erase_if(credits_, [&](const auto& entry) { return now - entry.second.since > kCreditLife; });
-    }
-    if (credits_.size() < kMaxCreditAccounts || credits_.count(c.account)) {
-      Credits& credit = credits_[c.account];
-      credit.rooms = std::min(credit.rooms + 1, kMaxCredits);
-      credit.since = std::chrono::steady_clock::now();
-    }
-    if (c.heldReport) {
-      const json held = std::move(*c.heldReport);
-      c.heldReport.reset();
-      ProcessReport(c, held);
-    }
+}
+
+void Hub::MatchEnded(Connection& c) {
+  if (c.account.empty() || c.endedRoom == c.room) return;
+  c.endedRoom = c.room;
+  // The match is over for this account: it may report the score the match gave.
+  if (credits_.size() >= kMaxCreditAccounts) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(credits_, [&](const auto& entry) { return now - entry.second.since > kCreditLife; });
+  }
+  if (credits_.size() < kMaxCreditAccounts || credits_.count(c.account)) {
+    Credits& credit = credits_[c.account];
+    credit.rooms = std::min(credit.rooms + 1, kMaxCredits);
+    credit.since = std::chrono::steady_clock::now();
+  }
+  if (c.heldReport) {
+    const json held = std::move(*c.heldReport);
+    c.heldReport.reset();
+    ProcessReport(c, held);
   }
 }
 
@@ -896,6 +903,7 @@ void Hub::MemberGone(const std::string& room, const std::string& participant, bo
     else
       other->Send({{"type", "participant_left"},
                    {"participant", {{"id", participant}, {"name", gone->name}, {"status", "left"}}}});
+    MatchEnded(*other);
   }
   ForgetIfNoneHere(room);
 }

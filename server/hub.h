@@ -133,6 +133,9 @@ class Hub final : private ClusterHooks {
   // The relay path's copy of the connection's room: its own id and the other members.
   void SetRelayRoute(Connection& c, const std::vector<RoomMember>& members);
   void ClearRelayRoute(Connection& c);
+  // The match of the connection's room is over (it left, or its rival did): the account
+  // may report once for it, and a report it made in the room is taken now.
+  void MatchEnded(Connection& c);
   // A report the account may make now that a room of its has ended.
   void ProcessReport(Connection& c, const nlohmann::json& m);
   ConnectionPtr Lookup(uint64_t id);

@@ -47,7 +47,8 @@ bool Autoplay::Finished() const {
   // has been answered.
   if (mode_ == Mode::Online)
     return !matchSummary_.empty() && leaderboard_.has_value() &&
-           (opponentLeftPressed_ || voidPressed_ || connectionLostPressed_ || gm_.MatchEngine().ResultShown());
+           (opponentLeftPressed_ || exitPressed_ || voidPressed_ || connectionLostPressed_ ||
+            gm_.MatchEngine().ResultShown());
   // A moment after the window opens, so that it has settled when the run stops.
   const Marivo::MatchEngine& m = gm_.MatchEngine();
   return m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0;
@@ -81,9 +82,17 @@ void Autoplay::WatchOnline() {
     emulated_ = match->isFakeOnline_;
     scoreBefore_ = m.UserScore();
   }
-  if ((opponentLeftPressed_ || voidPressed_) && gm_.ActiveLayer() == Marivo::Marivo_Layer::MainMenu) {
-    // The button's points went out before the room was left and the menu came back.
+  if ((opponentLeftPressed_ || voidPressed_ || exitPressed_) && gm_.ActiveLayer() == Marivo::Marivo_Layer::MainMenu) {
+    // The points went out before the room was left and the menu came back; the server
+    // takes them once the match's room is over.
     AskLeaderboard();
+    return;
+  }
+  if (!matchSummary_.empty() && !emulated_ && !opponentLeftPressed_ && !exitPressed_ && !voidPressed_ &&
+      !connectionLostPressed_ && m.ResultShown() && engine_.Now() - m.ResultShownAt() >= 1.0) {
+    // A real match: leave from the end window, as a player does, and ask on the menu.
+    gm_.PressExitOnlineMatch();
+    exitPressed_ = true;
     return;
   }
   if (matchSummary_.empty() && (online.matchVoidShown || online.connectionLostShown) && gm_.PopupOpened()) {
@@ -112,7 +121,7 @@ void Autoplay::WatchOnline() {
   // the match here (once this end window is up too).
   if (m.IsMatchFinished() && m.CurrentMatch()) {
     matchSummary_ = MatchSummary();
-    AskLeaderboard();
+    if (emulated_) AskLeaderboard();  // no room to leave
   }
 }
 
@@ -138,10 +147,17 @@ void Autoplay::Update() {
   if (engine_.Now() - readySince_ < thinkSeconds_) return;
   bool pressed = false;
   switch (gm_.ActiveLayer()) {
-    case Marivo::Marivo_Layer::MainMenu: pressed = OnMainMenu(); break;
-    case Marivo::Marivo_Layer::PreMatch: pressed = OnPreMatch(); break;
-    case Marivo::Marivo_Layer::Game: pressed = InMatch(); break;
-    default: break;
+    case Marivo::Marivo_Layer::MainMenu:
+      pressed = OnMainMenu();
+      break;
+    case Marivo::Marivo_Layer::PreMatch:
+      pressed = OnPreMatch();
+      break;
+    case Marivo::Marivo_Layer::Game:
+      pressed = InMatch();
+      break;
+    default:
+      break;
   }
   if (!pressed) return;
   lastClickFrame_ = static_cast<int>(engine_.FrameCount()) + 1;
@@ -164,7 +180,8 @@ bool Autoplay::Ready() const {
       return match && !m.ResultShown() && match->status_ == Marivo::MatchStatus::MY_TURN && match->clickTime_ &&
              match->rivalsGrid_;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -254,8 +271,8 @@ std::string Autoplay::Summary() const {
                 "\"scoreBefore\":%lld,\"leaderboard\":%lld,"
                 "\"attacks\":{\"player\":\"%016llx\",\"rival\":\"%016llx\"}}",
                 emulated_ ? "true" : "false", opponentLeftPressed_ ? "true" : "false", voidPressed_ ? "true" : "false",
-                connectionLostPressed_ ? "true" : "false",
-                static_cast<long long>(scoreBefore_), static_cast<long long>(leaderboard_.value_or(-1)),
+                connectionLostPressed_ ? "true" : "false", static_cast<long long>(scoreBefore_),
+                static_cast<long long>(leaderboard_.value_or(-1)),
                 static_cast<unsigned long long>(stats.playerAttacksDigest),
                 static_cast<unsigned long long>(stats.rivalAttacksDigest));
   std::string line = matchSummary_;
@@ -292,9 +309,9 @@ std::string Autoplay::MatchSummary() const {
                 "\"seconds\":%.2f,\"fleetsValid\":%s,\"loserShipsSunk\":%d,"
                 "\"powerUps\":{\"player\":{\"bought\":[%s],\"fired\":%d},\"computer\":{\"fired\":%d}}}",
                 Result(), stats.shotsByPlayer, stats.shotsByRival, stats.turns,
-                gm_.Online().opponentLeftShown ? m.coinsForWinning : stats.coinsPaid,
-                engine_.Now() - stats.startTime, fleetsValid ? "true" : "false", loserSunk, bought.c_str(),
-                stats.powerUpsFiredByPlayer, stats.powerUpsFiredByRival);
+                gm_.Online().opponentLeftShown ? m.coinsForWinning : stats.coinsPaid, engine_.Now() - stats.startTime,
+                fleetsValid ? "true" : "false", loserSunk, bought.c_str(), stats.powerUpsFiredByPlayer,
+                stats.powerUpsFiredByRival);
   return line;
 }
 

@@ -96,6 +96,7 @@ class Autoplay {
   // connection to the game services did; the dialog that said so has been answered.
   bool voidPressed_ = false;
   bool connectionLostPressed_ = false;
+  bool exitPressed_ = false;  // the end window's exit, which leaves the room
   bool leaderboardAsked_ = false;
   std::optional<int64_t> leaderboard_;
   std::string matchSummary_;  // the match part of the summary, taken when the match ended

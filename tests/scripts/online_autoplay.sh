@@ -5,7 +5,8 @@
 #     shots in the same order, and each leaderboard total grew by the match's points.
 #  2. One client is killed mid-match: the other gets the opponent-left dialog, is paid the
 #     coins of a win and its total grows by the points of a win.
-#  3. A client alone plays the emulated rival once the search time is over.
+#  3. A client alone plays the emulated rival once the search time is over (the server,
+#     which saw no match end, adds nothing to its total).
 #  4. A client stopped (SIGSTOP) past the server's heartbeat: its rival wins by the
 #     opponent-left path, and the stopped one, resumed, says its connection was lost.
 # Usage: online_autoplay.sh BUILD_DIR
@@ -103,9 +104,9 @@ echo "Eve: $se"
 grep -q 'FINDING MATCH TIME OVER' "$work/Eve.err" || fail "Eve's search did not time out"
 grep -q 'OPEN MATCH: FAKE ONLINE' "$work/Eve.err" || fail "Eve's match was not the emulated one"
 [ "$(field "$se" loserShipsSunk)" = 10 ] || fail "Eve's match did not end"
+# The server counts only matches whose room it saw end: the stand-in rival's adds nothing.
 grew=$(( $(field "$se" leaderboard) - $(field "$se" scoreBefore) ))
-want=5; [ "$(field "$se" result)" = win ] && want=10
-[ "$grew" -eq "$want" ] || fail "Eve's total grew by $grew, not $want"
+[ "$grew" -eq 0 ] || fail "Eve's total grew by $grew, not 0"
 echo "emulated rival: ok"
 
 # 4. A client stopped past the heartbeat of a server that hears silence after 3 s.

@@ -62,12 +62,13 @@ TEST(ServerLeaderboard, AReportCountsOnlyAfterARoomOnceAndByAtMostAWin) {
   };
   EXPECT_EQ(report(5), "error=no_finished_match") << "no room played yet";
 
-  // Made at the end of a match, still in the room: taken once the room is left.
+  // Made at the end of a match, still in the room: taken once the match's room is over
+  // (here the rival leaves it).
   Meet(a, b);
   a.Send(Report(10));
   LeaveRoom(b);
-  LeaveRoom(a);
   EXPECT_EQ(ReportAnswer(a), "best=10");
+  LeaveRoom(a);
 
   const std::pair<int64_t, const char*> refused[] = {
       {15, "error=no_finished_match"},  // once per room
@@ -84,6 +85,13 @@ TEST(ServerLeaderboard, AReportCountsOnlyAfterARoomOnceAndByAtMostAWin) {
   EXPECT_EQ(report(10 + services_protocol::kMaxPointsPerMatch + 1), "error=score_too_high");
   EXPECT_EQ(report(10 + services_protocol::kMaxPointsPerMatch), "best=20");
   EXPECT_EQ(report(20), "error=no_finished_match");
+
+  // The rival leaves first: the match is over, and a report made in the room is taken at
+  // once (the game then goes back to the menu without a leave of its own).
+  Meet(a, b);
+  LeaveRoom(b);
+  ASSERT_TRUE(a.Expect("participant_left"));
+  EXPECT_EQ(report(30), "best=30");
 }
 
 TEST(ServerLeaderboard, AnAccountItsStorageLostIsToldToRegisterAgain) {
