@@ -65,16 +65,17 @@ TEST_F(TwoNodes, PlayersOnDifferentNodesMeetRelayInOrderFinishAndBothScoresShow)
   ana.Relay(m.idB, std::string(services_protocol::kMaxPayload + 1, 'x'));
   EXPECT_EQ(ana.Expect("relay_refused").value_or(json())["reason"], "too_large");
 
-  // The match ends: both report in the room; one leaves, and its report is taken then.
+  // The match ends: both report in the room; one leaves, and the match is over for both:
+  // each report is taken then.
   ana.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", 5}, {"id", 1}});
   ben.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", 10}, {"id", 2}});
   ben.Send({{"type", "leave"}});
   EXPECT_TRUE(ben.Expect("left_room"));
   EXPECT_EQ(ben.Expect("score_reported").value_or(json())["best"], 10);
   EXPECT_EQ(ana.Expect("participant_left").value_or(json())["participant"]["id"], m.idB);
+  EXPECT_EQ(ana.Expect("score_reported").value_or(json())["best"], 5);
   ana.Send({{"type", "leave"}});
   EXPECT_TRUE(ana.Expect("left_room"));
-  EXPECT_EQ(ana.Expect("score_reported").value_or(json())["best"], 5);
 
   for (RawClient* c : {&ana, &ben}) {
     c->Send({{"type", "top_scores"}, {"leaderboard", "Scoreboard"}, {"count", 10}});
