@@ -71,6 +71,61 @@ void BM_HubRelay(benchmark::State& state) {
 }
 BENCHMARK(BM_HubRelay);
 
+// Rooms relaying at once through one hub, one room per thread: relayed messages per second
+// per thread, as per I/O thread of a server. A lock that every relay takes keeps the total
+// flat however many threads relay; relays that never wait for each other add up.
+struct SharedHub {
+  std::filesystem::path dir;
+  std::unique_ptr<Hub> hub;
+  std::vector<std::shared_ptr<CountingPeer>> peers;
+  std::vector<std::pair<uint64_t, std::string>> senders;  // one room's sender and its frame, per thread
+};
+SharedHub* shared = nullptr;
+
+void BM_HubRelayThreads(benchmark::State& state) {
+  if (state.thread_index() == 0) {
+    shared = new SharedHub;
+    shared->dir = std::filesystem::temp_directory_path() / ("marivo-relay-threads-" + std::to_string(getpid()));
+    std::filesystem::create_directories(shared->dir);
+    Limits limits;
+    limits.messagesPerSecond = 1e12;
+    limits.messageBurst = 1e12;
+    limits.signInsPerMinute = 1e12;
+    limits.signInBurst = 1e12;
+    shared->hub = std::make_unique<Hub>(DefaultStores((shared->dir / "bench.db").string()), limits);
+    const auto now = std::chrono::steady_clock::now();
+    for (int room = 0; room < state.threads(); ++room) {
+      auto a = std::make_shared<CountingPeer>(), b = std::make_shared<CountingPeer>();
+      const uint64_t ids[] = {shared->hub->Connect(a, now), shared->hub->Connect(b, now)};
+      for (uint64_t id : ids) {
+        shared->hub->OnText(id, R"({"type":"hello","version":1})", now);
+        shared->hub->OnText(id, R"({"type":"register","name":"bench"})", now);
+        shared->hub->OnText(id, R"({"type":"quick_match","variant":0})", now);
+      }
+      shared->senders.emplace_back(ids[0], services_protocol::EncodeRelayFrame(b->self, kPayload));
+      shared->peers.push_back(a);
+      shared->peers.push_back(b);
+    }
+  }
+  const auto now = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const auto& [id, frame] = shared->senders[static_cast<size_t>(state.thread_index())];
+    benchmark::DoNotOptimize(shared->hub->OnBinary(id, frame, now));
+  }
+  state.counters["relays/s per thread"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
+  if (state.thread_index() == 0) {
+    size_t relayed = 0;
+    for (size_t i = 1; i < shared->peers.size(); i += 2) relayed += shared->peers[i]->relayed;
+    if (relayed == 0) state.SkipWithError("nothing was relayed");
+    shared->hub.reset();
+    std::filesystem::remove_all(shared->dir);
+    delete shared;
+    shared = nullptr;
+  }
+}
+BENCHMARK(BM_HubRelayThreads)->ThreadRange(1, 8)->UseRealTime();
+
 class Client {
  public:
   explicit Client(uint16_t port) : ws_(ioc_) {

@@ -242,9 +242,8 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
     request_.emplace();
     request_->header_limit(kWebHeaderLimit);
-    http::async_read(ws_.next_layer(), buffer_, *request_, [self = this->shared_from_this()](error_code ec, size_t) {
-      self->OnFirstRequest(ec);
-    });
+    http::async_read(ws_.next_layer(), buffer_, *request_,
+                     [self = this->shared_from_this()](error_code ec, size_t) { self->OnFirstRequest(ec); });
   }
 
   void OnFirstRequest(error_code ec) {
@@ -254,9 +253,8 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     auto answer = AnswerFirstRequest(ec, request_->get(), server_.web.get());
     if (!answer) return AcceptWebSocket();
     response_ = std::move(*answer);
-    http::async_write(ws_.next_layer(), *response_, [self = this->shared_from_this()](error_code, size_t) {
-      self->FinishHttp();
-    });
+    http::async_write(ws_.next_layer(), *response_,
+                      [self = this->shared_from_this()](error_code, size_t) { self->FinishHttp(); });
   }
 
   // After a file or a refusal: the connection closes once the client has had the answer
@@ -266,16 +264,18 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     error_code ignored;
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(2));
+    scratch_.resize(4096);
     Drain();
   }
 
   void Drain() {
-    beast::get_lowest_layer(ws_).async_read_some(
-        net::buffer(scratch_), [self = this->shared_from_this()](error_code ec, size_t n) {
-          self->drained_ += n;
-          if (ec || self->drained_ > (1u << 20)) return self->End(DisconnectCause::Closed);
-          self->Drain();
-        });
+    beast::get_lowest_layer(ws_).async_read_some(net::buffer(scratch_),
+                                                 [self = this->shared_from_this()](error_code ec, size_t n) {
+                                                   self->drained_ += n;
+                                                   if (ec || self->drained_ > (1u << 20))
+                                                     return self->End(DisconnectCause::Closed);
+                                                   self->Drain();
+                                                 });
   }
 
   void AcceptWebSocket() {
@@ -428,7 +428,7 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> request_;
   std::optional<WebResponse> response_;
-  std::array<char, 4096> scratch_{};
+  std::string scratch_;  // only for a connection that got a file: 4 KiB each would add 80 MB at the connection cap
   size_t drained_ = 0;
   std::deque<Outgoing> outbox_;
   std::mutex pendingMutex_;

@@ -7,9 +7,16 @@
 // With --nodes 2 or more it starts a redis-server of its own and that many nodes sharing
 // it, and seats the two players of every room on different nodes, so every message
 // crosses from one node to another.
+//
+// With --leaderboard-size N the server starts on a database holding N scores, and with
+// --rank-clients K that many more clients, signed in as the players ranked last (whose
+// rank costs the most to count), ask for their score and rank at --rank-rate while the
+// rooms relay, so what ranks cost the relay shows in its latency.
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,6 +61,9 @@ struct Options {
   int serverThreads = 2;
   int timeLimit = 180;
   int nodes = 1;
+  int64_t leaderboardSize = 0;
+  int rankClients = 0;
+  double rankRate = 45;
   std::string serverBinary;
   std::string redisBinary = "/usr/bin/redis-server";
 };
@@ -341,6 +351,166 @@ class Worker {
   std::vector<int64_t> latencies_;
 };
 
+// ---- rank worker: clients that ask for their rank over and over ----
+
+// The secret of every account the load test puts in the database (its own, temporary).
+constexpr const char* kRankSecret = "marivo-loadtest-secret";
+
+std::string AccountId(int64_t i) {
+  char id[32];
+  std::snprintf(id, sizeof id, "%024llx", static_cast<unsigned long long>(i));
+  return id;
+}
+
+class RankWorker {
+ public:
+  RankWorker(const Options& options, uint16_t port, int toParent, int fromParent)
+      : options_(options), port_(port), toParent_(toParent), fromParent_(fromParent) {}
+
+  int Run() {
+    for (int k = 0; k < options_.rankClients; ++k)
+      net::co_spawn(ioc_, Client(AccountId(options_.leaderboardSize - 1 - k)), net::detached);
+    std::thread([this] {
+      // Ready once every client has signed in (or failed); then ask until told to stop.
+      while (signedIn_ + failed_ < options_.rankClients) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const int64_t ready = signedIn_;
+      WriteAll(toParent_, &ready, sizeof ready);
+      char go = 0;
+      ReadAll(fromParent_, &go, 1);
+      net::post(ioc_, [this] { asking_ = true; });
+      ReadAll(fromParent_, &go, 1);
+      net::post(ioc_, [this] { ioc_.stop(); });
+    }).detach();
+    auto work = net::make_work_guard(ioc_);
+    ioc_.run();
+    const int64_t header[] = {answers_, static_cast<int64_t>(latencies_.size())};
+    WriteAll(toParent_, header, sizeof header);
+    WriteAll(toParent_, latencies_.data(), latencies_.size() * sizeof(int64_t));
+    return 0;
+  }
+
+ private:
+  net::awaitable<void> Client(std::string account) {
+    websocket::stream<beast::tcp_stream> ws(ioc_);
+    beast::flat_buffer buffer;
+    try {
+      co_await beast::get_lowest_layer(ws).async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_),
+                                                         net::use_awaitable);
+      beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
+      co_await ws.async_handshake("127.0.0.1", "/", net::use_awaitable);
+      const json hello = {{"type", "hello"}, {"version", 1}, {"min_version", 1}};
+      const json signIn = {{"type", "sign_in"}, {"account", account}, {"secret", kRankSecret}, {"name", "rank"}};
+      co_await Write(ws, hello.dump());
+      co_await Read(ws, buffer);
+      co_await Write(ws, signIn.dump());
+      if ((co_await Read(ws, buffer)).value("type", "") != "signed_in") throw std::runtime_error("not signed in");
+    } catch (const std::exception&) {
+      ++failed_;
+      co_return;
+    }
+    ++signedIn_;
+    net::steady_timer timer(ioc_);
+    std::minstd_rand random(static_cast<unsigned>(NowNs()) ^ static_cast<unsigned>(std::hash<std::string>()(account)));
+    const auto period = std::chrono::nanoseconds(static_cast<int64_t>(1e9 / options_.rankRate));
+    try {
+      while (!asking_) {
+        timer.expires_after(std::chrono::milliseconds(5));
+        co_await timer.async_wait(net::use_awaitable);
+      }
+      // A random phase, then one request a period, each answered before the next.
+      timer.expires_after(std::chrono::nanoseconds(static_cast<int64_t>(random() % period.count())));
+      for (int64_t id = 1;; ++id) {
+        co_await timer.async_wait(net::use_awaitable);
+        timer.expires_after(period);
+        const json ask = {{"type", "load_score"}, {"id", id}, {"leaderboard", "Scoreboard"}};
+        const int64_t sent = NowNs();
+        co_await Write(ws, ask.dump());
+        while ((co_await Read(ws, buffer)).value("type", "") != "score") {
+        }
+        latencies_.push_back(NowNs() - sent);
+        ++answers_;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+
+  static net::awaitable<void> Write(websocket::stream<beast::tcp_stream>& ws, std::string text) {
+    ws.text(true);
+    co_await ws.async_write(net::buffer(text), net::use_awaitable);
+  }
+  static net::awaitable<json> Read(websocket::stream<beast::tcp_stream>& ws, beast::flat_buffer& buffer) {
+    buffer.consume(buffer.size());
+    co_await ws.async_read(buffer, net::use_awaitable);
+    co_return json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+  }
+
+  const Options& options_;
+  uint16_t port_;
+  int toParent_, fromParent_;
+  net::io_context ioc_;
+  std::atomic<int> signedIn_{0}, failed_{0};
+  std::atomic<bool> asking_{false};
+  int64_t answers_ = 0;
+  std::vector<int64_t> latencies_;
+};
+
+// Puts `size` accounts with a score each into a fresh database of the server's schema,
+// the last one lowest; every account's secret is kRankSecret.
+bool FillLeaderboard(const std::string& path, int64_t size, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    error = "cannot open " + path;
+    sqlite3_close(db);
+    return false;
+  }
+  unsigned char hash[EVP_MAX_MD_SIZE];
+  unsigned int hashLength = 0;
+  EVP_Digest(kRankSecret, std::strlen(kRankSecret), hash, &hashLength, EVP_sha256(), nullptr);
+  const char* schema =
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE IF NOT EXISTS accounts("
+      "  id TEXT PRIMARY KEY, secret_hash BLOB NOT NULL, name TEXT NOT NULL, created INTEGER NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS scores("
+      "  board TEXT NOT NULL, account TEXT NOT NULL, score INTEGER NOT NULL, reached INTEGER NOT NULL,"
+      "  PRIMARY KEY(board, account));"
+      "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(board, score DESC, reached);"
+      "BEGIN;";
+  bool ok = sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* account = nullptr;
+  sqlite3_stmt* score = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, ?, 0)", -1, &account, nullptr) == SQLITE_OK &&
+       sqlite3_prepare_v2(db, "INSERT INTO scores VALUES('Scoreboard', ?, ?, ?)", -1, &score, nullptr) == SQLITE_OK;
+  for (int64_t i = 0; ok && i < size; ++i) {
+    const std::string id = AccountId(i), name = "Player " + std::to_string(i);
+    sqlite3_bind_text(account, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(account, 2, hash, static_cast<int>(hashLength), SQLITE_TRANSIENT);
+    sqlite3_bind_text(account, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(score, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(score, 2, (size - i) * 5);
+    sqlite3_bind_int64(score, 3, i);
+    ok = sqlite3_step(account) == SQLITE_DONE && sqlite3_step(score) == SQLITE_DONE;
+    sqlite3_reset(account);
+    sqlite3_reset(score);
+  }
+  sqlite3_finalize(account);
+  sqlite3_finalize(score);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) error = std::string("cannot fill the leaderboard: ") + sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return ok;
+}
+
+// Whether the server's --help lists `option` (an older server lacks the newer ones).
+bool ServerOffers(const std::string& server, const std::string& option) {
+  FILE* help = popen(("'" + server + "' --help 2>/dev/null").c_str(), "r");
+  if (!help) return false;
+  std::string text;
+  char chunk[4096];
+  while (size_t n = std::fread(chunk, 1, sizeof chunk, help)) text.append(chunk, n);
+  pclose(help);
+  return text.find(option) != std::string::npos;
+}
+
 // ---- parent: the server, the workers, the report ----
 
 int64_t StatusKb(pid_t pid, const char* field) {
@@ -461,7 +631,19 @@ int main(int argc, char** argv) {
                  "players of every room sit on different nodes")
       ->check(CLI::Range(1, 8));
   app.add_option("--redis-server", options.redisBinary, "redis-server to start for several nodes");
+  app.add_option("--leaderboard-size", options.leaderboardSize,
+                 "Scores in the server's database before it starts (one node only)")
+      ->check(CLI::Range(int64_t{0}, int64_t{100000000}));
+  app.add_option("--rank-clients", options.rankClients,
+                 "Clients more, signed in as the players ranked last, asking for their rank while rooms relay")
+      ->check(CLI::Range(0, 1000));
+  app.add_option("--rank-rate", options.rankRate, "Rank requests per second per rank client")
+      ->check(CLI::Range(0.1, 1000.0));
   CLI11_PARSE(app, argc, argv);
+  if (options.rankClients > options.leaderboardSize || (options.leaderboardSize > 0 && options.nodes > 1)) {
+    std::fprintf(stderr, "--rank-clients needs that many scores (--leaderboard-size), on one node\n");
+    return 1;
+  }
 
   if (options.serverBinary.empty()) {
     char self[4096] = {};
@@ -480,6 +662,17 @@ int main(int argc, char** argv) {
   char dbTemplate[] = "/tmp/marivo-loadtest-XXXXXX";
   if (!mkdtemp(dbTemplate)) return 1;
   const std::string dbDir = dbTemplate;
+  if (options.leaderboardSize > 0) {
+    std::string error;
+    const auto fillStart = Clock::now();
+    if (!FillLeaderboard(dbDir + "/load.db", options.leaderboardSize, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    std::printf("leaderboard: %lld scores written in %.1f s\n", static_cast<long long>(options.leaderboardSize),
+                std::chrono::duration<double>(Clock::now() - fillStart).count());
+  }
+  const bool capsUnsigned = ServerOffers(options.serverBinary, "--unsigned-per-address");
 
   // Several nodes share a Redis of the test's own: on a free port, in the temporary
   // folder, keeping nothing on disk.
@@ -523,9 +716,6 @@ int main(int argc, char** argv) {
                                      "1e9",
                                      "--sign-in-burst",
                                      "1e9",
-                                     // every client comes from one address
-                                     "--unsigned-per-address",
-                                     "0",
                                      "--message-rate",
                                      "1000",
                                      "--message-burst",
@@ -535,6 +725,8 @@ int main(int argc, char** argv) {
                                      "--drain-ms",
                                      "2000"};
     if (!redisUrl.empty()) args.insert(args.end(), {"--redis", redisUrl});
+    // Every client comes from one address.
+    if (capsUnsigned) args.insert(args.end(), {"--unsigned-per-address", "0"});
     Node node;
     node.pid = Spawn(args, &node.log);
     char line[1024];
@@ -575,6 +767,22 @@ int main(int argc, char** argv) {
     close(down[0]);
     children.push_back({pid, up[0], down[1]});
   }
+  Child ranks{0, -1, -1};
+  if (options.rankClients > 0) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(up[0]);
+      close(down[1]);
+      for (const auto& node : nodes) fclose(node.log);
+      RankWorker worker(options, ports[0], up[1], down[0]);
+      _exit(worker.Run());
+    }
+    close(up[1]);
+    close(down[0]);
+    ranks = {pid, up[0], down[1]};
+  }
   // The servers' logs from here on, kept for the report.
   std::vector<std::string> serverLines;
   std::mutex linesMutex;
@@ -595,6 +803,7 @@ int main(int argc, char** argv) {
     if (finished) return;
     std::fprintf(stderr, "time limit reached: stopping\n");
     for (const auto& c : children) kill(c.pid, SIGKILL);
+    if (ranks.pid > 0) kill(ranks.pid, SIGKILL);
   });
 
   const auto setupStart = Clock::now();
@@ -604,6 +813,8 @@ int main(int argc, char** argv) {
     ReadAll(c.fromChild, &ready, sizeof ready);
     held += ready;
   }
+  int64_t rankersReady = 0;
+  if (ranks.pid > 0) ReadAll(ranks.fromChild, &rankersReady, sizeof rankersReady);
   const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
   const auto sum = [&](const auto& of) {
     double total = 0;
@@ -613,6 +824,8 @@ int main(int argc, char** argv) {
   const double rssHeldKb = sum([](pid_t pid) { return static_cast<double>(StatusKb(pid, "VmRSS:")); });
   const double cpuBefore = sum(CpuSeconds);
   const double redisCpuBefore = redis > 0 ? CpuSeconds(redis) : 0;
+  if (ranks.pid > 0) WriteAll(ranks.toChild, "g", 1);
+  const auto ranksStart = Clock::now();
   for (const auto& c : children) WriteAll(c.toChild, "g", 1);
 
   WorkerResult total;
@@ -628,6 +841,20 @@ int main(int argc, char** argv) {
     std::vector<int64_t> samples(static_cast<size_t>(header[6]));
     ReadAll(c.fromChild, samples.data(), samples.size() * sizeof(int64_t));
     total.latenciesNs.insert(total.latenciesNs.end(), samples.begin(), samples.end());
+  }
+  int64_t rankAnswers = 0;
+  double rankSeconds = 0;
+  std::vector<int64_t> rankLatencies;
+  if (ranks.pid > 0) {
+    WriteAll(ranks.toChild, "s", 1);
+    rankSeconds = std::chrono::duration<double>(Clock::now() - ranksStart).count();
+    int64_t header[2] = {};
+    if (ReadAll(ranks.fromChild, header, sizeof header)) {
+      rankAnswers = header[0];
+      rankLatencies.resize(static_cast<size_t>(header[1]));
+      ReadAll(ranks.fromChild, rankLatencies.data(), rankLatencies.size() * sizeof(int64_t));
+    }
+    waitpid(ranks.pid, nullptr, 0);
   }
   const double serverCpu = sum(CpuSeconds) - cpuBefore;
   const double redisCpu = redis > 0 ? CpuSeconds(redis) - redisCpuBefore : 0;
@@ -670,6 +897,17 @@ int main(int argc, char** argv) {
         "redis: peak RSS %.1f MB, %.1f CPU seconds while relaying (%.0f %% of one core); every room has "
         "its two players on different nodes\n",
         static_cast<double>(redisPeakKb) / 1024, redisCpu, span > 0 ? 100 * redisCpu / span : 0.0);
+  if (ranks.pid > 0) {
+    std::sort(rankLatencies.begin(), rankLatencies.end());
+    std::printf(
+        "rank clients: %lld of %d signed in, %lld rank answers in %.2f s (%.1f/s each, asked %.1f/s), answer latency "
+        "p50 %.3f ms, p99 %.3f ms\n",
+        static_cast<long long>(rankersReady), options.rankClients, static_cast<long long>(rankAnswers), rankSeconds,
+        rankSeconds > 0 && rankersReady > 0
+            ? static_cast<double>(rankAnswers) / rankSeconds / static_cast<double>(rankersReady)
+            : 0.0,
+        options.rankRate, Percentile(rankLatencies, 0.50), Percentile(rankLatencies, 0.99));
+  }
   std::printf("machine load average while it ran: %.1f on %ld cores\n", LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
   for (const auto& l : serverLines)
     if (l.find("refused") != std::string::npos || l.find("accept failed") != std::string::npos ||
