@@ -14,6 +14,12 @@ target_link_libraries(marivo_web_sdl INTERFACE
   "${MARIVO_WEB_SYSROOT}/lib/libSDL2_image.a" "${MARIVO_WEB_SYSROOT}/lib/libSDL2_ttf.a"
   "${MARIVO_WEB_SYSROOT}/lib/libfreetype.a" "${MARIVO_WEB_SYSROOT}/lib/libSDL2.a")
 add_library(PkgConfig::SDL2 ALIAS marivo_web_sdl)
+if(NOT EXISTS "${MARIVO_WEB_SYSROOT}/lib/libcrypto.a")
+  message(FATAL_ERROR "No libcrypto in '${MARIVO_WEB_SYSROOT}': build with scripts/web")
+endif()
+add_library(OpenSSL::Crypto STATIC IMPORTED)
+set_target_properties(OpenSSL::Crypto PROPERTIES IMPORTED_LOCATION "${MARIVO_WEB_SYSROOT}/lib/libcrypto.a")
+target_include_directories(OpenSSL::Crypto SYSTEM INTERFACE "${MARIVO_WEB_SYSROOT}/include")
 
 set(host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${host_headers}")

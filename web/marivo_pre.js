@@ -69,6 +69,21 @@
   });
   window.addEventListener("pagehide", keep);
 
+  // Until the browser lets sound out, the mix still moves on in time (fed to nowhere), so
+  // that a sound the game waits on (the splash's jingle) ends as it would, unheard.
+  var quietFrom = 0, quietDone = 0;
+  setInterval(function () {
+    var sdl = Module["SDL2"];
+    var node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+    if (!node || !sdl.audioContext || sdl.audioContext.state === "running") { quietFrom = 0; return; }
+    var size = node.bufferSize, rate = sdl.audioContext.sampleRate;
+    if (!quietFrom) { quietFrom = performance.now(); quietDone = 0; }
+    var due = Math.min(Math.floor((performance.now() - quietFrom) / 1000 * rate / size), quietDone + 20);
+    var channels = [new Float32Array(size), new Float32Array(size)];
+    var nowhere = { numberOfChannels: 2, getChannelData: function (c) { return channels[c]; } };
+    for (; quietDone < due; ++quietDone) node.onaudioprocess({ outputBuffer: nowhere });
+  }, 100);
+
   function startSound() {
     var sdl = Module["SDL2"];
     if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();

@@ -94,7 +94,9 @@ def match(server, build):
         before_cpu, before = cpu_seconds(browser.process.pid), time.monotonic()
         browser.wait_for("window.marivoExitCode !== undefined", 1200, step=0.5)
         cpu, wall = cpu_seconds(browser.process.pid) - before_cpu, time.monotonic() - before
-        print("practice match in the page: %.1f s, %.1f %% of a core" % (wall, 100 * cpu / wall), flush=True)
+        passes = browser.evaluate("Module.ccall('marivo_pass_ms', 'number', [], [])") / 1000.0
+        print("practice match in the page: %.1f s, %.1f %% of a core (the game's own passes: %.1f %%)" %
+              (wall, 100 * cpu / wall, 100 * passes / wall), flush=True)
     finally:
         browser.close()
     if subprocess.run(["sh", "-c", "command -v xvfb-run"], stdout=subprocess.DEVNULL).returncode != 0:
