@@ -73,8 +73,10 @@ def shown(path):
 
 
 def wait_menu(browser):
-    """Waits for the main menu with the loading screen gone, then for its entrance to end."""
-    up = browser.wait_for(shown("FrontEnd/MainMenu/Buttons/Practice") + " && !" + shown("Loading"), HANG)
+    """Waits for the main menu with the loading screen and the launch overlay gone, then for
+    its entrance to end."""
+    up = browser.wait_for(shown("FrontEnd/MainMenu/Buttons/Practice") + " && !" + shown("Loading") + " && !" +
+                          shown("AppOpenAdLoading"), HANG)
     if not up:
         return None
     time.sleep(2)
