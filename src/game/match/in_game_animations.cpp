@@ -39,7 +39,7 @@ void InGameAnimationsFunctions::DoSpecialAttack() {
   if (!gm_.match_) return;
   gm_.SendAttackInfo(Marivo_AttackInfo(gm_.nextPowerUpAttackType, gm_.nextpowerUpAttackCoords));
   gm_.match_->clickTime_ = false;
-  gm_.yourTurnIsOver = true;
+  gm_.turnTimer_.Stop();
 }
 
 void InGameAnimationsFunctions::PowerUpMusic() { gm_.PlaySound("powerup_music"); }

@@ -28,6 +28,7 @@
 #include "game/model/after_shake_action.h"
 #include "game/model/match_model.h"
 #include "game/model/record_store.h"
+#include "game/model/turn_timer.h"
 #include "game/match/attack_effects.h"
 #include "game/match/end_window.h"
 #include "game/match/game_mode.h"
@@ -299,7 +300,7 @@ class MatchEngine {
   const std::vector<RowCol>& SurroundingSquaresToDisable() const { return surroundingSquaresToDisable; }
   bool IsMatchFinished() const { return isMatchFinished; }
   bool YouWon() const { return youWon; }
-  double TurnStartTime() const { return turnStartTime; }
+  double TurnStartTime() const { return turnTimer_.turnStartTime; }
   float TurnTimerBarWidth() const { return turnTimerBarWidth; }
   bool PowerUpAttack() const { return powerUpAttack; }
   const std::vector<RowCol>& NextPowerUpAttackCoords() const { return nextpowerUpAttackCoords; }
@@ -348,13 +349,11 @@ class MatchEngine {
   std::vector<RowCol> surroundingSquaresToDisable;
   bool isMatchFinished = false;
   bool youWon = false;
-  bool yourTurnIsOver = false;
   // "TURN IS OVER" was written for the shot window that last ended: once per end, not
   // every frame (the debug log holds 45 lines and would lose everything else).
   bool turnOverLogged_ = false;
   bool turnPassesToRival_ = false;
-  double turnStartTime = 0;
-  double timerHeldSince_ = -1;  // when the timer last stood still; negative while it runs
+  TurnTimer turnTimer_;  // the player's turn timer: `turnStartTime`, `yourTurnIsOver`
   float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
   bool powerUpAttack = false;
   Marivo_AttackType nextPowerUpAttackType = Marivo_AttackType::BASIC;

@@ -20,7 +20,7 @@ void MatchEngine::PressPowerUp(int index) {
 
 void MatchEngine::UsePowerUp(Marivo_AttackType attackType, int index) {
   // The whole turn time is there for aiming.
-  turnStartTime = Now();
+  turnTimer_.turnStartTime = Now();
   match_->clickTime_ = false;
   InitPowerUpAttack(attackType, index);
   powerUpAttackBlackCurtain.SetSize(attackType);

@@ -20,7 +20,7 @@ void MatchEngine::ClickOnSquare(int row, int col, bool autoClick) {
     PlaySound("click");
     square.isRevealed = true;
     match_->clickTime_ = false;
-    yourTurnIsOver = true;
+    turnTimer_.Stop();
     SendAttackInfo(Marivo_AttackInfo(Marivo_AttackType::BASIC, {RowCol(row, col)}));
     return;
   }

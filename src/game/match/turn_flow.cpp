@@ -38,9 +38,7 @@ void MatchEngine::ContinueTurn() {
   if (!match_) return;
   if (match_->status_ == MatchStatus::MY_TURN) {
     match_->clickTime_ = true;
-    turnStartTime = Now();
-    timerHeldSince_ = -1;
-    yourTurnIsOver = false;
+    turnTimer_.Start(Now());
     turnOverLogged_ = false;
     turnTimerBarWidth = maxTimerWidth;
     return;
@@ -97,7 +95,7 @@ void MatchEngine::AttackToMe(double delay) {
 }
 
 void MatchEngine::UpdateTurnTimer() {
-  if (yourTurnIsOver) {
+  if (turnTimer_.Stopped()) {
     if (!turnOverLogged_) Log("TURN IS OVER");
     turnOverLogged_ = true;
     return;
@@ -106,23 +104,19 @@ void MatchEngine::UpdateTurnTimer() {
   // The time a tip holds the timer is not the turn's: the turn starts that much later.
   const bool againstPerson = match_ && match_->isOnline_ && !match_->isFakeOnline_;
   if (!againstPerson && turnTimerHeld && turnTimerHeld()) {
-    if (timerHeldSince_ < 0) timerHeldSince_ = now;
+    turnTimer_.Hold(now);
     return;
   }
-  if (timerHeldSince_ >= 0) {
-    turnStartTime += now - timerHeldSince_;
-    timerHeldSince_ = -1;
-  }
-  const double elapsed = now - turnStartTime;
-  turnTimerBarWidth = static_cast<float>((turnTime - elapsed) / turnTime * maxTimerWidth);
-  if (elapsed >= turnTime) TurnTimeOver();
+  turnTimer_.Release(now);
+  turnTimerBarWidth = static_cast<float>(turnTimer_.LeftShare(now, turnTime) * maxTimerWidth);
+  if (turnTimer_.RanOut(now, turnTime)) TurnTimeOver();
 }
 
 void MatchEngine::TurnTimeOver() {
   if (!match_) return;
   Log("AUTO ATTACK");
   turnTimerBarWidth = 0;
-  yourTurnIsOver = true;
+  turnTimer_.Stop();
   match_->clickTime_ = false;
   if (powerUpAttack) {
     AutoPowerUpAttack();
@@ -148,8 +142,7 @@ void MatchEngine::AutoShoot() {
 
 void MatchEngine::SetYourTurn() {
   if (!match_) return;
-  turnStartTime = Now();
-  timerHeldSince_ = -1;
+  turnTimer_.Start(Now());
   ++matchStats_.turns;
   turnPassesToRival_ = false;
   match_->SetStatus(MatchStatus::MY_TURN);
@@ -158,7 +151,6 @@ void MatchEngine::SetYourTurn() {
   playersElements.Hide();
   inGameAnimations.hudOwner = InGameAnimationsFunctions::Owner::PLAYER;
   match_->clickTime_ = true;
-  yourTurnIsOver = false;
   turnOverLogged_ = false;
   powerUpAttack = false;
 }
