@@ -12,6 +12,7 @@ int RunValidateDataCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunEventsCommand(const std::vector<std::string>& args);
 int RunAiBenchCommand(const std::vector<std::string>& args);
+int RunVerifyCommand(const std::vector<std::string>& args);
 int RunReplayCommand(const std::vector<std::string>& args);
 
 }  // namespace tool

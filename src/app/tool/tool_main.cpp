@@ -19,6 +19,7 @@ void PrintUsage(FILE* out = stderr) {
       "  render SCREEN [--lang L] --out FILE.png\n"
       "  events FILE\n"
       "  ai-bench --level L --games N [--plain-shots]\n"
+      "  verify RECORD\n"
       "  replay RECORD\n"
       "Each command takes --help.\n",
       out);
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   if (command == "render") return tool::RunRenderCommand(args);
   if (command == "events") return tool::RunEventsCommand(args);
   if (command == "ai-bench") return tool::RunAiBenchCommand(args);
+  if (command == "verify") return tool::RunVerifyCommand(args);
   if (command == "replay") return tool::RunReplayCommand(args);
   std::fprintf(stderr, "marivo-tool: unknown command '%s'\n", command.c_str());
   PrintUsage();

@@ -8,6 +8,7 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/fairness/fleet_seal.h"
 #include "game/economy/match_economy.h"
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
@@ -241,6 +242,9 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   statusLabel_ = Text(*root_, "Status", "", {528, 1016}, {336, 88}, 32, true, kFoam);
   statusLabel_->GetLabel().wrap = true;
   hintLabel_ = Text(*root_, "Hint", "", {528, 1090}, {336, 36}, 28, false, kSky);
+  // The start of the seal on the computer's fleet, small, under the heads-up strip: the
+  // player can note it and check it after the match.
+  sealLabel_ = Text(*root_, "Seal", "", {360, 212}, {672, 34}, 28, false, kSky.WithAlpha(0.75f));
   turnBanner_ = Image(*root_, "TurnBanner", "", {360, 596}, {720, 120}, {0.02f, 0.05f, 0.1f, 0.7f});
   Text(*turnBanner_, "Text", "", {360, 60}, {700, 90}, 56, true, kFoam);
   turnBanner_->overrideSorting = true;
@@ -1010,6 +1014,14 @@ void GameScreen::Sync(float dt) {
   }
   statusLabel_->GetLabel().text = statusText;
   hintLabel_->GetLabel().text = hint;
+  const MatchModel* model = gm_.Model();
+  std::string seal;
+  if (match && model && !model->Setup().rivalSeal.empty()) {
+    seal = gm_.Text("hud_seal");
+    if (const size_t at = seal.find("{0}"); at != std::string::npos)
+      seal.replace(at, 3, SealShown(model->Setup().rivalSeal));
+  }
+  if (sealLabel_->GetLabel().text != seal) sealLabel_->GetLabel().text = seal;
   const std::string& current = root_->GetAnimator().CurrentState();
   const bool bannerForPlayer = current == "OpeningPlayer" || current == "ToPlayer";
   if (Node* text = turnBanner_->Find("Text"))

@@ -92,6 +92,7 @@ class GameScreen final : public MatchScreen {
   engine::Node* turnBanner_ = nullptr;
   engine::Node* statusLabel_ = nullptr;
   engine::Node* hintLabel_ = nullptr;
+  engine::Node* sealLabel_ = nullptr;
   engine::Node* controlPanelHider_ = nullptr;
   engine::Node* boardTitle_ = nullptr;
   engine::Node* smallBoardTitle_ = nullptr;

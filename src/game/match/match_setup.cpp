@@ -8,6 +8,7 @@
 #include "game/board/random_fleet.h"
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
+#include "game/fairness/fleet_seal.h"
 #include "game/match/interim_services.h"
 #include "game/match/match_engine.h"
 
@@ -301,6 +302,17 @@ void MatchEngine::CreateModel() {
   setup.loadouts = {LoadoutOfHud(opponentsElements), LoadoutOfHud(playersElements)};
   setup.loadouts[1].unchecked = TestShooting();
   setup.first = match.youAreFirstPlayer_ ? Side::Player : Side::Rival;
+  // Against the computer in practice or just-play, the game commits to its fleet before
+  // the first shot (docs/fairness.md). Not in an emulated online match, whose rival
+  // passes for a person. No salt from the system's source: the match goes on unsealed.
+  if (match.ComputerPlays() && !match.isOnline_) {
+    if (const auto salt = NewSealSalt()) {
+      setup.rivalSeal = FleetSeal(match.rivalShips_, *salt);
+      setup.rivalSalt = SaltHex(*salt);
+    } else {
+      Log("RIVAL FLEET NOT SEALED: NO RANDOM SALT");
+    }
+  }
   std::string error;
   model_ = MatchModel::Create(std::move(setup), &error);
   recordKept_ = false;

@@ -95,6 +95,13 @@ std::optional<std::vector<RowCol>> SquaresFromText(std::string_view text) {
   return squares;
 }
 
+bool IsHex(std::string_view text, size_t digits) {
+  if (text.size() != digits) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 std::string TimeText(double at) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.3f", at);
@@ -118,6 +125,10 @@ std::string WriteRecord(const MatchRecord& record) {
     for (const PowerUpSlot& slot : s.loadouts[i].slots)
       text += " " + AttackTypeName(slot.type) + "/" + std::to_string(slot.cooldown) + "/" + std::to_string(slot.left);
     text += "\n";
+  }
+  if (!s.rivalSeal.empty()) {
+    text += "seal rival " + s.rivalSeal + "\n";
+    text += "salt rival " + s.rivalSalt + "\n";
   }
   for (const RecordedCommand& entry : record.commands) {
     const MatchCommand& c = entry.command;
@@ -144,7 +155,9 @@ class Reader {
     auto words = Next();
     if (!words) return Fail("the record is empty");
     if (words->size() != 2 || (*words)[0] != "marivo-match") return Fail("not a match record");
-    if ((*words)[1] != std::to_string(MatchRecord::kVersion)) return Fail("a record version this game cannot read");
+    const auto version = Number<int>((*words)[1]);
+    if (!version || *version < 1 || *version > MatchRecord::kVersion)
+      return Fail("a record version this game cannot read");
 
     if (!Keyed("mode", 2)) return Fail(error_);
     s.mode = std::string(words_[1]);
@@ -194,9 +207,20 @@ class Reader {
       }
     }
 
+    bool beforeCommands = true;
     for (;;) {
       auto command = Next();
       if (!command) return Fail("the record has no end line");
+      if (beforeCommands && *version >= 2 && command->size() == 3 && (*command)[0] == "seal") {
+        if ((*command)[1] != "rival" || !IsHex((*command)[2], 64)) return Fail("the seal is not 64 hex digits");
+        s.rivalSeal = std::string((*command)[2]);
+        if (!Keyed("salt", 3) || words_[1] != "rival" || !IsHex(words_[2], 32))
+          return Fail("expected the rival's salt of 32 hex digits");
+        s.rivalSalt = std::string(words_[2]);
+        beforeCommands = false;
+        continue;
+      }
+      beforeCommands = false;
       if (command->size() == 1 && (*command)[0] == "end") break;
       if (record.commands.size() >= kMaxCommands) return Fail("more commands than a match can hold");
       RecordedCommand entry;

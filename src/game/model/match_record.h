@@ -22,7 +22,8 @@ struct RecordedCommand {
 };
 
 struct MatchRecord {
-  static constexpr int kVersion = 1;
+  // 2 adds the rival's seal and salt; a version-1 record still reads (unsealed).
+  static constexpr int kVersion = 2;
   MatchSetup setup;
   std::vector<RecordedCommand> commands;
   bool operator==(const MatchRecord&) const = default;

@@ -36,6 +36,10 @@ struct MatchSetup {
   std::array<std::vector<Ship>, 2> fleets;      // by SideIndex: the fleet on that side's board
   std::array<Loadout, 2> loadouts;              // by SideIndex
   Side first = Side::Player;
+  // The seal on the rival's fleet when the computer played it (docs/fairness.md): the
+  // SHA-256 committed to before the first shot and the salt it was taken with, both as
+  // lowercase hex; empty when the rival was not sealed.
+  std::string rivalSeal, rivalSalt;
   bool operator==(const MatchSetup&) const = default;
 };
 

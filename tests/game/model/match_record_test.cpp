@@ -105,7 +105,7 @@ TEST(MatchRecord, ReadingRefusesBrokenTextNamingTheLine) {
   } cases[] = {
       {"", "the record is empty"},
       {"hello\n", "line 1: not a match record"},
-      {replaced("marivo-match 1", "marivo-match 9"), "line 1: a record version"},
+      {replaced("marivo-match 2", "marivo-match 9"), "line 1: a record version"},
       {replaced("seed 5", "seed five"), "line 3: the seed"},
       {replaced("first player", "first nobody"), "line 4: the first side"},
       {replaced("name player Ana 100%25", "name player Ana 100%2"), "line 5: a name with a bad % escape"},
