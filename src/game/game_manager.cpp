@@ -268,4 +268,8 @@ void GameManager::ShowRewardedVideo(Marivos_Rewards reward) {
 void GameManager::PressRewardedVideoWin() { ShowRewardedVideo(Marivos_Rewards::DOUBLE_POINTS_WIN); }
 void GameManager::PressRewardedVideoButtonInShop() { ShowRewardedVideo(Marivos_Rewards::COINS); }
 
+bool GameManager::AgainstTheComputer() const {
+  return match_->Mode() == GameMode::PRACTICE || match_->Mode() == GameMode::FAKE_ONLINE;
+}
+
 }  // namespace Marivo

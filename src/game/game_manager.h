@@ -183,6 +183,7 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
   void ShowTipsAgain() override;
   bool ConsentApplies() const override;
   std::string SignedInName() const override;
+  bool AgainstTheComputer() const override;
   void OpenConsent() override;
   CoachMarks& Coach() { return *coachMarks_; }
 

@@ -149,6 +149,7 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
   std::optional<std::string> TextOf(LanguageCode language, const std::string& key) const override;
   bool IsSoundOn() const override;
   bool CameraPan() const override { return cameraPan; }
+  int32_t ComputerLevelStored() const override { return saved_.ComputerLevelStored(); }
 
  private:
   void SetPictureArraysFromAssets();

@@ -60,6 +60,8 @@ class MatchEconomy {
   virtual std::string Text(const std::string& key) const = 0;
   virtual bool IsSoundOn() const = 0;
   virtual bool CameraPan() const = 0;
+  // The computer level chosen in the settings, as stored (0 Easy, 1 Normal, 2 Hard).
+  virtual int32_t ComputerLevelStored() const { return 1; }
 };
 
 }  // namespace Marivo

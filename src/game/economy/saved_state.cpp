@@ -55,6 +55,11 @@ void SavedState::StoreSoundSwitch(bool on) {
   Save("the sound switch waits for the next save");
 }
 
+void SavedState::StoreComputerLevel(int32_t level) {
+  Set(PP_computerLevel, level);
+  Save("the computer level waits for the next save");
+}
+
 void SavedState::StoreSettings(std::optional<LanguageCode> language, std::optional<bool> cameraPan,
                                std::optional<bool> soundOn) {
   if (language) Set(PP_language, LanguageCodeName(*language));

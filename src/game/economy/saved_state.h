@@ -48,6 +48,8 @@ struct SavedKeys {
   static constexpr StringKey PP_ShipsInfo{"ShipsInfo"};
   static constexpr IntKey PP_rateWindowShown{"RateWindowShown"};
   static constexpr IntKey PP_firstMatchWon{"FMW"};
+  // The settings' computer level: 0 Easy, 1 Normal (the default), 2 Hard.
+  static constexpr IntKey PP_computerLevel{"ComputerLevel"};
   static constexpr IntKey PP_tuto1_completed{"Tuto1"};
   static constexpr IntKey PP_tuto2_completed{"Tuto2"};
   // The consent window's: the question is settled, and the answer (1 accepted, 0 refused).
@@ -81,6 +83,10 @@ class SavedState final : public SavedKeys, public ConsentRecord {
   // unchanged, and with none the store is not saved.
   void StoreSettings(std::optional<LanguageCode> language, std::optional<bool> cameraPan,
                      std::optional<bool> soundOn);
+  // The computer level chosen in the settings, as stored (1, Normal, when never chosen);
+  // stored and saved at once.
+  int32_t ComputerLevelStored() const { return Get(PP_computerLevel, 1); }
+  void StoreComputerLevel(int32_t level);
   // The rate window has been offered and is not due again ("RateWindowShown" 1); after
   // its "Later" (2) a later win offers it again.
   bool RateWindowShown() const;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "game/ai/levels.h"
 #include "game/audio/sounds.h"
 #include "game/economy/economy_links.h"
 #include "game/diagnostics/debug_system.h"
@@ -97,13 +98,13 @@ void MainMenu::BuildSettings(Node& parent) {
 
   // The rows sit close enough that the rate and more-games buttons have room for two lines
   // (most languages need them at 30 px).
-  ui::BoundText(*panel, "LanguageTitle", "settings_language", {320, 200}, {560, 48}, 32, true, ui::kSky,
+  ui::BoundText(*panel, "LanguageTitle", "settings_language", {320, 190}, {560, 48}, 32, true, ui::kSky,
            engine::HAlign::Left);
   settingsFlagsContainer = panel->CreateChild("Flags");
   settingsFlagsContainer->rect = engine::RectTransform::Stretch();
   for (size_t i = 0; i < kAllLanguages.size(); ++i) {
     const std::string code = LanguageCodeName(kAllLanguages[i]);
-    const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 284 + 100.0f * static_cast<float>(i / 4)};
+    const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 270 + 96.0f * static_cast<float>(i / 4)};
     Node* flag = ui::Image(*settingsFlagsContainer, code, "", centre, {136, 100}, {1, 1, 1, 0});
     flag->GetImage().raycastTarget = true;
     flag->GetButton().onClick = [this, flag] { PressLanguageButton(flag); };
@@ -111,29 +112,33 @@ void MainMenu::BuildSettings(Node& parent) {
     ui::Image(*flag, "Image", "flag_marker", {68, 50}, {124, 88});
   }
 
-  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 458}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
-  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 532}, "settings_on", [this] { PressEnableAudio(); })
+  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 436}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 508}, "settings_on", [this] { PressEnableAudio(); })
                                 ->Find("Selector");
-  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 532}, "settings_off", [this] { PressDisableAudio(); })
+  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 508}, "settings_off", [this] { PressDisableAudio(); })
                                  ->Find("Selector");
-  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 624}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
-  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 700}, "settings_on", [this] { PressEnableCameraPan(); })
+  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 596}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 670}, "settings_on", [this] { PressEnableCameraPan(); })
                               ->Find("Selector");
-  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 700}, "settings_off", [this] { PressDisableCameraPan(); })
+  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 670}, "settings_off", [this] { PressDisableCameraPan(); })
                                ->Find("Selector");
 
   // One line in every language (the longest, "Valorar el juego", is 254 px at 28 px): a
   // label that wraps runs its first line into the button's shine.
-  for (Node* link : {ui::Button(*panel, "Rate", "button_secondary", {176, 836}, {272, 124}, "settings_rate",
+  for (Node* link : {ui::Button(*panel, "Rate", "button_secondary", {176, 798}, {272, 108}, "settings_rate",
                                 [this] { PressRate(); }, 28),
-                     ui::Button(*panel, "MoreGames", "button_secondary", {464, 836}, {272, 124},
+                     ui::Button(*panel, "MoreGames", "button_secondary", {464, 798}, {272, 108},
                                 "settings_more_games", [this] { PressMoreGames(); }, 28)})
     link->Find("Text")->rect.size.x = 260;
-  ui::Button(*panel, "Tips", "button_secondary", {320, 970}, {560, 100}, "settings_tips",
+  // The rows below the camera's sit closer, each one touch target tall, so the
+  // computer's level has a row of its own.
+  ui::Button(*panel, "Tips", "button_secondary", {320, 910}, {560, 96}, "settings_tips",
              [this] { PressShowTipsAgain(); }, 30);
-  ui::Button(*panel, "Privacy", "button_secondary", {176, 1112}, {272, 108}, "settings_privacy",
+  ui::Button(*panel, "Level", "button_secondary", {320, 1018}, {560, 96}, "settings_level_normal",
+             [this] { PressComputerLevel(); }, 30);
+  ui::Button(*panel, "Privacy", "button_secondary", {176, 1126}, {272, 100}, "settings_privacy",
              [this] { PressPrivacy(); }, 30);
-  ui::Button(*panel, "Close", "button_primary", {320, 1112}, {380, 108}, "close",
+  ui::Button(*panel, "Close", "button_primary", {320, 1126}, {380, 100}, "close",
              [this] { PressCloseSettingsButton(); }, 38);
   ui::AddEnterAnimation(*panel, "SettingsEnter");
   settings_->SetActive(false);
@@ -167,6 +172,25 @@ void MainMenu::SetTipsLabel(const std::string& key) {
   }
 }
 
+void MainMenu::SetLevelLabel() {
+  const std::string key =
+      "settings_level_" + std::string(ComputerLevelName(ComputerLevelFromStored(saved_.ComputerLevelStored())));
+  Node* text = settingsPanel_->Find("Level/Text");
+  if (SetText* binding = text ? text->Get<SetText>() : nullptr; binding && binding->textCode != key) {
+    binding->textCode = key;
+    binding->CheckAndChangeText();
+  }
+}
+
+void MainMenu::PressComputerLevel() {
+  if (!OnSettings()) return;
+  Click();
+  // Easy, Normal, Hard and round again; kept at once, like the tips.
+  const int32_t next = (static_cast<int32_t>(ComputerLevelFromStored(saved_.ComputerLevelStored())) + 1) % 3;
+  saved_.StoreComputerLevel(static_cast<int32_t>(ComputerLevelFromStored(next)));
+  SetLevelLabel();
+}
+
 void MainMenu::PressShowTipsAgain() {
   if (!OnSettings()) return;
   Click();
@@ -185,9 +209,9 @@ void MainMenu::SetSettingsPrivacyRow() {
   const bool asks = host_.ConsentApplies();
   settingsPanel_->Find("Privacy")->SetActive(asks);
   if (asks) {
-    PlaceButton(settingsPanel_->Find("Close"), {464, 1112}, {272, 108});
+    PlaceButton(settingsPanel_->Find("Close"), {464, 1126}, {272, 100});
   } else {
-    PlaceButton(settingsPanel_->Find("Close"), {320, 1112}, {380, 108});
+    PlaceButton(settingsPanel_->Find("Close"), {320, 1126}, {380, 100});
   }
 }
 
@@ -201,6 +225,7 @@ void MainMenu::PressSettingsButton() {
   SetSettingsStatus();
   SetSettingsCameraPanStatus();
   SetTipsLabel("settings_tips");
+  SetLevelLabel();
   SetSettingsPrivacyRow();
   settings_->SetActive(true);
   ui::PlayEnter(*settingsPanel_, "SettingsEnter");

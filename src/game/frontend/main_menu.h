@@ -70,6 +70,8 @@ class MainMenu {
   void PressRate();
   void PressMoreGames();
   void PressShowTipsAgain();
+  // The computer level button: Easy, Normal, Hard in turn.
+  void PressComputerLevel();
   void PressPrivacy();
   void PressButtonPractice();
   void PressButtonJustPlay();
@@ -104,6 +106,7 @@ class MainMenu {
   void BuildSettings(engine::Node& parent);
   bool OnSettings() const;
   void SetTipsLabel(const std::string& key);
+  void SetLevelLabel();
   static void PaintMarker(engine::Node* marker, bool selected);
 
   engine::Engine& engine_;

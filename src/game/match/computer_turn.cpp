@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "game/ai/computer_loadout.h"
+#include "game/ai/levels.h"
 #include "game/ai/marivo_ia.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/match/match_engine.h"
@@ -46,7 +47,8 @@ Marivo_AttackInfo MatchEngine::GetNextAttackInfo(bool opponentIA) {
   if (match_->rivalPowerUps_) input.rivalPowerUps = *match_->rivalPowerUps_;
   input.rivalPowerUpsUses = match_->rivalPowerUpsUses_;
   input.porcentajeUsoPowerUp_IA = porcentajeUsoPowerUp_IA;
-  const Marivo_AttackInfo attack = MarivoIA::GetNextAttackInfo(opponentIA, input, *engine_.random);
+  const Marivo_AttackInfo attack = opponentIA ? ChooseComputerAttack(computerLevel_, input, *engine_.random)
+                                              : MarivoIA::GetNextAttackInfo(false, input, *engine_.random);
   if (opponentIA && attack.type_ != Marivo_AttackType::BASIC) Log("IA POWER UP");
   return attack;
 }

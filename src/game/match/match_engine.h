@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "game/ai/levels.h"
 #include "game/board/grid.h"
 #include "game/board/records.h"
 #include "game/diagnostics/internal_test.h"
@@ -113,6 +114,9 @@ class MatchEngine {
   // The mode the main menu chose; read by EnterMatch.
   void SetGameMode(GameMode mode) { gameMode_ = mode; }
   GameMode Mode() const { return gameMode_; }
+  // The level the computer plays the current match at (read from the settings when the
+  // match is entered).
+  ComputerLevel CurrentComputerLevel() const { return computerLevel_; }
   // Matchmaking gave up: an online match goes on against the computer.
   void SetFindingTimeOver(bool over) { findingTimeOver = over; }
   bool FindingTimeOver() const { return findingTimeOver; }
@@ -335,6 +339,7 @@ class MatchEngine {
 
   // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;
+  ComputerLevel computerLevel_ = kDefaultComputerLevel;
   std::unique_ptr<MarivoMatch> match_;
   std::unique_ptr<MatchModel> model_;
   // Whoever fires at the player's board in the current match.

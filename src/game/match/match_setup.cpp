@@ -39,6 +39,7 @@ void MatchEngine::EnterMatch() {
   }
   for (Ship& ship : fleet) ship.Reset();
 
+  computerLevel_ = ComputerLevelFromStored(economy_.ComputerLevelStored());
   engine::Random& random = *engine_.random;
   std::string analyticsValue;
   switch (gameMode_) {
@@ -85,6 +86,10 @@ void MatchEngine::EnterMatch() {
   matchStats_.startTime = Now();
   if (screenChanges_) screenChanges_->FadeToChangeLayer(Marivo_Action::Open_Match, false);
   SendMatchAnalytics("PARTIDA_INICIADA", analyticsValue);
+  // The level of a match against the computer, beside its start; the Normal computer's
+  // matches send only what they always sent.
+  if (match_ && match_->ComputerPlays() && computerLevel_ != ComputerLevel::Normal)
+    SendMatchAnalytics("NIVEL_IA", computerLevel_ == ComputerLevel::Easy ? "FACIL" : "DIFICIL");
   Log("ENTER MATCH");
 }
 

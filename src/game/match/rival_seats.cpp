@@ -1,6 +1,7 @@
 // The two kinds of rival seat.
 
 #include "engine/engine.h"
+#include "game/ai/levels.h"
 #include "game/ai/marivo_ia.h"
 #include "game/match/match_engine.h"
 #include "game/match/match_online.h"
@@ -14,7 +15,12 @@ class ComputerSeat final : public RivalSeat {
  public:
   ComputerSeat(MatchEngine& match, bool thinks) : match_(match), thinks_(thinks) {}
 
-  void TurnBegins() override { match_.IA_SendBomb(thinks_ ? match_.Engine().random->RangeReal(1.0f, 4.0f) : 0.0); }
+  void TurnBegins() override {
+    // The Easy computer starts each turn with no memory of its earlier hits.
+    if (MarivoMatch* match = match_.CurrentMatch(); match && match->opponent_IA_seeds)
+      ComputerTurnPassed(match_.CurrentComputerLevel(), *match->opponent_IA_seeds);
+    match_.IA_SendBomb(thinks_ ? match_.Engine().random->RangeReal(1.0f, 4.0f) : 0.0);
+  }
   void FiresAgain() override { match_.IA_SendBomb(thinks_ ? match_.Engine().random->RangeReal(1.0f, 2.5f) : 0.0); }
   // Its choice broke a rule (the internal test script can aim at an uncovered square):
   // it chooses again at once.

@@ -34,6 +34,9 @@ class PreMatchHost {
   virtual void OpenShipStorePopUp() = 0;
   // The player's name from game services while signed in; empty when signed out.
   virtual std::string SignedInName() const { return {}; }
+  // The match to come is against the computer in practice or just-play; the screen then
+  // names the computer's level.
+  virtual bool AgainstTheComputer() const { return false; }
   // The pre-match screen's close button: back to the main menu.
   virtual void PressClosePreMatch() = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ai/levels.h"
 #include "engine/engine.h"
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
@@ -105,6 +106,8 @@ void PreMatchScreen::BuildProfile() {
   ship->GetImage().preserveAspect = true;
   Image(r, "TierFlag", "", {666, 190}, {54, 72});
   Text(r, "Hint", "", {360, 328}, {680, 72}, 28, false, ui::kSky, engine::HAlign::Center, true);
+  // The computer's level, between the board and the buttons, when the computer will play.
+  Text(r, "Level", "", {360, 1046}, {672, 40}, 28, true, ui::kSky);
 
   Node* random = ui::LabelButton(r, "Random", false, {196, kButtonsY}, {312, 108}, "icon_random",
                                  [this] { panel_.PressRandomButton(); });
@@ -222,6 +225,12 @@ void PreMatchScreen::Sync(float /*dt*/) {
   Node& r = *root_;
   r.Find("Title")->GetLabel().text = economy_.Text("prematch_title");
   SyncHint(now);
+  const std::string level =
+      host_.AgainstTheComputer()
+          ? economy_.Text("settings_level_" +
+                          std::string(ComputerLevelName(ComputerLevelFromStored(economy_.Saved().ComputerLevelStored()))))
+          : std::string();
+  if (r.Find("Level")->GetLabel().text != level) r.Find("Level")->GetLabel().text = level;
   // A signed-in name of any length keeps to its line: smaller down to the game's smallest
   // text, then cut with an ellipsis.
   auto& name = r.Find("Name")->GetLabel();

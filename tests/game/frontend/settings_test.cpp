@@ -126,5 +126,32 @@ TEST_F(SettingsTest, HandlersActOnlyOnTheirOwnScreen) {
   EXPECT_EQ(Flow().activeLayer_, Marivo_Layer::MainMenu);
 }
 
+
+// The computer's level goes round Easy, Normal and Hard, is kept at once, and is the level
+// the next match against the computer is played at.
+TEST_F(SettingsTest, TheComputerLevelGoesRoundIsKeptAndPlaysTheNextMatch) {
+  EXPECT_EQ(Prefs().GetInt("ComputerLevel", -1), -1);  // never chosen: Normal
+  Open();
+  engine::Node* label = Front().Menu().SettingsRoot()->Find("Panel/Level/Text");
+  world_.Step();
+  EXPECT_EQ(label->GetLabel().text, Eco().Text("settings_level_normal"));
+  const struct {
+    int32_t stored;
+    const char* key;
+  } rounds[] = {{2, "settings_level_hard"}, {0, "settings_level_easy"}, {1, "settings_level_normal"},
+                {2, "settings_level_hard"}};
+  for (const auto& round : rounds) {
+    const int saves = Prefs().Saves();
+    Press("Settings/Panel/Level");
+    world_.Step();
+    EXPECT_EQ(Prefs().GetInt("ComputerLevel", -1), round.stored);
+    EXPECT_EQ(Prefs().Saves(), saves + 1);
+    EXPECT_EQ(label->GetLabel().text, Eco().Text(round.key));
+  }
+  Close();
+  EnterPractice();
+  EXPECT_EQ(Match().CurrentComputerLevel(), ComputerLevel::Hard);
+}
+
 }  // namespace
 }  // namespace Marivo::frontend_testing
