@@ -244,7 +244,8 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   hintLabel_ = Text(*root_, "Hint", "", {528, 1090}, {336, 36}, 28, false, kSky);
   // The start of the seal on the computer's fleet, small, under the heads-up strip: the
   // player can note it and check it after the match.
-  sealLabel_ = Text(*root_, "Seal", "", {360, 212}, {672, 34}, 28, false, kSky.WithAlpha(0.75f));
+  // 31 px: readable at 28 px even when the screen shrinks above a banner.
+  sealLabel_ = Text(*root_, "Seal", "", {360, 212}, {672, 36}, 31, false, kSky.WithAlpha(0.75f));
   turnBanner_ = Image(*root_, "TurnBanner", "", {360, 596}, {720, 120}, {0.02f, 0.05f, 0.1f, 0.7f});
   Text(*turnBanner_, "Text", "", {360, 60}, {700, 90}, 56, true, kFoam);
   turnBanner_->overrideSorting = true;
