@@ -2,7 +2,8 @@
 # Every automatic match leaves a record that replays: the headless game plays seeds 1..200
 # (each one or two matches) with its records kept in a folder of its own, and
 # `marivo-tool replay` must reproduce every result of every record and agree with the
-# match summary on the winner and on each side's shots. A copy of one record with one
+# match summary on the winner and on each side's shots; every record with a sealed rival
+# must pass `marivo-tool verify`. A copy of one record with one
 # result changed must be refused, naming the command.
 # Usage: replay_records.sh BUILD_DIR [LAST_SEED]   (default: 200)
 set -u
@@ -37,6 +38,10 @@ for seed in $(seq 1 "$last"); do
       echo "seed $seed: ${files[$i]##*/} does not replay: $replay" >>"$work/failures"
       continue
     fi
+    # A match whose rival's fleet was sealed checks against its seal.
+    if grep -q '^seal rival ' "${files[$i]}" && ! verify=$("$tool" verify "${files[$i]}" 2>&1); then
+      echo "seed $seed: ${files[$i]##*/} does not verify: $verify" >>"$work/failures"
+    fi
     # The summary's winner and shots, as the record's replay ends.
     summary="${lines[$i]}"
     result=$(sed -n 's/.*"result":"\([a-z]*\)".*/\1/p' <<<"$summary")
@@ -54,7 +59,10 @@ done
 first=$(ls "$work/1"/*.match | head -n 1)
 line=$(grep -n ' = m' "$first" | head -n 1 | cut -d: -f1)
 sed "${line}s/ = m/ = h/" "$first" >"$work/forged.match"
-command=$((line - 10))
+# Commands are numbered from the first command line (the header's length depends on the
+# record: a sealed match has its seal and salt lines).
+header=$(grep -n -m 1 -E '^[0-9]+\.[0-9]+ ' "$first" | cut -d: -f1)
+command=$((line - header + 1))
 if out=$("$tool" replay "$work/forged.match" 2>&1); then
   echo "a record with one result changed replayed: $out" >>"$work/failures"
 elif ! grep -q "command $command " <<<"$out"; then
