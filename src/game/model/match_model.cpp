@@ -132,6 +132,11 @@ Refusal MatchModel::Check(const MatchCommand& command) const {
   if (Over()) return Refusal::MatchOver;
   if (command.kind == CommandKind::Leave) return Refusal::None;
   if (command.side != turn_) return Refusal::OutOfTurn;
+  return CheckAttack(command);
+}
+
+Refusal MatchModel::CheckAttack(const MatchCommand& command) const {
+  if (command.kind == CommandKind::Leave) return Refusal::None;
   const int type = static_cast<int>(command.attack.type_);
   if (type < 0 || type > static_cast<int>(Marivo_AttackType::BURST)) return Refusal::UnknownType;
   const bool plain = command.attack.type_ == Marivo_AttackType::BASIC;

@@ -45,6 +45,10 @@ class MatchModel {
   Applied Apply(const MatchCommand& command);
   // The reason Apply would refuse `command`, without applying it.
   Refusal Check(const MatchCommand& command) const;
+  // The rules of the attack alone, whoever's turn it is and whether the match is over:
+  // its type and squares, an uncovered square for a plain shot, the loadout and cooldown
+  // of a special attack. What an attack that arrives early is judged by.
+  Refusal CheckAttack(const MatchCommand& command) const;
 
   // Listeners hear every event of every applied command, in order.
   int Listen(Listener listener);

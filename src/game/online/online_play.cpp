@@ -332,7 +332,8 @@ void OnlinePlay::ReceiveAttackinfo(const Marivo_AttackInfo& attackinfo) {
     return;
   }
   if (const auto fault =
-          ReceivedAttackFault(attackinfo, match->myGrid_ ? &*match->myGrid_ : nullptr, match->rivalPowerUps_)) {
+          ReceivedAttackFault(attackinfo, match_.Model(), match->myGrid_ ? &*match->myGrid_ : nullptr,
+                              match->rivalPowerUps_)) {
     Log("ATTACK DROPPED: " + *fault);
     return;
   }
@@ -357,7 +358,8 @@ void OnlinePlay::FeedReceivedAttacks() {
     receivedAttacks_.pop_front();
     // Judged again: the attack before it may have uncovered its square.
     if (const auto fault =
-            ReceivedAttackFault(next, match->myGrid_ ? &*match->myGrid_ : nullptr, match->rivalPowerUps_)) {
+            ReceivedAttackFault(next, match_.Model(), match->myGrid_ ? &*match->myGrid_ : nullptr,
+                                match->rivalPowerUps_)) {
       Log("ATTACK DROPPED: " + *fault);
       continue;
     }

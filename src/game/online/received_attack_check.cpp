@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/model/match_model.h"
 #include "game/online/codec/packets.h"
 #include "game/powerups/attack_patterns.h"
 
@@ -23,6 +24,17 @@ std::optional<std::string> ReceivedAttackFault(const Marivo_AttackInfo& attack, 
   if (!rivalPowerUps || std::find(rivalPowerUps->begin(), rivalPowerUps->end(), attack.type_) == rivalPowerUps->end())
     return "a " + AttackTypeName(attack.type_) + " the rival does not carry";
   return std::nullopt;
+}
+
+std::optional<std::string> ReceivedAttackFault(const Marivo_AttackInfo& attack, const MatchModel* model,
+                                               const Grid* localBoard,
+                                               const std::optional<std::vector<Marivo_AttackType>>& rivalPowerUps) {
+  if (model == nullptr) return ReceivedAttackFault(attack, localBoard, rivalPowerUps);
+  MatchCommand command = MatchCommand::Special(Side::Rival, attack);
+  if (attack.type_ == Marivo_AttackType::BASIC) command.kind = CommandKind::Shot;
+  const Refusal refusal = model->CheckAttack(command);
+  if (refusal == Refusal::None) return std::nullopt;
+  return RefusalText(refusal);
 }
 
 }  // namespace Marivo

@@ -14,6 +14,15 @@
 
 namespace Marivo {
 
+class MatchModel;
+
+// Once the match model exists it alone judges: the rules of the match model's CheckAttack
+// (the cooldowns included: the model counts them by turns, as the rival's device does),
+// whoever's turn it is. Before, the checks below.
+std::optional<std::string> ReceivedAttackFault(const Marivo_AttackInfo& attack, const MatchModel* model,
+                                               const Grid* localBoard,
+                                               const std::optional<std::vector<Marivo_AttackType>>& rivalPowerUps);
+
 // Empty when the attack may be queued; otherwise why it is dropped.
 std::optional<std::string> ReceivedAttackFault(const Marivo_AttackInfo& attack, const Grid* localBoard,
                                                const std::optional<std::vector<Marivo_AttackType>>& rivalPowerUps);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/random.h"
+#include "game/board/random_fleet.h"
+#include "game/model/match_model.h"
+
 namespace Marivo {
 namespace {
 
@@ -51,6 +55,34 @@ TEST(ReceivedAttackCheckTest, BurstCentreRowsAndAnUnknownLoadout) {
   EXPECT_TRUE(ReceivedAttackFault({T::BURST, {{4, 4}}}, nullptr, std::nullopt));
   // Before the boards exist nothing is revealed yet.
   EXPECT_EQ(ReceivedAttackFault({T::BASIC, {{4, 4}}}, nullptr, std::nullopt), std::nullopt);
+}
+
+// Once the match model exists it judges, whoever's turn it is: an uncovered square, a
+// power-up not carried and one still recharging are dropped.
+TEST(ReceivedAttackCheckTest, TheMatchModelJudgesOnceItExists) {
+  MatchSetup setup;
+  engine::Random random(3);
+  for (auto& fleet : setup.fleets) {
+    Grid scratch;
+    GetRandomShipsInfo(scratch, fleet, random);
+  }
+  setup.loadouts[1].slots = {{T::ATOMIC, 2, 0}};
+  setup.first = Side::Rival;
+  auto model = MatchModel::Create(setup);
+  ASSERT_TRUE(model);
+  const Grid empty;
+  EXPECT_EQ(ReceivedAttackFault({T::ATOMIC, {{4, 4}}}, model.get(), &empty, std::nullopt), std::nullopt);
+  ASSERT_TRUE(model->Apply(MatchCommand::Special(Side::Rival, {T::ATOMIC, {{4, 4}}})).Accepted());
+  // The player's turn now: the next attack is judged by its rules all the same.
+  EXPECT_EQ(ReceivedAttackFault({T::ATOMIC, {{4, 4}}}, model.get(), &empty, std::nullopt),
+            std::string(RefusalText(Refusal::InCooldown)));
+  EXPECT_EQ(ReceivedAttackFault({T::BURST, {{4, 4}}}, model.get(), &empty, std::nullopt),
+            std::string(RefusalText(Refusal::NotInLoadout)));
+  EXPECT_EQ(ReceivedAttackFault({T::BASIC, {{4, 4}}}, model.get(), &empty, std::nullopt),
+            std::string(RefusalText(Refusal::SquareRevealed)));
+  EXPECT_EQ(ReceivedAttackFault({T::BASIC, {{0, 10}}}, model.get(), &empty, std::nullopt),
+            std::string(RefusalText(Refusal::OffTheBoard)));
+  EXPECT_EQ(ReceivedAttackFault({T::BASIC, {{9, 0}}}, model.get(), &empty, std::nullopt), std::nullopt);
 }
 
 }  // namespace
