@@ -150,15 +150,20 @@ def test_practice_match_and_reload(build, server):
             summary.pop("seconds", None)
         check("its summary is the desktop's for seed 3", first == expected,
               json.dumps(first, sort_keys=True) + " against " + json.dumps(expected, sort_keys=True))
-        # The copy into IndexedDB that the save started is done before the page goes.
-        browser.wait_for("!window.marivoCopying", HANG)
-        before = saved_coins(browser)
-        browser.page("Page.reload", ignoreCache=True)
+        # The automatic player goes on (a second match for an odd seed) and may spend: the
+        # coins to keep are those saved when the page goes, noted as it goes.
+        browser.evaluate("window.addEventListener('pagehide', function () {"
+                         " var m = /^i\\tCoins\\t(-?\\d+)$/m.exec(FS.readFile('/saved/preferences',"
+                         " {encoding: 'utf8'})); localStorage.setItem('marivoTestCoins', m ? m[1] : ''); }), 0")
+        # The same page again, without the automatic player this time.
+        browser.navigate(server.url())
         time.sleep(0.5)
         up = wait_menu(browser)
+        noted = browser.evaluate("localStorage.getItem('marivoTestCoins')")
+        before = int(noted) if noted else None
         after = saved_coins(browser)
         check("a reload keeps the coins", up is not None and before is not None and after == before and before != 1000,
-              "%s coins before the reload, %s after (1000 at a first launch)" % (before, after))
+              "%s coins saved as the page went, %s after the reload (1000 at a first launch)" % (before, after))
     finally:
         browser.close()
 
