@@ -29,6 +29,10 @@ struct Limits {
   // quarter of the connection limit for them, so the rest is only for signed-in players.
   size_t unsignedPerAddress = 64;
   size_t unsignedConnections = 0;
+  // A search given up after waiting at least this long ends in a match against the
+  // computer under a human name on the player's device, whose result it may report once
+  // like a room's.
+  std::chrono::milliseconds searchCredit{10000};
   // A connection that sends nothing (not even a pong) for this long is gone.
   std::chrono::milliseconds heartbeatTimeout{20000};
   // Open connections; 0 picks what the process's open-file limit allows.

@@ -131,6 +131,7 @@ struct Hub::Connection {
   std::string participantId;
   bool signingIn = false;          // a sign-in or registration waits for the account store
   uint32_t variant = 0;            // of the search, while queued
+  SteadyTime queuedSince{};        // when the search began
   std::optional<json> heldReport;  // a score report made in a room, taken when its match ends
   std::string endedRoom;           // the room whose match has ended for this account
 
@@ -656,7 +657,7 @@ Verdict Hub::TopScores(Connection& c, const json& m, SteadyTime) {
   return Verdict::Keep();
 }
 
-Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
+Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime now) {
   const auto variant = IntField(m, "variant");
   const auto minPlayers = IntField(m, "min_players").value_or(2);
   const auto maxPlayers = IntField(m, "max_players").value_or(2);
@@ -677,6 +678,7 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
     // Progress is sent once Redis has queued the request (Queued), so that, as on one
     // node, a request asked after it is listed after it.
     c.state = Connection::State::Queued;
+    c.queuedSince = now;
     c.variant = static_cast<uint32_t>(*variant);
     stores_.cluster->Search(static_cast<uint32_t>(*variant), c.id, c.name);
     return Verdict::Keep();
@@ -684,6 +686,7 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
   const auto other = stores_.matchQueue->Join(static_cast<uint32_t>(*variant), c.id);
   if (!other) {
     c.state = Connection::State::Queued;
+    c.queuedSince = now;
     c.Send({{"type", "room_setup_progress"}, {"percent", 20}});
     return Verdict::Keep();
   }
@@ -693,6 +696,7 @@ Verdict Hub::QuickMatch(Connection& c, const json& m, SteadyTime) {
     stores_.matchQueue->Cancel(*other);
     stores_.matchQueue->Join(static_cast<uint32_t>(*variant), c.id);
     c.state = Connection::State::Queued;
+    c.queuedSince = now;
     c.Send({{"type", "room_setup_progress"}, {"percent", 20}});
     return Verdict::Keep();
   }
@@ -748,10 +752,14 @@ void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<Ro
           {"participants", participants}});
 }
 
-Verdict Hub::Leave(Connection& c, const json&, SteadyTime) {
+Verdict Hub::Leave(Connection& c, const json&, SteadyTime now) {
+  // A search the player waited out goes on as a match against the computer on the
+  // player's device: its result may be reported once, as a room's may.
+  const bool waitedOut = c.state == Connection::State::Queued && now - c.queuedSince >= limits_.searchCredit;
   if (c.state == Connection::State::Queued)
     c.Send({{"type", "room_connected"}, {"success", false}, {"reason", "left"}});
   Withdraw(c, false);
+  if (waitedOut) GrantReport(c);
   c.Send({{"type", "left_room"}});
   return Verdict::Keep();
 }
@@ -800,6 +808,11 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
 void Hub::MatchEnded(Connection& c) {
   if (c.account.empty() || c.endedRoom == c.room) return;
   c.endedRoom = c.room;
+  GrantReport(c);
+}
+
+void Hub::GrantReport(Connection& c) {
+  if (c.account.empty()) return;
   // The match is over for this account: it may report the score the match gave.
   if (credits_.size() >= kMaxCreditAccounts) {
     const auto now = std::chrono::steady_clock::now();

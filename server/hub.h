@@ -136,6 +136,8 @@ class Hub final : private ClusterHooks {
   // The match of the connection's room is over (it left, or its rival did): the account
   // may report once for it, and a report it made in the room is taken now.
   void MatchEnded(Connection& c);
+  // One more score report the account may make (or the one it made and is held, taken now).
+  void GrantReport(Connection& c);
   // A report the account may make now that a room of its has ended.
   void ProcessReport(Connection& c, const nlohmann::json& m);
   ConnectionPtr Lookup(uint64_t id);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   int heartbeatMs = static_cast<int>(limits.heartbeatTimeout.count());
   int drainMs = static_cast<int>(limits.drainTimeout.count());
   int signInDeadlineMs = static_cast<int>(limits.signInDeadline.count());
+  int searchCreditMs = static_cast<int>(limits.searchCredit.count());
 
   CLI::App app{"marivo-server: sign-in, the \"Scoreboard\" leaderboard, quick-match rooms and their relay for Marivo"};
   app.option_defaults()->always_capture_default();
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
   app.add_option("--sign-in-deadline-ms", signInDeadlineMs,
                  "A connection that has not signed in this long after it was accepted is closed")
       ->check(CLI::Range(1000, 600000));
+  app.add_option("--search-credit-ms", searchCreditMs,
+                 "A search given up after this long may report one score (the game then plays the computer)")
+      ->check(CLI::Range(0, 600000));
   app.add_option("--unsigned-per-address", limits.unsignedPerAddress,
                  "Connections not yet signed in from one address (0: no limit)");
   app.add_option("--unsigned-connections", limits.unsignedConnections,
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
   limits.heartbeatTimeout = std::chrono::milliseconds(heartbeatMs);
   limits.drainTimeout = std::chrono::milliseconds(drainMs);
   limits.signInDeadline = std::chrono::milliseconds(signInDeadlineMs);
+  limits.searchCredit = std::chrono::milliseconds(searchCreditMs);
 
   try {
     const std::string where = config.address + ":" + std::to_string(config.port);

@@ -5,8 +5,8 @@
 #     shots in the same order, and each leaderboard total grew by the match's points.
 #  2. One client is killed mid-match: the other gets the opponent-left dialog, is paid the
 #     coins of a win and its total grows by the points of a win.
-#  3. A client alone plays the emulated rival once the search time is over (the server,
-#     which saw no match end, adds nothing to its total).
+#  3. A client alone plays the emulated rival once the search time is over; the search it
+#     waited out lets it report that match's points once.
 #  4. A client stopped (SIGSTOP) past the server's heartbeat: its rival wins by the
 #     opponent-left path, and the stopped one, resumed, says its connection was lost.
 # Usage: online_autoplay.sh BUILD_DIR
@@ -27,7 +27,8 @@ fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)";
 
 # Nothing started here writes to the test's own output, and everything has a time limit:
 # a test killed by ctest leaves nothing behind that holds ctest's pipe or runs on.
-timeout 900 "$server" --port 0 --db "$work/server.db" > /dev/null 2> "$work/server.log" &
+# The clients run their clocks fast: a 15 s search waited out takes under a second here.
+timeout 900 "$server" --port 0 --db "$work/server.db" --search-credit-ms 500 > /dev/null 2> "$work/server.log" &
 pids+=($!)
 port=""
 for _ in $(seq 1 300); do
@@ -104,9 +105,9 @@ echo "Eve: $se"
 grep -q 'FINDING MATCH TIME OVER' "$work/Eve.err" || fail "Eve's search did not time out"
 grep -q 'OPEN MATCH: FAKE ONLINE' "$work/Eve.err" || fail "Eve's match was not the emulated one"
 [ "$(field "$se" loserShipsSunk)" = 10 ] || fail "Eve's match did not end"
-# The server counts only matches whose room it saw end: the stand-in rival's adds nothing.
 grew=$(( $(field "$se" leaderboard) - $(field "$se" scoreBefore) ))
-[ "$grew" -eq 0 ] || fail "Eve's total grew by $grew, not 0"
+want=5; [ "$(field "$se" result)" = win ] && want=10
+[ "$grew" -eq "$want" ] || fail "Eve's total grew by $grew, not $want"
 echo "emulated rival: ok"
 
 # 4. A client stopped past the heartbeat of a server that hears silence after 3 s.

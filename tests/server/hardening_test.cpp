@@ -94,6 +94,30 @@ TEST(ServerLeaderboard, AReportCountsOnlyAfterARoomOnceAndByAtMostAWin) {
   EXPECT_EQ(report(30), "best=30");
 }
 
+// A search waited out ends on the player's device in a match against the computer under a
+// human name; its result counts once, like a room's. One given up at once earns nothing.
+TEST(ServerLeaderboard, ASearchWaitedOutMayReportOnceAndOneGivenUpAtOnceMayNot) {
+  auto limits = TestServer::TestLimits();
+  limits.searchCredit = 300ms;
+  TestServer server(limits);
+  RawClient a(server.Port());
+  a.Register("Ana");
+  const auto search = [&](std::chrono::milliseconds wait) {
+    a.QuickMatch(0);
+    ASSERT_TRUE(a.Expect("room_setup_progress"));
+    std::this_thread::sleep_for(wait);
+    LeaveRoom(a);
+  };
+  search(0ms);
+  a.Send(Report(5));
+  EXPECT_EQ(ReportAnswer(a), "error=no_finished_match");
+  search(400ms);
+  a.Send(Report(10));
+  EXPECT_EQ(ReportAnswer(a), "best=10");
+  a.Send(Report(20));
+  EXPECT_EQ(ReportAnswer(a), "error=no_finished_match") << "once per search";
+}
+
 TEST(ServerLeaderboard, AnAccountItsStorageLostIsToldToRegisterAgain) {
   TestServer server;
   RawClient a(server.Port()), b(server.Port());
