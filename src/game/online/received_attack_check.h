@@ -1,9 +1,10 @@
 #pragma once
-// The checks a rival's attack from the network passes before it is queued: the squares
-// keep to the target rules of their pattern, a plain shot aims at a square of the local
-// board not yet revealed, and a power-up is one the rival carries. Whether that power-up
-// is charged is not checked: each device counts cooldowns on its own animations, and a
-// check that ran a moment ahead of the other device would drop honest attacks.
+// The checks a rival's attack from the network passes before it is queued. Once the
+// match model exists, its rules judge (the cooldown included: the model steps a side's
+// cooldowns when that side's turn begins, an event both devices share, not on an
+// animation of its own). Before, the squares keep to the target rules of their pattern, a
+// plain shot aims at a square of the local board not yet revealed, and a power-up is one
+// the rival carries.
 
 #include <optional>
 #include <string>
