@@ -69,7 +69,6 @@ GameManager::~GameManager() {
   match_.reset();
   if (audioManager_ && audioManager_->IsInstance()) economy_->SetSoundSwitch(nullptr);
   if (Instance == this) {
-    ScreenFlow::SetMatchBannerAds(nullptr);
     SetText::SetSource(nullptr);
     CoinTextUpdater::SetEconomy(nullptr);
     Instance = nullptr;
@@ -98,7 +97,6 @@ std::string GameManager::StartUp() {
   match_->StartUp(audio_);
   engine_.updates.Add(this, 5, [this](float) { audioManager_->Update(); });
   frontEnd_ = std::make_unique<Marivo::FrontEnd>(engine_, *economy_, *this, audio_, [this] { return adManager_; });
-  ScreenFlow::SetMatchBannerAds([this] { return adManager_; });
   frontEnd_->Flow().layers.Game = match_->Screen() ? match_->Screen()->LayerNode() : nullptr;
   match_->SetScreenChanges(&frontEnd_->Flow());
   StartPreMatch();

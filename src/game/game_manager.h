@@ -103,7 +103,7 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
   void SetOnlineMatchVariant(uint32_t variant) { onlineMatchVariant_ = variant; }
   // Null until start-up made them (and without an advertising SDK, for the ad manager).
   AdmobAdsManager* Ads() const { return ads_.get(); }
-  // The ad manager the front end and the match ask: the controller's own once start-up
+  // The ad manager the front end asks (for the match too): the controller's own once start-up
   // made it (none without advertising). A test may put its own in place, and must take it
   // back (null) before it goes.
   void SetAdManager(AdManager* ads) { adManager_ = ads; }

@@ -186,10 +186,6 @@ void ScreenFlow::GameLayerShown() {
   dialog_.Hide();
 }
 
-void ScreenFlow::ADS_ShowBanner() {
-  if (AdManager* ads = matchBannerAds_ ? matchBannerAds_() : nullptr) ads->ShowBanner();
-}
-
 void ScreenFlow::ShowBanner() {
   if (AdManager* ads = ads_ ? ads_() : nullptr) ads->ShowBanner();
 }

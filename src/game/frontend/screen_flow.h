@@ -102,10 +102,6 @@ class ScreenFlow final : public ScreenChanges {
   void ADS_HideBanner();
   void ADS_EnableBanner(bool enable);
   void ADS_ShowRewarded();
-  // The banner for the match, which asks without a front end at hand: through the ad
-  // manager the live controller hands in (SetMatchBannerAds), none while there is none.
-  static void ADS_ShowBanner();
-  static void SetMatchBannerAds(std::function<AdManager*()> ads) { matchBannerAds_ = std::move(ads); }
   void ADS_ShowInterstitial(AfterInterstitial nextAction) override;
   Marivo_Layer ActiveLayer() const override { return activeLayer_; }
   void GameLayerShown() override;
@@ -125,7 +121,6 @@ class ScreenFlow final : public ScreenChanges {
   Sounds* sounds_;
   std::function<AdManager*()> ads_;
   PopUpManager* popups_ = nullptr;
-  static inline std::function<AdManager*()> matchBannerAds_;
   engine::Node* fade_ = nullptr;
   bool covered_ = false;  // the running fade has passed its covered moment
 };
