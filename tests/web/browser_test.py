@@ -11,6 +11,7 @@ measured and printed, never asserted (docs/web.md).
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -50,6 +51,7 @@ class Server:
         self.process.terminate()
         self.process.wait(timeout=20)
         self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 results = []
