@@ -1,6 +1,7 @@
 #include "game/match/game_screen.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "game/game_manager.h"
 #include "game/match/match_engine.h"
 #include "game/match/match_summary_view.h"
+#include "game/review/review_record.h"
+#include "game/review/review_screen.h"
 #include "game/ui/screen_nodes.h"
 
 namespace Marivo {
@@ -193,6 +196,7 @@ struct GameScreen::WindowView {
   Node* coinsTitle = nullptr;
   Node* againLabel = nullptr;
   Node* menuLabel = nullptr;
+  Node* reviewLabel = nullptr;
   std::unique_ptr<MatchSummaryView> summary;
   int confettiSeen = 0;
   float appear = 0;
@@ -517,14 +521,20 @@ void GameScreen::BuildWindows() {
     view->coins =
         Text(*panel, "Coins", "0", {380, 404}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
     view->summary = std::make_unique<MatchSummaryView>(*panel, 446);
-    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {320, 882}, {460, 96});
+    // The double-coins offer shares its row with the way into the match's review.
+    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {210, 882}, {352, 96});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched.
       game_.PressRewardedVideoWin();
     };
-    view->rewardedIcon = Image(*rewarded, "Icon", "icon_video", {62, 46}, {56, 56});
-    view->rewardedLabel = Text(*rewarded, "Label", "", {270, 46}, {340, 56}, 30, true, kWhite);
+    view->rewardedIcon = Image(*rewarded, "Icon", "icon_video", {52, 46}, {50, 50});
+    view->rewardedLabel = Text(*rewarded, "Label", "", {216, 44}, {250, 76}, 28, true, kWhite);
+    view->rewardedLabel->GetLabel().wrap = true;
+    Node* review = Image(*panel, "Review", "button_secondary", {507, 882}, {218, 96});
+    review->GetImage().raycastTarget = true;
+    review->GetButton().onClick = [this] { OpenReview(); };
+    view->reviewLabel = Text(*review, "Label", "", {109, 44}, {190, 60}, 28, true, kWhite);
     view->rewarded = rewarded;
     Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1010}, {300, 124});
     again->GetImage().raycastTarget = true;
@@ -553,6 +563,27 @@ void GameScreen::BuildWindows() {
     view->root = w;
     (won ? win_ : lose_) = std::move(view);
   }
+  // The review opens over the result window and closes back to it.
+  review_ = std::make_unique<ReviewScreen>(
+      *root_, [this](const std::string& key) { return gm_.Text(key); },
+      [this] { review_->Root()->SetActive(false); });
+  review_->Root()->overrideSorting = true;
+  review_->Root()->sortingOrder = kWindowOrder + 10;
+  review_->Root()->SetActive(false);
+}
+
+void GameScreen::OpenReview() {
+  const MatchModel* model = gm_.Model();
+  if (!model || !model->Over()) return;
+  std::string error;
+  auto story = StoryOfRecord(model->Record(), &error);
+  // The record is the model's own: it always replays.
+  assert(story && "a match record that does not replay");
+  if (!story) return;
+  const EndWindow& window = gm_.WinWindow().shown ? gm_.WinWindow() : gm_.LoseWindow();
+  review_->Show(std::move(*story), window.avatarImage.value_or(""), gm_.PlayersElements().avatarImage_.value_or(""),
+                gm_.Summary().seconds);
+  review_->Root()->SetActive(true);
 }
 
 // ---- Boards -------------------------------------------------------------------------
@@ -926,6 +957,7 @@ void SyncShip(CellView& v, const Square& s, Node& ships, Node& wrecks) {
 
 void GameScreen::Sync(float dt) {
   const double now = engine_.Now();
+  if (review_->Root()->ActiveSelf()) review_->Advance(dt);
   MarivoMatch* match = gm_.CurrentMatch();
   // Once a result window has come in over the boards, their fire and smoke hold still:
   // the match is over, the window hides them, and moving flames would keep the screen
@@ -1058,6 +1090,7 @@ void GameScreen::Sync(float dt) {
     view.rewardedLabel->GetLabel().text = gm_.Text("double_coins");
     view.againLabel->GetLabel().text = gm_.Text("play_again");
     view.menuLabel->GetLabel().text = gm_.Text("main_menu");
+    view.reviewLabel->GetLabel().text = gm_.Text("review_button");
     view.summary->Sync(gm_.Summary(), window.avatarImage.value_or(""), gm_.PlayersElements().avatarImage_.value_or(""),
                        [this](const std::string& key) { return gm_.Text(key); });
     view.avatar->GetImage().sprite = window.avatarImage.value_or("");

@@ -28,6 +28,7 @@ namespace Marivo {
 class GameManager;
 class MatchEngine;
 class HudElements;
+class ReviewScreen;
 
 class GameScreen final : public MatchScreen {
  public:
@@ -65,6 +66,8 @@ class GameScreen final : public MatchScreen {
   void BuildAnimations();
   void BuildHud();
   void BuildWindows();
+  // The result window's Review: the match just played, from its record.
+  void OpenReview();
   void BuildWarning();
   void BuildAiming();
   void SyncPowerUps(HudView& view, const HudElements& hud, bool playersButtons, double now);
@@ -88,6 +91,7 @@ class GameScreen final : public MatchScreen {
   std::unique_ptr<BoardView> rival_, mine_;
   std::unique_ptr<HudView> hudPlayer_, hudRival_;
   std::unique_ptr<WindowView> win_, lose_;
+  std::unique_ptr<ReviewScreen> review_;
   engine::Node* warning_ = nullptr;
   engine::Node* turnBanner_ = nullptr;
   engine::Node* statusLabel_ = nullptr;

@@ -388,5 +388,46 @@ TEST_F(GameScreenTest, TheWinTitleDrawsAboveTheConfetti) {
   EXPECT_GT(title, at(confetti));
 }
 
+
+// The result window's Review replays the match just played from its record: played to
+// the end, both boards are the match's final boards; closing it goes back to the window.
+TEST_F(GameScreenTest, TheResultWindowsReviewReplaysTheMatchToItsFinalBoards) {
+  world_.Engine().preferences->SetInt("RateWindowShown", 1);  // no rating window over the result
+  while (!gm_.WinWindow().shown && !gm_.LoseWindow().shown) {
+    ASSERT_TRUE(world_.AdvanceUntil(
+        [&] { return MyTurnAcceptsClicks() || gm_.WinWindow().shown || gm_.LoseWindow().shown; }, 600));
+    if (gm_.WinWindow().shown || gm_.LoseWindow().shown) break;
+    std::vector<RowCol> targets = RivalSquares(true);
+    if (targets.empty()) targets = RivalSquares(false);
+    world_.Press(CellPath(true, targets.front()));
+  }
+  const std::string window = gm_.WinWindow().shown ? "GameScreen/WinWindow" : "GameScreen/LoseWindow";
+  world_.Advance(1);
+  ASSERT_TRUE(gm_.Model() && gm_.Model()->Over());
+  world_.Press(window + "/Panel/Review");
+  world_.Step();
+  ASSERT_TRUE(world_.Get("GameScreen/Review").ActiveInHierarchy());
+  const MatchModel& model = *gm_.Model();
+  // Forward to the end, one press per attack.
+  size_t attacks = 0;
+  for (const RecordedCommand& c : model.Record().commands) attacks += c.command.kind != CommandKind::Leave;
+  for (size_t i = 0; i < attacks + 2; ++i) world_.Press("GameScreen/Review/Replay/Forward");
+  world_.Step();
+  const std::string caption = world_.Get("GameScreen/Review/Replay/Caption").label()->text;
+  EXPECT_NE(caption.find(std::to_string(attacks)), std::string::npos) << caption;
+  // The marks drawn on both replayed boards are those of the match's boards.
+  for (const auto& [board, side] : {std::pair{"PlayerBoard", Side::Player}, std::pair{"RivalBoard", Side::Rival}})
+    for (int r = 0; r < GRID_SIZE; ++r)
+      for (int c = 0; c < GRID_SIZE; ++c) {
+        const engine::Node& mark = world_.Get(std::string("GameScreen/Review/Replay/") + board + "/Marks/Mark_" +
+                                              std::to_string(r * 10 + c));
+        ASSERT_EQ(mark.ActiveSelf(), model.Board(side).At(r, c).isRevealed) << board << " " << r << "," << c;
+      }
+  world_.Press("GameScreen/Review/Replay/Close");
+  world_.Step();
+  EXPECT_FALSE(world_.Get("GameScreen/Review").ActiveInHierarchy());
+  EXPECT_TRUE(world_.Get(window).ActiveInHierarchy());
+}
+
 }  // namespace
 }  // namespace Marivo
