@@ -68,7 +68,12 @@ void Appear(Node& window, Node& panel, double since, double length) {
 
 PreMatchScreen::PreMatchScreen(engine::Engine& engine, PreMatchHost& host, PreMatchPanel& panel, PowerUpStore& store,
                                Economy& economy, Node& parent)
-    : engine_(engine), host_(host), panel_(panel), store_(store), economy_(economy) {
+    : engine_(engine),
+      host_(host),
+      panel_(panel),
+      store_(store),
+      economy_(economy),
+      sparksRandom_(engine.random->Seed() ^ 0x9e3779b97f4a7c15ull) {
   root_ = parent.CreateChild("PreMatch");
   root_->rect = RectTransform::Stretch();
   root_->overrideSorting = true;
@@ -326,7 +331,7 @@ void PreMatchScreen::SyncWindow(double now) {
   for (const auto& bolt : sparks_->Children()) {
     auto& sparks = bolt->GetParticles();
     if (!store.particles) sparks.particles.clear();
-    if (burst) sparks.Burst(*engine_.random, 18);
+    if (burst) sparks.Burst(sparksRandom_, 18);
   }
   p.Find("Title")->GetLabel().text = economy_.Text("powerups_title");
   p.Find("Hint")->GetLabel().text = economy_.Text("powerups_hint");

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/random.h"
 #include "game/placement/pre_match_panel.h"
 
 namespace engine {
@@ -67,6 +68,9 @@ class PreMatchScreen final : public PreMatchView {
   engine::Node* windowPanel_ = nullptr;
   engine::Node* sparks_ = nullptr;  // the gate's sparks, along the header's seam
   int sparksSeen_ = 0;
+  // The sparks' own random source, seeded from the run's: a look draws nothing from the
+  // run's source, so the same seed plays the same matches whatever the screen shows.
+  engine::Random sparksRandom_;
   engine::Node* catalogue_ = nullptr;
   engine::Node* slots_ = nullptr;
 };

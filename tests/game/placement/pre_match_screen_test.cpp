@@ -404,7 +404,10 @@ TEST_F(PreMatchScreenTest, TheGatesBoltsStrikeHomeInSparksAndAHissOfAir) {
     EXPECT_EQ(Plays("gate_mechanic"), mechanic + 1) << opening;
     EXPECT_EQ(Plays("gate_air"), air) << opening;
     EXPECT_EQ(flying(), 0u) << "sparks before the bolts struck, opening " << opening;
+    engine::Random untouched = *world_.Engine().random;
     world_.Advance(0.15);
+    EXPECT_EQ(world_.Engine().random->Range(0, 1 << 30), untouched.Range(0, 1 << 30))
+        << "the sparks drew from the run's random source, opening " << opening;
     EXPECT_EQ(Plays("gate_clank"), clank + 1) << opening;
     EXPECT_EQ(Plays("gate_air"), air + 1) << opening;
     EXPECT_GT(flying(), 0u) << opening;
