@@ -139,7 +139,6 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
   int PlaneIndex(int skinIndex) const override;
   int SkinTier(int skinIndex) const override;
   void PayCoins(int amount) override { AddCoins(amount, true); }
-  int& PlayedMatchesCounter() override { return playedMatches; }
   void StoreMatchEnd(bool won) override;
   bool FirstMatchWon() const override;
   void SetNextReward(Marivos_Rewards reward) override { nextReward_ = reward; }

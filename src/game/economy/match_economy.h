@@ -43,9 +43,6 @@ class MatchEconomy {
 
   // Coins the match pays (negative to charge), saved at once.
   virtual void PayCoins(int amount) = 0;
-  // The played-match counter, which the end of a match counts up and stores; it goes
-  // once the match reports its end through StoreMatchEnd.
-  virtual int& PlayedMatchesCounter() = 0;
   // What the end of a match leaves in the saved state, stored and saved at once: one more
   // match played, and a first win remembered.
   virtual void StoreMatchEnd(bool won) = 0;

@@ -230,7 +230,6 @@ void Economy::StoreMatchEnd(bool won) {
   saved_.Save(nullptr);
 }
 
-bool Economy::FirstMatchWon() const { return saved_.Get(PP_firstMatchWon) != 0;
-}
+bool Economy::FirstMatchWon() const { return saved_.Get(PP_firstMatchWon) != 0; }
 
 }  // namespace Marivo

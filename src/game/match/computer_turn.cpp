@@ -43,7 +43,7 @@ Marivo_AttackInfo MatchEngine::GetNextAttackInfo(bool opponentIA) {
   input.rivalsGrid = BoardOf(true);
   if ((opponentIA && input.playersGrid == nullptr) || (!opponentIA && input.rivalsGrid == nullptr)) return {};
   input.seeds = match_->opponent_IA_seeds ? &*match_->opponent_IA_seeds : nullptr;
-  input.firstMatchWon = engine_.preferences->GetInt("FMW") != 0;
+  input.firstMatchWon = economy_.FirstMatchWon();
   if (match_->rivalPowerUps_) input.rivalPowerUps = *match_->rivalPowerUps_;
   input.rivalPowerUpsUses = match_->rivalPowerUpsUses_;
   input.porcentajeUsoPowerUp_IA = porcentajeUsoPowerUp_IA;

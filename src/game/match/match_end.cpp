@@ -10,13 +10,10 @@ namespace Marivo {
 
 void MatchEngine::EndMatch(bool won) {
   if (!match_) return;
-  int& played = economy_.PlayedMatchesCounter();
-  ++played;
-  engine_.preferences->SetInt("PlayedMatches", played);
+  // The economy stores what the end leaves behind: one more match played, a first win.
+  economy_.StoreMatchEnd(won);
   isMatchFinished = true;
   youWon = won;
-  if (won && engine_.preferences->GetInt("FMW") == 0) engine_.preferences->SetInt("FMW", 1);
-  engine_.preferences->Save();
   SendMatchAnalytics("PARTIDA_FINALIZADA", won ? "GANAR" : "PERDER");
 
   const int amount = won ? coinsForWinning : match_->coins_;
