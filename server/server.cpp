@@ -87,6 +87,8 @@ class SessionBase {
   virtual ~SessionBase() = default;
   virtual size_t Waiting() const = 0;
   virtual void DropAsSlow() = 0;
+  // The session kept alive while the caller holds it; null once it is on its way out.
+  virtual std::shared_ptr<SessionBase> Hold() = 0;
 };
 
 struct Server::Impl {
@@ -199,6 +201,7 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->deadline_.cancel(); });
   }
   size_t Waiting() const override { return queued_.load(); }
+  std::shared_ptr<SessionBase> Hold() override { return this->weak_from_this().lock(); }
   void DropAsSlow() override {
     const auto self = this->weak_from_this().lock();
     if (!self || dropped_.exchange(true)) return;
@@ -514,10 +517,15 @@ void Server::Impl::Queued(size_t bytes) {
 // Drops the sessions with the most bytes waiting until the total is a tenth under budget.
 void Server::Impl::Shed() {
   const size_t budget = config.limits.sendBudgetBytes;
-  std::lock_guard lock(sessionsMutex);
-  std::vector<std::pair<size_t, SessionBase*>> byWaiting;
-  byWaiting.reserve(live.size());
-  for (SessionBase* s : live) byWaiting.emplace_back(s->Waiting(), s);
+  // The sessions are held outside the lock: the last hold of one that ends meanwhile
+  // destroys it, and its destructor takes the lock to leave the list.
+  std::vector<std::pair<size_t, std::shared_ptr<SessionBase>>> byWaiting;
+  {
+    std::lock_guard lock(sessionsMutex);
+    byWaiting.reserve(live.size());
+    for (SessionBase* s : live)
+      if (auto held = s->Hold()) byWaiting.emplace_back(held->Waiting(), std::move(held));
+  }
   std::sort(byWaiting.begin(), byWaiting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   size_t total = queuedTotal.load();
   for (const auto& [waiting, s] : byWaiting) {
