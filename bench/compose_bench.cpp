@@ -1,5 +1,6 @@
 // Blending straight into a window surface's pixels: a moving board's premultiplied picture
-// scaled over the screen, and upright copies plain, tinted and opaque. Reported per pixel
+// scaled over the screen, a stretched panel plain and tinted, and upright copies plain,
+// tinted and opaque. Reported per pixel
 // drawn (items_per_second counts pixels).
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,21 @@ void BM_BoardScaled(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(size * size));
 }
 BENCHMARK(BM_BoardScaled)->Arg(100)->Arg(75)->Arg(50);
+
+// A 600 x 188 panel stretched from a picture of another size, as a picture that does not
+// keep its rectangle's shape is drawn: 0 plain, 1 tinted and faded.
+void BM_PanelScaled(benchmark::State& state) {
+  Screen screen;
+  const std::vector<Uint32> panel = Picture(560, 200, false);
+  const SDL_Color mod = state.range(0) == 1 ? SDL_Color{200, 220, 255, 180} : SDL_Color{255, 255, 255, 255};
+  const SDL_Rect all{0, 0, kScreenW, kScreenH};
+  for (auto _ : state) {
+    sdl::BlendScaled({panel.data(), 560, 560, 200, sdl::Texels::Straight}, screen.target, {60, 306, 600, 188}, all, mod);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 600 * 188);
+}
+BENCHMARK(BM_PanelScaled)->Arg(0)->Arg(1);
 
 // A 720 x 200 panel copied at its size: 0 plain, 1 tinted and faded, 2 opaque.
 void BM_Copy(benchmark::State& state) {

@@ -10,6 +10,7 @@
 
 namespace {
 
+using sdl::BlendCopy;
 using sdl::BlendFill;
 using sdl::BlendScaled;
 using sdl::PixelTarget;
@@ -99,6 +100,36 @@ TEST(Compose, AFillIsSolidWhenOpaqueAndNothingWhenClear) {
     ExpectNear(canvas.At(5, 3), c.want, 1, "inside");
     EXPECT_EQ(canvas.At(7, 3), 0xff646464u) << "just right of it";
     EXPECT_EQ(canvas.At(5, 5), 0xff646464u) << "just below it";
+  }
+}
+
+// A partial redraw blends a picture inside its damaged rectangle only; each pixel must
+// come out as in a full drawing, whichever pixels the rectangle's edges leave alone or
+// in pairs (the blend takes two pixels at a time and the odd one after them).
+TEST(Compose, ACopyBlendsEachPixelAlikeWhereverTheClipCutsIt) {
+  // See-through texels of many colours and alphas, over a target of many colours.
+  std::vector<Uint32> picture(16 * 8);
+  Canvas under(0);
+  for (size_t i = 0; i < picture.size(); ++i) {
+    const Uint32 k = static_cast<Uint32>(i) * 2654435761u;
+    picture[i] = (k & 0xff000000u) | ((k >> 5) & 0x00ffffffu);
+    under.pixels[i] = 0xff000000u | ((k >> 3) & 0x00ffffffu);
+  }
+  struct Case {
+    bool opaque;
+    SDL_Color tint;
+  } cases[] = {{false, {255, 255, 255, 255}}, {false, {200, 120, 40, 150}}, {true, {90, 180, 255, 100}}};
+  for (const Case& c : cases) {
+    Canvas whole = under;
+    BlendCopy(picture.data(), 16, 16, 8, c.opaque, whole.Target(), 0, 0, kAll, c.tint);
+    // Columns of odd and even widths, each drawn on its own over what was there.
+    Canvas parts = under;
+    for (const SDL_Rect& strip : {SDL_Rect{0, 0, 3, 8}, SDL_Rect{3, 0, 1, 8}, SDL_Rect{4, 0, 6, 8},
+                                  SDL_Rect{10, 0, 5, 8}, SDL_Rect{15, 0, 1, 8}})
+      BlendCopy(picture.data(), 16, 16, 8, c.opaque, parts.Target(), 0, 0, strip, c.tint);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(parts.At(x, y), whole.At(x, y)) << "at " << x << "," << y << (c.opaque ? ", opaque" : "");
   }
 }
 

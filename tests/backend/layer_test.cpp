@@ -146,6 +146,24 @@ TEST_P(LayerDrawing, DrawnFromItsPictureTheLayerLooksAsDrawnNodeByNode) {
 INSTANTIATE_TEST_SUITE_P(Renderers, LayerDrawing, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AsTheWindowDraws" : "WithSdl"; });
 
+// As the window draws, pictures are kept in textures whose pixels our own blend reads; one
+// first needed while a layer's picture was drawn (by SDL, on a canvas of its own) must be
+// kept the same way, or it is blended by SDL's copy ever after, a few levels off.
+TEST_F(LayerTest, APictureFirstMadeForALayerIsLaterDrawnAsIfMadeOutsideIt) {
+  headless::PngRenderer kept(*world_.Engine().resources), fresh(*world_.Engine().resources);
+  kept.SetExactSizes(true);
+  fresh.SetExactSizes(true);
+  board_->layering = Node::Layering::Cached;
+  world_.Step();
+  ASSERT_TRUE(kept.Draw(world_.Engine().scene));
+  // At rest the board is drawn node by node, from the pictures made for its layer.
+  board_->layering = Node::Layering::Inherit;
+  world_.Step();
+  ASSERT_TRUE(kept.Draw(world_.Engine().scene));
+  ASSERT_TRUE(fresh.Draw(world_.Engine().scene));
+  EXPECT_EQ(kept.DifferingPixels(fresh, 0), 0);
+}
+
 TEST_P(LayerDrawing, WhileTheLayerMovesItsPictureFollowsWhatChangesOnIt) {
   headless::PngRenderer incremental(*world_.Engine().resources);
   incremental.SetExactSizes(GetParam());

@@ -173,3 +173,44 @@ TEST_F(RenderTest, ALabelTooLongForItsBoxIsReportedAndOneThatFitsIsNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// As the window draws, a picture that holds one colour for a few frames is made in that
+// colour instead of being tinted as it is copied. The two must blend to the same pixels,
+// or a redraw of part of it after the switch leaves a seam: pictures copied at their
+// size, stretched ones (drawn scaled) and opaque ones alike.
+TEST(SteadyTint, APictureMadeInItsColourLooksAsOneTintedAsItIsCopied) {
+  testing_support::World world;
+  engine::Node* sea = world.Root().CreateChild("Sea");
+  sea->rect = engine::RectTransform::Stretch();
+  sea->GetImage().sprite = "background_sea";
+  const struct {
+    const char* sprite;
+    engine::Vec2 size;
+    engine::Color colour;
+  } pictures[] = {
+      {"ship_0_1", {64, 64}, {1, 0.54f, 0.12f, 0.3f}},    // at its size
+      {"cell", {150, 55}, {0.8f, 1, 0.5f, 0.7f}},         // stretched
+      {"background_sea", {130, 90}, {0.4f, 0.6f, 1, 0.5f}},  // opaque, stretched
+      {"background_sea", {130, 90}, {0.4f, 0.6f, 1, 1}},     // opaque, stretched, in a colour
+  };
+  float y = 200;
+  for (const auto& p : pictures) {
+    engine::Node* n = world.Root().CreateChild(p.sprite);
+    n->rect = engine::RectTransform::At({0, 0}, {360.3f, y += 160}, p.size);
+    n->GetImage().sprite = p.sprite;
+    n->GetImage().color = p.colour;
+  }
+  headless::PngRenderer steady(*world.Engine().resources), first(*world.Engine().resources);
+  steady.SetExactSizes(true);
+  first.SetExactSizes(true);
+  for (int frame = 0; frame < 5; ++frame) {
+    world.Step();
+    ASSERT_TRUE(steady.Draw(world.Engine().scene)) << steady.Error();
+  }
+  ASSERT_TRUE(first.Draw(world.Engine().scene)) << first.Error();
+  EXPECT_EQ(steady.DifferingPixels(first, 0), 0);
+}
+
+}  // namespace

@@ -51,6 +51,18 @@ inline Uint32 Over(Uint32 s, Uint32 d) {
   return rb | ag << 8;
 }
 
+// Straight `s` over `d`, channel by channel, alpha too: (s * a + d * (255 - a)) / 255,
+// rounded, with s's own alpha taken as 255 — what the two-pixel lanes below compute, to
+// the level, so that a pixel left over after them (where a clip ends) blends alike.
+inline Uint32 OverStraight(Uint32 s, Uint32 d) {
+  const Uint32 a = s >> 24, full = s | 0xff000000u;
+  Uint32 rb = (full & kLanes) * a + (d & kLanes) * (255 - a) + 0x00800080;
+  Uint32 ag = ((full >> 8) & kLanes) * a + ((d >> 8) & kLanes) * (255 - a) + 0x00800080;
+  rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+  ag = ((ag + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+  return rb | ag << 8;
+}
+
 #if defined(__SSE2__)
 // Constants for a pixel's channels in 16-bit lanes, two pixels to a register (blue,
 // green, red, alpha each time).
@@ -155,6 +167,11 @@ void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect&
     auto faded = [&](Uint8 c) { return static_cast<Uint8>(Times255ths(c, mod.a)); };
     mod = {faded(mod.r), faded(mod.g), faded(mod.b), mod.a};
   }
+  // A straight picture is tinted texel by texel, before it is weighed: so it gives, to the
+  // level, the pixels of the same picture made in that colour (as the renderer keeps one
+  // whose colour holds) scaled the same way. A premultiplied one (a layer's picture, never
+  // made in a colour) is faded once it is weighed.
+  const bool tintTexels = tinted && straight;
 #if defined(__SSE2__)
   // Each pixel's four channels in 16-bit lanes: its two texel pairs weighed down between
   // the rows, then across; tinted; premultiplied if it was not; over the target, whose
@@ -179,15 +196,22 @@ void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect&
     for (int x = xa; x < xb; ++x) {
       const size_t i = static_cast<size_t>(x - xa);
       const int at = columns[i].first;
-      const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + at)), lanes.zero);
-      const __m128i lower =
-          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + at)), lanes.zero);
+      __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + at)), lanes.zero);
+      __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + at)), lanes.zero);
+      if (tintTexels) {
+        if (opaque) {
+          upper = _mm_or_si128(_mm_and_si128(upper, lanes.colourLanes), lanes.alphaLanes);
+          lower = _mm_or_si128(_mm_and_si128(lower, lanes.colourLanes), lanes.alphaLanes);
+        }
+        upper = lanes.By255(_mm_mullo_epi16(upper, lanes.times));
+        lower = lanes.By255(_mm_mullo_epi16(lower, lanes.times));
+      }
       const __m128i down =
           _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, upperWeight), _mm_mullo_epi16(lower, lowerWeight)), 8);
       const __m128i weighted = _mm_mullo_epi16(down, _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)));
       __m128i s = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-      if (opaque) s = _mm_or_si128(_mm_and_si128(s, lanes.colourLanes), lanes.alphaLanes);
-      if (tinted) s = lanes.By255(_mm_mullo_epi16(s, lanes.times));
+      if (opaque && !tintTexels) s = _mm_or_si128(_mm_and_si128(s, lanes.colourLanes), lanes.alphaLanes);
+      if (tinted && !tintTexels) s = lanes.By255(_mm_mullo_epi16(s, lanes.times));
       __m128i a = _mm_shufflelo_epi16(s, 0xff);
       if (straight)
         s = _mm_or_si128(_mm_and_si128(lanes.By255(_mm_mullo_epi16(s, a)), lanes.colourLanes),
@@ -205,10 +229,17 @@ void BlendScaled(const Texels& from, const PixelTarget& target, const SDL_FRect&
     Uint32* out = target.pixels + static_cast<size_t>(y) * target.pitch;
     for (int x = xa; x < xb; ++x) {
       const Tap& tx = columns[static_cast<size_t>(x - xa)];
-      const Uint32 a = top[tx.first], b = top[tx.first + 1], c = bottom[tx.first], d = bottom[tx.first + 1];
+      Uint32 a = top[tx.first], b = top[tx.first + 1], c = bottom[tx.first], d = bottom[tx.first + 1];
+      if (tintTexels) {
+        const Uint32 alpha = opaque ? 0xff000000u : 0;
+        a = Modulate(a | alpha, mod);
+        b = Modulate(b | alpha, mod);
+        c = Modulate(c | alpha, mod);
+        d = Modulate(d | alpha, mod);
+      }
       Uint32 s = Lerp(Lerp(a, b, tx.weight), Lerp(c, d, tx.weight), ty.weight);
-      if (opaque) s |= 0xff000000u;
-      if (tinted) s = Modulate(s, mod);
+      if (opaque && !tintTexels) s |= 0xff000000u;
+      if (tinted && !tintTexels) s = Modulate(s, mod);
       if (straight) s = (s & 0xff000000u) | (Times255ths(s, s >> 24) & 0x00ffffffu);
       out[x] = Over(s, out[x]);
     }
@@ -250,8 +281,7 @@ void BlendCopy(const Uint32* src, int pitch, int w, int h, bool opaque, const Pi
       Uint32 s = in[i];
       if (opaque) s |= 0xff000000u;
       if (tinted) s = Modulate(s, mod);
-      const Uint32 a = s >> 24;
-      out[i] = Lerp(out[i], s | 0xff000000u, a + (a >> 7));
+      out[i] = OverStraight(s, out[i]);
     }
   }
 }

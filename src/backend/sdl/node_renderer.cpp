@@ -210,8 +210,8 @@ const Texture* NodeRenderer::Sprite(const std::string& name, int w, int h, bool 
     // sea under every redrawn region costs a fraction), and copied faster still from the
     // target's own format.
     const bool opaque = surface && Opaque(surface);
-    if (opaque && direct_ && direct_.format != surface->format->format) {
-      if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surface, direct_.format, 0)) {
+    if (opaque && directTarget_ && directTarget_.format != surface->format->format) {
+      if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surface, directTarget_.format, 0)) {
         SDL_FreeSurface(surface);
         surface = same;
       }
@@ -252,7 +252,7 @@ bool NodeRenderer::Lockable() {
   // Copied straight from their pixels when SDL hands out a streaming texture's own pixels
   // to read (its software renderer does), in both formats our pictures come in.
   lockable_ = true;
-  for (const Uint32 format : {static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), direct_.format}) {
+  for (const Uint32 format : {static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), directTarget_.format}) {
     SDL_Texture* probe = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, 2, 1);
     const Uint32 written[2] = {0x80123456u, 0xff654321u};
     void* pixels = nullptr;
@@ -270,7 +270,9 @@ bool NodeRenderer::Lockable() {
 
 SDL_Texture* NodeRenderer::MakeTexture(SDL_Surface* surface) {
   const Uint32 format = surface->format->format;
-  if (!direct_ || (format != SDL_PIXELFORMAT_ARGB8888 && format != direct_.format) || !Lockable())
+  // Made for the direct target even while a layer's picture is drawn without it: a
+  // picture first needed there is kept, and later drawn on the target like any other.
+  if (!directTarget_ || (format != SDL_PIXELFORMAT_ARGB8888 && format != directTarget_.format) || !Lockable())
     return SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
   if (!texture) return nullptr;

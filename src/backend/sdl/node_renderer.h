@@ -58,7 +58,7 @@ class NodeRenderer {
   // The pixels the renderer's target lands in (its window's surface), for the drawing
   // done faster straight into them than through SDL's software renderer: cached layers
   // and see-through rectangles. An empty target (the default) draws everything with SDL.
-  void SetDirectTarget(const PixelTarget& target) { direct_ = target; }
+  void SetDirectTarget(const PixelTarget& target) { direct_ = directTarget_ = target; }
   // Large pictures are read from `cache` instead of rasterised again, when it has them;
   // null (the default) rasterises every time.
   void SetPictureCache(const PictureCache* cache) { pictures_ = cache; }
@@ -205,10 +205,16 @@ class NodeRenderer {
   int bands_ = 1;
   bool clipExact_ = true;
   bool exactSizes_ = false;
+  // The target SetDirectTarget() gave: every picture is kept in a texture made to be read
+  // for it, whatever was being drawn when the picture was first needed, so that it is
+  // drawn the same way ever after.
+  PixelTarget directTarget_;
+  // Where drawing goes straight now: that target, or none while a cached layer's picture
+  // is drawn (SDL draws it, on a canvas of its own).
   PixelTarget direct_;
   std::optional<bool> lockable_;
   bool roughSize_ = false;  // the item being drawn changed this frame
-  std::vector<const engine::Node*> rough_;  // drawn at a rounded size this frame  // the item being drawn looks the same under any clip
+  std::vector<const engine::Node*> rough_;  // drawn at a rounded size this frame
   SDL_Rect canvas_{};
   std::vector<LayerRun> runs_;
   std::vector<int> runOf_;  // per item of the frame: its run in runs_, or -1
