@@ -4,12 +4,12 @@
 // 2 on a usage error.
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/tool/commands.h"
+#include "app/tool/record_file.h"
 #include "game/model/match_replay.h"
 
 namespace tool {
@@ -21,8 +21,6 @@ constexpr const char* kUsage =
     "  Replays a match record (a .match file of the game's matches folder) on a fresh match\n"
     "  and prints the final state; fails when any result differs from the recorded one.\n";
 
-// Far beyond any record the game writes; a bigger file is not read into memory.
-constexpr std::streamsize kMaxRecordBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -35,26 +33,11 @@ int RunReplayCommand(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "marivo-tool: cannot read '%s'\n", args[0].c_str());
-    return 1;
-  }
-  std::string text(static_cast<size_t>(kMaxRecordBytes) + 1, '\0');
-  in.read(text.data(), kMaxRecordBytes + 1);
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (static_cast<std::streamsize>(text.size()) > kMaxRecordBytes) {
-    std::fprintf(stderr, "marivo-tool: '%s' is larger than a match record can be\n", args[0].c_str());
-    return 1;
-  }
-  const Marivo::RecordRead read = Marivo::ReadRecord(text);
-  if (!read.record) {
-    std::fprintf(stderr, "marivo-tool: '%s': %s\n", args[0].c_str(), read.error.c_str());
-    return 1;
-  }
-  const Marivo::Replayed replayed = Marivo::Replay(*read.record);
+  const std::optional<Marivo::MatchRecord> record = ReadRecordFile(args[0]);
+  if (!record) return 1;
+  const Marivo::Replayed replayed = Marivo::Replay(*record);
   if (replayed.model) {
-    const Marivo::MatchSetup& setup = read.record->setup;
+    const Marivo::MatchSetup& setup = record->setup;
     std::printf("mode %s, seed %llu, %s against %s\n", setup.mode.c_str(), static_cast<unsigned long long>(setup.seed),
                 setup.names[0].c_str(), setup.names[1].c_str());
     std::fputs(replayed.model->Describe().c_str(), stdout);
@@ -63,7 +46,7 @@ int RunReplayCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "marivo-tool: '%s' does not replay: %s\n", args[0].c_str(), replayed.error.c_str());
     return 1;
   }
-  std::printf("replayed: all %zu results as recorded\n", read.record->commands.size());
+  std::printf("replayed: all %zu results as recorded\n", record->commands.size());
   return 0;
 }
 

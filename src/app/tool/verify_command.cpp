@@ -6,11 +6,11 @@
 // error. docs/fairness.md says how to do the first check by hand.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/tool/commands.h"
+#include "app/tool/record_file.h"
 #include "game/board/fleet_codes.h"
 #include "game/fairness/fleet_seal.h"
 #include "game/fairness/record_check.h"
@@ -25,7 +25,6 @@ constexpr const char* kUsage =
     "  the seal shown at its start matches the rival's fleet and salt, the fleet keeps the\n"
     "  placement rules, and every hit, miss and sinking recorded follows from that fleet.\n";
 
-constexpr std::streamsize kMaxRecordBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -38,28 +37,13 @@ int RunVerifyCommand(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "marivo-tool: cannot read '%s'\n", args[0].c_str());
-    return 1;
-  }
-  std::string text(static_cast<size_t>(kMaxRecordBytes) + 1, '\0');
-  in.read(text.data(), kMaxRecordBytes + 1);
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (static_cast<std::streamsize>(text.size()) > kMaxRecordBytes) {
-    std::fprintf(stderr, "marivo-tool: '%s' is larger than a match record can be\n", args[0].c_str());
-    return 1;
-  }
-  const Marivo::RecordRead read = Marivo::ReadRecord(text);
-  if (!read.record) {
-    std::fprintf(stderr, "marivo-tool: '%s': %s\n", args[0].c_str(), read.error.c_str());
-    return 1;
-  }
-  const Marivo::MatchSetup& setup = read.record->setup;
+  const std::optional<Marivo::MatchRecord> record = ReadRecordFile(args[0]);
+  if (!record) return 1;
+  const Marivo::MatchSetup& setup = record->setup;
   std::printf("rival's fleet %s\nsalt          %s\nsealed        %s\n",
               Marivo::GetStringFromShipsInfo(setup.fleets[1]).value_or("").c_str(), setup.rivalSalt.c_str(),
               setup.rivalSeal.c_str());
-  const Marivo::RecordCheck check = Marivo::CheckRecord(*read.record);
+  const Marivo::RecordCheck check = Marivo::CheckRecord(*record);
   if (!check.recomputedSeal.empty()) std::printf("recomputed    %s\n", check.recomputedSeal.c_str());
   if (!check.Passed()) {
     std::printf("NOT VERIFIED: %s\n", check.error.c_str());
@@ -67,7 +51,7 @@ int RunVerifyCommand(const std::vector<std::string>& args) {
   }
   std::printf("verified: the seal (shown as %s...) matches, the fleet keeps the rules, and all %zu results follow "
               "from it\n",
-              Marivo::SealShown(setup.rivalSeal).c_str(), read.record->commands.size());
+              Marivo::SealShown(setup.rivalSeal).c_str(), record->commands.size());
   return 0;
 }
 
