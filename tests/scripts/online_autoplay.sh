@@ -14,6 +14,7 @@ set -u
 build="${1:?usage: online_autoplay.sh BUILD_DIR}"
 marivo="$build/marivo"
 server="$build/server/marivo-server"
+. "$(dirname "$0")/lib/local_server.sh"
 for program in "$marivo" "$server"; do [ -x "$program" ] || { echo "missing $program" >&2; exit 1; }; done
 work=$(mktemp -d)
 pids=()
@@ -28,16 +29,7 @@ fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)";
 # Nothing started here writes to the test's own output, and everything has a time limit:
 # a test killed by ctest leaves nothing behind that holds ctest's pipe or runs on.
 # The clients run their clocks fast: a 15 s search waited out takes under a second here.
-timeout 900 "$server" --port 0 --db "$work/server.db" --search-credit-ms 500 > /dev/null 2> "$work/server.log" &
-pids+=($!)
-port=""
-for _ in $(seq 1 300); do
-  port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not say where it listens"
-url="ws://127.0.0.1:$port/"
+start_server 900 "$work/server.log" --db "$work/server.db" --search-credit-ms 500
 
 # client NAME SEED VARIANT SPEED: one automatic player in the background; its pid in $!.
 client() {
@@ -111,16 +103,7 @@ want=5; [ "$(field "$se" result)" = win ] && want=10
 echo "emulated rival: ok"
 
 # 4. A client stopped past the heartbeat of a server that hears silence after 3 s.
-timeout 900 "$server" --port 0 --db "$work/server2.db" --heartbeat-ms 3000 > /dev/null 2> "$work/server2.log" &
-pids+=($!)
-port2=""
-for _ in $(seq 1 300); do
-  port2=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server2.log" | head -n 1)
-  [ -n "$port2" ] && break
-  sleep 0.1
-done
-[ -n "$port2" ] || fail "the second server did not say where it listens"
-url="ws://127.0.0.1:$port2/"
+start_server 900 "$work/server2.log" --db "$work/server2.db" --heartbeat-ms 3000
 client Fay 41 24 5; f=$!
 client Gus 42 24 5; g=$!
 pids+=($f $g)

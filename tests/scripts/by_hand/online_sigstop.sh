@@ -15,6 +15,7 @@ speed="${2:-1}"
 heartbeat="${3:-20000}"
 marivo="$build/marivo"
 server="$build/server/marivo-server"
+. "$(dirname "$0")/../lib/local_server.sh"
 for program in "$marivo" "$server"; do [ -x "$program" ] || { echo "missing $program" >&2; exit 1; }; done
 work=$(mktemp -d)
 pids=()
@@ -26,16 +27,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)"; tail -n 8 "$f"; done; exit 1; }
 
-timeout 1500 "$server" --port 0 --db "$work/server.db" --heartbeat-ms "$heartbeat" > /dev/null 2> "$work/server.log" &
-pids+=($!)
-port=""
-for _ in $(seq 1 300); do
-  port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not say where it listens"
-url="ws://127.0.0.1:$port/"
+start_server 1500 "$work/server.log" --db "$work/server.db" --heartbeat-ms "$heartbeat"
 
 client() {
   mkdir -p "$work/$1"
