@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "front_end_fixture.h"
+#include "game/placement/pre_match_screen.h"
 
 namespace Marivo::frontend_testing {
 namespace {
@@ -152,6 +155,66 @@ TEST_F(SettingsTest, TheComputerLevelGoesRoundIsKeptAndPlaysTheNextMatch) {
   EnterPractice();
   EXPECT_EQ(Match().CurrentComputerLevel(), ComputerLevel::Hard);
 }
+
+}  // namespace
+}  // namespace Marivo::frontend_testing
+
+namespace Marivo::frontend_testing {
+namespace {
+
+// What a chosen level shows and sends: the pre-match screen names it when the computer is
+// the rival, and a match at Easy or Hard sends "NIVEL_IA" right after its start; a Normal
+// match sends only what it always did.
+struct LevelCase {
+  int presses;            // of the settings' level button, from Normal
+  const char* mode;       // the main menu's button
+  const char* labelKey;
+  const char* sent;       // the NIVEL_IA value, or null for none
+};
+
+class ComputerLevelShownTest : public FrontEndTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(ComputerLevelShownTest, ThePreMatchScreenNamesTheLevelAndTheMatchStartSendsIt) {
+  const LevelCase& c = GetParam();
+  if (c.presses > 0) {
+    Press("MainMenu/Buttons/Settings");
+    for (int i = 0; i < c.presses; ++i) Press("Settings/Panel/Level");
+    Press("Settings/Panel/Close");
+    Settle();
+  }
+  Press(std::string("MainMenu/Buttons/") + c.mode);
+  Settle(0.6);
+  ASSERT_EQ(Flow().activeLayer_, Marivo_Layer::PreMatch);
+  engine::Node* label = Game().PreMatchView().Root().Find("Level");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->ActiveInHierarchy());
+  EXPECT_EQ(label->GetLabel().text, Eco().Text(c.labelKey));
+  EXPECT_FALSE(label->GetLabel().text.empty());
+
+  Game().PressLastPlayButton();
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return Match().CurrentMatch() != nullptr; }, 20));
+  world_.Step();
+  const std::vector<std::string> events = Events();
+  const auto start = std::find_if(events.begin(), events.end(),
+                                  [](const std::string& e) { return e.rfind("PARTIDA_INICIADA/", 0) == 0; });
+  ASSERT_NE(start, events.end());
+  const long levelEvents = std::count_if(events.begin(), events.end(),
+                                         [](const std::string& e) { return e.rfind("NIVEL_IA/", 0) == 0; });
+  if (c.sent == nullptr) {
+    EXPECT_EQ(levelEvents, 0);
+  } else {
+    EXPECT_EQ(levelEvents, 1);
+    ASSERT_NE(start + 1, events.end());
+    EXPECT_EQ(*(start + 1), std::string("NIVEL_IA/") + c.sent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ComputerLevelShownTest,
+                         ::testing::Values(LevelCase{2, "Practice", "settings_level_easy", "FACIL"},
+                                           LevelCase{0, "Practice", "settings_level_normal", nullptr},
+                                           LevelCase{1, "Practice", "settings_level_hard", "DIFICIL"},
+                                           LevelCase{2, "JustPlay", "settings_level_easy", "FACIL"},
+                                           LevelCase{1, "JustPlay", "settings_level_hard", "DIFICIL"}));
 
 }  // namespace
 }  // namespace Marivo::frontend_testing
