@@ -34,6 +34,11 @@ class Random {
   }
 
  private:
+  // Uniform in [0, bound), bound > 0.
+  uint64_t Below(uint64_t bound);
+  // Uniform in [0, 1).
+  double Unit();
+
   std::mt19937_64 engine_;
   uint64_t seed_;
 };
