@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batching_stream.h"
 #include "log.h"
 #include "web_files.h"
 
@@ -227,10 +228,12 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     bool binary;
   };
 
+  BatchingStream<Stream>& Batch() { return ws_.next_layer(); }
+
   void Handshake() {
     if constexpr (kTls) {
       beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
-      ws_.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
+      ws_.next_layer().next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
         if (ec) return self->End(DisconnectCause::Lost);
         self->ReadFirstRequest();
       });
@@ -304,6 +307,9 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
       self->id_ = self->server_.hub.Connect(self, Now());
       self->who_ = "connection " + std::to_string(self->id_) + " (" + self->address_ + ")";
       self->connected_ = true;
+      self->Batch().StartBatching([weak = self->weak_from_this()] {
+        if (const auto s = weak.lock()) s->Kick();
+      });
       self->Read();
     });
   }
@@ -374,33 +380,32 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     server_.Unqueued(size);
   }
 
+  // Frames wait in the batching layer; whatever has gathered while a write was out goes in
+  // the next one, Beast's own control frames included, in the order queued.
   void Push(std::string data, bool binary) {
     if (closeRequested_ || cut_) {
       Unqueue(data.size());
       return;
     }
-    outbox_.push_back({std::move(data), binary});
-    if (!writing_) Write();
+    Batch().Append(binary, data, data.size());
+    Kick();
   }
 
-  void Write() {
-    writing_ = true;
-    ws_.binary(outbox_.front().binary);
-    ws_.async_write(net::buffer(outbox_.front().data), [self = this->shared_from_this()](error_code ec, size_t) {
-      self->writing_ = false;
-      self->Unqueue(self->outbox_.front().data.size());
-      self->outbox_.pop_front();
+  void Kick() {
+    if (cut_ || Batch().Writing() || !Batch().HasPending()) return;
+    Batch().WritePending([self = this->shared_from_this()](error_code ec, size_t accounted) {
+      self->Unqueue(accounted);
       if (ec) return self->Cut();
-      if (!self->outbox_.empty()) return self->Write();
-      if (self->closeRequested_) self->SendClose();
+      self->Kick();
     });
   }
 
+  // The close frame joins the queue behind everything sent before it.
   void BeginClose(CloseCode code, std::string reason) {
     if (closeRequested_ || cut_) return;
     closeRequested_ = true;
     closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
-    if (!writing_ && !ended_) SendClose();
+    if (!ended_) SendClose();
   }
 
   void SendClose() {
@@ -426,14 +431,13 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
   Server::Impl& server_;
   std::string address_;
   std::string who_;  // the address until the hub gives an id, then "connection <id> (<address>)"
-  websocket::stream<Stream> ws_;
+  websocket::stream<BatchingStream<Stream>> ws_;
   net::steady_timer deadline_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> request_;
   std::optional<WebResponse> response_;
   std::string scratch_;  // only for a connection that got a file: 4 KiB each would add 80 MB at the connection cap
   size_t drained_ = 0;
-  std::deque<Outgoing> outbox_;
   std::mutex pendingMutex_;
   std::vector<Outgoing> pending_;  // queued from any thread, not yet taken by the I/O thread
   bool pendingPosted_ = false;
@@ -443,7 +447,6 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
   websocket::close_reason closeReason_;
   uint64_t id_ = 0;
   bool connected_ = false;
-  bool writing_ = false;
   bool closeRequested_ = false;
   bool cut_ = false;
   bool ended_ = false;

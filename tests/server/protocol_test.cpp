@@ -231,6 +231,43 @@ TEST(ServerRelay, FourteenHundredBytesPassAndOneMoreIsRefused) {
   EXPECT_EQ(room.b->NextPayload(), "after") << "the refusal keeps the connection and drops only that message";
 }
 
+// A reader that stops reading gathers thousands of frames on the server, which go out
+// together; the pongs to its pings and the close frame join the same queue. Every frame
+// must come out whole and in order: the client's parser fails on any interleaving.
+TEST(ServerRelay, AQueueOfManyFramesArrivesWholeInOrderBesidePongsAndBeforeTheClose) {
+  auto limits = TestServer::TestLimits();
+  limits.sendQueueBytes = 64 << 20;
+  TestServer server(limits);
+  Room room{std::make_unique<RawClient>(server.Port()), std::make_unique<RawClient>(server.Port(), "127.0.0.1", 4096)};
+  room.a->Register("Ana");
+  room.b->Register("Ben");
+  room.a->QuickMatch(0);
+  ASSERT_TRUE(room.a->Expect("room_setup_progress"));
+  room.b->QuickMatch(0);
+  room.idB = room.b->Expect("room_connected").value_or(json()).value("self", "");
+  room.b->PauseReading();
+  // Sizes on both sides of the one-byte and two-byte length forms.
+  const auto payload = [](int i) {
+    const size_t sizes[] = {1, 125, 126, 127, 1400, 700, 64};
+    std::string p = std::to_string(i) + ":";
+    p.resize(std::max(p.size(), sizes[i % 7]), static_cast<char>('a' + i % 26));
+    return p;
+  };
+  constexpr int kMessages = 8000, kPings = 100;
+  for (int i = 0; i < kMessages; ++i) {
+    room.a->Relay(room.idB, payload(i));
+    if (i % (kMessages / 20) == 0) room.b->Ping(kPings / 20);
+  }
+  // The server has handed every relay to the receiver once it answers this.
+  room.a->Send({{"type", "load_score"}, {"id", 1}, {"leaderboard", "Scoreboard"}});
+  ASSERT_TRUE(room.a->Expect("score"));
+  room.b->SendText("not json");  // closed with 1007, behind all that is queued
+  room.b->ResumeReading();
+  for (int i = 0; i < kMessages; ++i) ASSERT_EQ(room.b->NextPayload(), payload(i)) << "message " << i;
+  EXPECT_EQ(room.b->WaitClosed(), 1007) << "the close frame came after every frame queued before it";
+  EXPECT_EQ(room.b->Pongs(), kPings);
+}
+
 TEST(ServerLimits, AFloodClosesOnlyTheFlooder) {
   auto limits = TestServer::TestLimits();
   limits.messagesPerSecond = 20;

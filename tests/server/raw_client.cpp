@@ -19,14 +19,24 @@ std::string Frame::Type() const {
   return !binary && m.is_object() && m.contains("type") && m["type"].is_string() ? m["type"].get<std::string>() : "";
 }
 
-RawClient::RawClient(uint16_t port, const std::string& from) : work_(net::make_work_guard(ioc_)), ws_(ioc_) {
+RawClient::RawClient(uint16_t port, const std::string& from, int receiveBuffer)
+    : work_(net::make_work_guard(ioc_)), ws_(ioc_) {
   // The handshake runs here, before the client's thread exists.
   auto& socket = beast::get_lowest_layer(ws_).socket();
   socket.open(net::ip::tcp::v4());
+  if (receiveBuffer > 0) socket.set_option(net::socket_base::receive_buffer_size(receiveBuffer));
   socket.bind(net::ip::tcp::endpoint(net::ip::make_address(from), 0));
   beast::get_lowest_layer(ws_).connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
   ws_.handshake("127.0.0.1:" + std::to_string(port), "/");
   ws_.read_message_max(1 << 20);
+  ws_.control_callback([this](beast::websocket::frame_type kind, beast::string_view) {
+    if (kind != beast::websocket::frame_type::pong) return;
+    {
+      std::lock_guard lock(mutex_);
+      ++pongs_;
+    }
+    changed_.notify_all();
+  });
   lastSent_ = Clock::now();
   net::post(ioc_, [this] { StartRead(); });
   thread_ = std::thread([this] { ioc_.run(); });
@@ -116,8 +126,28 @@ void RawClient::StartRead() {
     }
     changed_.notify_all();
     buffer_.consume(buffer_.size());
+    if (paused_) {
+      reading_ = false;
+      return;
+    }
     StartRead();
   });
+}
+
+void RawClient::PauseReading() {
+  net::post(ioc_, [this] { paused_ = true; });
+}
+
+void RawClient::ResumeReading() {
+  net::post(ioc_, [this] {
+    paused_ = false;
+    if (!std::exchange(reading_, true)) StartRead();
+  });
+}
+
+int RawClient::Pongs() const {
+  std::lock_guard lock(mutex_);
+  return pongs_;
 }
 
 void RawClient::End(uint16_t code) {

@@ -39,7 +39,9 @@ class RawClient {
  public:
   // Connects from the loopback address `from` (any of 127.0.0.0/8, so a test can play
   // several addresses) and completes the WebSocket handshake (throws when it cannot).
-  explicit RawClient(uint16_t port, const std::string& from = "127.0.0.1");
+  // A `receiveBuffer` in bytes makes the socket's small, so the server's writes to a
+  // client that does not read stop part-way.
+  explicit RawClient(uint16_t port, const std::string& from = "127.0.0.1", int receiveBuffer = 0);
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
@@ -73,6 +75,13 @@ class RawClient {
   // Requests a quick match (the answer comes as frames).
   void QuickMatch(uint32_t variant);
 
+  // Stops taking frames off the socket (once the read under way ends) until resumed, so
+  // what the server sends backs up on its side; writes and pings still go out.
+  void PauseReading();
+  void ResumeReading();
+  // Pong frames the server has sent so far (answers to Ping).
+  int Pongs() const;
+
   // Goes silent: stops reading (so pings go unanswered) and sending, without closing
   // anything.
   void Vanish();
@@ -97,6 +106,8 @@ class RawClient {
   boost::beast::flat_buffer buffer_;
   std::deque<Outgoing> outgoing_;  // the client's thread only
   bool writing_ = false;           // the client's thread only
+  bool paused_ = false;            // the client's thread only
+  bool reading_ = true;            // a read is pending; the client's thread only
   std::thread thread_;
 
   mutable std::mutex mutex_;
@@ -108,6 +119,7 @@ class RawClient {
   uint64_t queued_ = 0;   // frames handed to the client's thread
   uint64_t written_ = 0;  // frames it has finished writing, or failed to
   bool vanished_ = false;
+  int pongs_ = 0;
 };
 
 }  // namespace server_test
