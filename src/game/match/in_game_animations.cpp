@@ -71,7 +71,8 @@ void InGameAnimationsFunctions::EnablePowerUpView() {
   ShowPowerAttackReticulas();
   if (gm_.nextPowerUpAttackType == Marivo_AttackType::ATOMIC) gm_.atomicScreenEffectShown = true;
   gm_.PaintSpecialAttackTargetRange();
-  gm_.match_->clickTime_ = true;
+  // A view that comes up after the turn ran out finds the aim completed: no more taps.
+  if (gm_.AimAwaitsTarget()) gm_.match_->clickTime_ = true;
 }
 
 void InGameAnimationsFunctions::PowerUpIntroAudio() { gm_.PlayPowerUpIntroVoice(); }

@@ -229,6 +229,8 @@ class MatchEngine {
   void RandomizePowerUpConfirmedClips();
   // The allowed targets of the power-up being aimed, on the rival's board.
   void PaintSpecialAttackTargetRange();
+  // A power-up is being aimed and its target is not complete yet.
+  bool AimAwaitsTarget() const { return powerUpAttack && nextpowerUpAttackCoords.empty(); }
   void PlayPowerUpIntroVoice();
   void PlayPowerUpConfirmedVoice();
 
@@ -365,6 +367,7 @@ class MatchEngine {
   int nextPowerUpAttackIndex = 0;
   std::vector<RowCol> nextpowerUpAttackCoords;
   std::vector<RowCol> powerUpAttackMarks;
+  bool aimRangePainted_ = false;  // the allowed targets of the aim are lit
   bool rivalInfoFilledUp = false;
   bool alreadyOut = false;
   bool playAgainPressed = false;

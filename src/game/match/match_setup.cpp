@@ -231,6 +231,7 @@ void MatchEngine::HideAimingAids() {
   missilePanel = MissilePanel{};
   powerUpAttackBlackCurtain.ShowReticula(false);
   powerUpAttack = false;
+  aimRangePainted_ = false;
   powerUpAttackMarks.clear();
   nextpowerUpAttackCoords.clear();
 }

@@ -36,13 +36,16 @@ void MatchEngine::InitPowerUpAttack(Marivo_AttackType attackType, int index) {
   nextPowerUpAttackType = attackType;
   nextPowerUpAttackIndex = index;
   powerUpAttack = true;
+  aimRangePainted_ = false;
   powerUpAttackMarks.clear();
   nextpowerUpAttackCoords.clear();
 }
 
 void MatchEngine::PaintSpecialAttackTargetRange() {
   Grid* grid = BoardOf(true);
-  if (grid == nullptr) return;
+  // An aim the timer completed before the view came up takes no more targets.
+  if (grid == nullptr || !AimAwaitsTarget()) return;
+  aimRangePainted_ = true;
   for (Square& square : *grid) {
     const int r = square.row_, c = square.col_;
     switch (nextPowerUpAttackType) {

@@ -25,7 +25,8 @@ void MatchEngine::ClickOnSquare(int row, int col, bool autoClick) {
     return;
   }
 
-  if (!square.isClickable) return;
+  // One aim, one target: once complete, the squares stay as chosen until it is fired.
+  if (!AimAwaitsTarget() || !square.isClickable) return;
   switch (nextPowerUpAttackType) {
     case Marivo_AttackType::TRIPLE: {
       if (square.isMarked) return;
@@ -67,7 +68,11 @@ void MatchEngine::ResetSpecialAttackTargetRange() {
 
 void MatchEngine::AutoPowerUpAttack() {
   Grid* grid = BoardOf(true);
-  if (grid == nullptr) return;
+  if (grid == nullptr || !AimAwaitsTarget()) return;
+  // The turn can run out before the aiming view lit the targets (a stall of seconds just
+  // after the power-up was picked): they are lit now by the same rules, or the aim would
+  // find nothing, fire nothing, and the turn would never end.
+  if (!aimRangePainted_) PaintSpecialAttackTargetRange();
   std::vector<RowCol> clickable;
   for (const Square& square : *grid)
     if (square.isClickable) clickable.push_back(square.Coords());

@@ -1,5 +1,6 @@
-// Leaving a match in the middle of an aim leaves nothing of it behind: the next match
-// starts with the triple attack's missile counter, the reticle and the aim all hidden.
+// An aim never outlives its moment: leaving a match in the middle of one leaves nothing of
+// it for the next match, and a turn that runs out before its targets were shown still
+// fires it once and passes the turn.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,32 @@ TEST_F(AimingResetTest, LeavingMidAimLeavesNoMissileCounterOrReticleForTheNextMa
   EXPECT_EQ(Match().NextPowerUpAttackType(), T::ATOMIC);
   EXPECT_FALSE(Match().Missiles().shown);
   EXPECT_TRUE(Match().Missiles().missileList.empty());
+}
+
+TEST_F(AimingResetTest, APowerUpPickedJustBeforeAStallFiresOnceWhenTheTurnRunsOutAndTheTurnPasses) {
+  Eco().UnlockShip(6);
+  EnterWithPowerUps();
+  Match().PressPowerUp(1);
+  ASSERT_TRUE(Match().PowerUpAttack());
+  // A stall (a busy machine, a dragged window): the next frame comes when the whole turn
+  // has passed, before the aiming view is up.
+  static_cast<engine::ManualClock&>(*world_.Engine().clock).Advance(Match().turnTime + 1);
+  world_.Step();
+  // No tap at all: the timer alone fires the power-up, and nothing reopens the aim
+  // (a tap on a lit target then would aim a second time).
+  bool reopened = false;
+  ASSERT_TRUE(world_.AdvanceUntil(
+      [&] {
+        const MarivoMatch* match = Match().CurrentMatch();
+        if (match->status_ == MatchStatus::MY_TURN && match->clickTime_) reopened = true;
+        return match->status_ == MatchStatus::OTHERS_TURN;
+      },
+      10))
+      << "the turn ran out and never passed";
+  EXPECT_FALSE(reopened);
+  EXPECT_EQ(Match().Stats().powerUpsFiredByPlayer, 1);
+  EXPECT_EQ(Match().Stats().shotsByPlayer, 1);
+  EXPECT_EQ(world_.Log().Text().find("ATTACK IGNORED"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/match/match_fixture.h"
+#include "game/powerups/attack_patterns.h"
 
 namespace Marivo::testing {
 namespace {
@@ -128,6 +129,44 @@ TEST_F(PowerUpsInMatchTest, TheTimerCompletesATripleAimThatHadOneSquareAndAddsNo
   gm.AutoPowerUpAttack();  // once complete, nothing more is added
   EXPECT_EQ(gm.NextPowerUpAttackCoords().size(), 3u);
   EXPECT_EQ(screen.Count("PowerUpAttackDefined"), 1);
+}
+
+// A stall of seconds just after a power-up was picked: the next frame comes when the whole
+// turn has passed, before the aiming view was up to light its targets. The timer's aim
+// still completes with squares the pattern allows, fires once through the model, and the
+// view coming up late opens no second aim.
+TEST_F(PowerUpsInMatchTest, TheTimerCompletesAnAimWhoseTargetsWereNotShownYetAndTheLateViewOpensNoSecondAim) {
+  for (T type : {T::TRIPLE, T::ATOMIC, T::BURST}) {
+    SCOPED_TRACE(AttackTypeName(type));
+    StartWith(0, {type});
+    gm.PressPowerUp(0);  // and no aiming view yet
+    ASSERT_TRUE(gm.PowerUpAttack());
+    Clock().Advance(gm.turnTime + 1);
+    Frame();
+    ASSERT_EQ(screen.Count("PowerUpAttackDefined"), 1) << "the turn ran out and the aim was never completed";
+    const std::vector<RowCol> aim = gm.NextPowerUpAttackCoords();
+    ASSERT_EQ(aim.size(), type == T::TRIPLE ? 3u : 1u);
+    EXPECT_TRUE(IsWellFormedAttack(Marivo_AttackInfo(type, aim)));
+    EXPECT_EQ(Button(0).GetStatus(), PowerUpStatus::COOLDOWN);
+    // The aiming view comes up late: nothing lights up and no click is taken.
+    gm.InGameAnimations().EnablePowerUpView();
+    EXPECT_TRUE(Clickable().empty());
+    EXPECT_FALSE(Match().clickTime_);
+    for (int r = 0; r < GRID_SIZE; ++r)
+      for (int c = 0; c < GRID_SIZE; ++c) gm.ClickOnSquare(r, c, false);
+    gm.AutoPowerUpAttack();
+    EXPECT_EQ(gm.NextPowerUpAttackCoords(), aim);
+    EXPECT_EQ(screen.Count("PowerUpAttackDefined"), 1);
+    gm.InGameAnimations().DoSpecialAttack();
+    EXPECT_EQ(gm.Stats().powerUpsFiredByPlayer, 1);
+    ASSERT_FALSE(gm.Model()->Record().commands.empty());
+    const RecordedCommand& fired = gm.Model()->Record().commands.back();
+    EXPECT_EQ(fired.command.side, Side::Player);
+    EXPECT_EQ(fired.command.attack.type_, type);
+    EXPECT_FALSE(Logged("ATTACK IGNORED"));
+    gm.DropMatch();
+    screen.triggers.clear();
+  }
 }
 
 TEST_F(PowerUpsInMatchTest, ACooldownOfTwoCountsTheOwnersTurnsAndRestoresWithOneSound) {
