@@ -35,6 +35,9 @@ struct Limits {
   std::chrono::milliseconds searchCredit{10000};
   // A connection that sends nothing (not even a pong) for this long is gone.
   std::chrono::milliseconds heartbeatTimeout{20000};
+  // How long a room keeps the place of a player whose connection was lost (a client that
+  // can rejoin), and how much relay it keeps for that player meanwhile; 0: no grace.
+  std::chrono::milliseconds rejoinGrace{30000};
   // Open connections; 0 picks what the process's open-file limit allows.
   size_t maxConnections = 0;
   // How long a drain waits for clients to close before it cuts them off.

@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <nlohmann/json.hpp>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -26,6 +27,12 @@ constexpr size_t kMaxBuckets = 10000;
 constexpr int kMaxCredits = 8;
 constexpr auto kCreditLife = std::chrono::hours(1);
 constexpr size_t kMaxCreditAccounts = 100000;
+using protocol::kRejoinVersion;
+constexpr size_t kRejoinTokenBytes = 16;
+// Relay frames kept for a player that can rejoin, the newest first to stay: what may have
+// been lost with its connection, and what is sent to it while it is away.
+constexpr size_t kReplayFrames = 256;
+constexpr size_t kReplayBytes = 64 * 1024;
 
 std::string Dump(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -75,6 +82,10 @@ constexpr std::pair<const char*, Kind> kFieldKinds[] = {
     {"min_players", Kind::Integer},
     {"max_players", Kind::Integer},
     {"exclusive_bitmask", Kind::Integer},
+    {"room", Kind::String},
+    {"participant", Kind::String},
+    {"token", Kind::String},
+    {"received", Kind::Integer},
 };
 const char* WronglyTyped(const json& m) {
   for (const auto& [key, kind] : kFieldKinds) {
@@ -116,6 +127,22 @@ std::string RandomHex(size_t bytes) {
   return hex;
 }
 
+// A participant's place in a room: what the relay path delivers to, whichever connection
+// holds it (the one that entered the room, then the one that rejoined it). Under `mutex`.
+struct Hub::Seat {
+  std::mutex mutex;
+  std::string room;
+  bool open = true;        // until the participant leaves the room (or is gone for good)
+  ConnectionPtr holder;    // null while the participant is away
+  bool keepsReplay = false;  // a client that can rejoin
+  uint64_t delivered = 0;  // relay frames handed to this participant in the room
+  std::deque<std::string> replay;  // the last of them, encoded, the newest at the back
+  size_t replayBytes = 0;
+  // Relay frames the participant's connections sent in the room (refused ones too): a
+  // rejoining client resends what came after them.
+  std::atomic<uint64_t> sent{0};
+};
+
 struct Hub::Connection {
   enum class State { Idle, Queued, InRoom };
   // Set once.
@@ -134,11 +161,12 @@ struct Hub::Connection {
   SteadyTime queuedSince{};        // when the search began
   std::optional<json> heldReport;  // a score report made in a room, taken when its match ends
   std::string endedRoom;           // the room whose match has ended for this account
+  std::string rejoinToken;         // of the room, for a client that can rejoin
 
   // Under `relay`: what the relay path reads. `version` is written under both locks.
   struct Route {
     std::string participantId;
-    ConnectionPtr local;  // null for a member on another node
+    SeatPtr local;  // null for a member on another node
   };
   std::mutex relay;
   TokenBucket messages;
@@ -146,6 +174,7 @@ struct Hub::Connection {
   std::string relayRoom;
   std::string relayParticipant;
   std::vector<Route> routes;  // the other members of the room
+  SeatPtr seat;               // this connection's own place in the room
 
   void Send(const json& message) const { peer->SendText(Dump(message)); }
 };
@@ -203,6 +232,7 @@ Hub::Hub(Stores stores, Limits limits) : stores_(std::move(stores)), limits_(lim
       {"hello", &Hub::Hello},          {"register", &Hub::Register},      {"sign_in", &Hub::SignIn},
       {"sign_out", &Hub::SignOut},     {"load_score", &Hub::LoadScore},   {"report_score", &Hub::ReportScore},
       {"top_scores", &Hub::TopScores}, {"quick_match", &Hub::QuickMatch}, {"leave", &Hub::Leave},
+      {"rejoin", &Hub::Rejoin},
   };
 }
 
@@ -312,7 +342,7 @@ Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
   const ConnectionPtr c = Lookup(id);
   if (!c) return Verdict::Close(CloseCode::Normal, "gone");
   const auto relay = protocol::DecodeRelayFrame(frame);
-  ConnectionPtr receiver;
+  SeatPtr receiver;
   std::string room, from;
   const char* refusal = nullptr;
   {
@@ -320,6 +350,7 @@ Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
     if (auto refused = TakeMessage(*c, now)) return *refused;
     if (c->version == 0) return Verdict::Close(CloseCode::Policy, "hello first");
     if (!relay) return Malformed("bad relay frame");
+    if (c->seat) ++c->seat->sent;
     const auto route = std::find_if(c->routes.begin(), c->routes.end(), [&](const Connection::Route& r) {
       return r.participantId == relay->participantId;
     });
@@ -348,10 +379,20 @@ Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
   }
   std::string out = protocol::EncodeRelayFrame(from, relay->payload);
   {
-    // Under the receiver's lock, so nothing reaches it after it has left the room.
-    std::lock_guard lock(receiver->relay);
-    if (receiver->relayRoom == room) {
-      receiver->peer->SendBinary(std::move(out));
+    // Under the seat's lock, so nothing reaches it after it has left the room, and a
+    // rejoin replays and takes over in one step.
+    std::lock_guard lock(receiver->mutex);
+    if (receiver->open && receiver->room == room) {
+      ++receiver->delivered;
+      if (receiver->keepsReplay) {
+        receiver->replayBytes += out.size();
+        receiver->replay.push_back(out);
+        while (receiver->replay.size() > kReplayFrames || receiver->replayBytes > kReplayBytes) {
+          receiver->replayBytes -= receiver->replay.front().size();
+          receiver->replay.pop_front();
+        }
+      }
+      if (receiver->holder) receiver->holder->peer->SendBinary(std::move(out));
       return Verdict::Keep();
     }
   }
@@ -408,9 +449,17 @@ void Hub::FinishSignIn(Connection& c, const std::string& account, const std::str
   if (!fresh && held->second != c.id) {
     if (Connection* older = Find(held->second)) {
       LogEvent("sign-in replaced", older->who + " by " + c.who + " for account " + account);
-      Withdraw(*older, true);
-      older->account.clear();
-      older->name.clear();
+      // A device that lost its connection without the server noticing yet signs in again
+      // to rejoin: its place in the room is kept as for any lost connection.
+      if (Hold(*older)) {
+        Shard& shard = shards_[older->id % kShards];
+        std::lock_guard lock(shard.mutex);
+        if (shard.connections.erase(older->id)) --connectionCount_;
+      } else {
+        Withdraw(*older, true);
+        older->account.clear();
+        older->name.clear();
+      }
       older->Send({{"type", "error"}, {"code", "replaced"}, {"message", "signed in on another connection"}});
       older->peer->Close(CloseCode::Policy, "replaced by a newer sign-in");
     }
@@ -708,6 +757,9 @@ void Hub::OpenRoom(Connection& first, Connection& second) {
   const std::string room = RandomHex(8);
   const std::vector<RoomMember> members = {{"p" + RandomHex(6), first.id, first.name, ""},
                                            {"p" + RandomHex(6), second.id, second.name, ""}};
+  // Both seats first: each one's route reaches the other's.
+  TakeSeat(first, room);
+  TakeSeat(second, room);
   EnterRoom(first, room, members);
   EnterRoom(second, room, members);
 }
@@ -718,7 +770,7 @@ void Hub::SetRelayRoute(Connection& c, const std::vector<RoomMember>& members) {
     if (m.participantId == c.participantId) continue;
     if (!Local(m)) {
       routes.push_back({m.participantId, nullptr});
-    } else if (ConnectionPtr other = Lookup(m.connection)) {
+    } else if (SeatPtr other = SeatOf(c.room, m)) {
       routes.push_back({m.participantId, std::move(other)});
     }
   }
@@ -729,10 +781,40 @@ void Hub::SetRelayRoute(Connection& c, const std::vector<RoomMember>& members) {
 }
 
 void Hub::ClearRelayRoute(Connection& c) {
+  SeatPtr seat;
+  {
+    std::lock_guard lock(c.relay);
+    c.relayRoom.clear();
+    c.relayParticipant.clear();
+    c.routes.clear();
+    seat = std::move(c.seat);
+  }
+  if (!seat) return;
+  std::lock_guard lock(seat->mutex);
+  seat->open = false;
+  seat->holder.reset();
+  seat->replay.clear();
+  seat->replayBytes = 0;
+}
+
+Hub::SeatPtr Hub::SeatOf(const std::string& room, const RoomMember& member) {
+  if (const ConnectionPtr holder = Lookup(member.connection)) {
+    std::lock_guard lock(holder->relay);
+    if (holder->seat && holder->seat->room == room) return holder->seat;
+  }
+  const auto held = holds_.find(room + " " + member.participantId);
+  if (held == holds_.end()) return nullptr;
+  std::lock_guard lock(held->second.connection->relay);
+  return held->second.connection->seat;
+}
+
+void Hub::TakeSeat(Connection& c, const std::string& room) {
+  auto seat = std::make_shared<Seat>();
+  seat->room = room;
+  seat->holder = Lookup(c.id);
+  seat->keepsReplay = c.version >= kRejoinVersion && limits_.rejoinGrace.count() > 0;
   std::lock_guard lock(c.relay);
-  c.relayRoom.clear();
-  c.relayParticipant.clear();
-  c.routes.clear();
+  c.seat = std::move(seat);
 }
 
 void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<RoomMember>& members) {
@@ -744,12 +826,28 @@ void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<Ro
   c.state = Connection::State::InRoom;
   c.room = room;
   if (stores_.rooms->Members(room).empty()) stores_.rooms->Create(room, members);
+  SeatPtr seat;
+  {
+    std::lock_guard lock(c.relay);
+    seat = c.seat;
+  }
+  if (!seat || seat->room != room) {
+    TakeSeat(c, room);
+    std::lock_guard lock(c.relay);
+    seat = c.seat;
+  }
   SetRelayRoute(c, members);
-  c.Send({{"type", "room_connected"},
-          {"success", true},
-          {"room", room},
-          {"self", c.participantId},
-          {"participants", participants}});
+  json connected = {{"type", "room_connected"},
+                    {"success", true},
+                    {"room", room},
+                    {"self", c.participantId},
+                    {"participants", participants}};
+  if (seat->keepsReplay) {
+    c.rejoinToken = RandomHex(kRejoinTokenBytes);
+    connected["rejoin_token"] = c.rejoinToken;
+    connected["rejoin_grace_ms"] = limits_.rejoinGrace.count();
+  }
+  c.Send(connected);
 }
 
 Verdict Hub::Leave(Connection& c, const json&, SteadyTime now) {
@@ -781,17 +879,24 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
         remote = true;
         continue;
       }
+      const json event =
+          disconnected ? json{{"type", "peers_disconnected"}, {"participants", json::array({c.participantId})}}
+                       : json{{"type", "participant_left"},
+                              {"participant", {{"id", c.participantId}, {"name", c.name}, {"status", "left"}}}};
       Connection* other = Find(member.connection);
-      if (!other) continue;
+      if (!other || other->room != c.room) {
+        // A rival that is away hears of it when it rejoins.
+        const auto held = holds_.find(c.room + " " + member.participantId);
+        if (held == holds_.end()) continue;
+        other = held->second.connection.get();
+        held->second.events.push_back(event);
+      } else {
+        other->Send(event);
+      }
       {
         std::lock_guard lock(other->relay);
         std::erase_if(other->routes, [&](const Connection::Route& r) { return r.participantId == c.participantId; });
       }
-      if (disconnected)
-        other->Send({{"type", "peers_disconnected"}, {"participants", json::array({c.participantId})}});
-      else
-        other->Send({{"type", "participant_left"},
-                     {"participant", {{"id", c.participantId}, {"name", c.name}, {"status", "left"}}}});
       MatchEnded(*other);
     }
     if (remote) {
@@ -803,6 +908,151 @@ void Hub::Withdraw(Connection& c, bool disconnected) {
   c.state = Connection::State::Idle;
   c.room.clear();
   c.participantId.clear();
+  c.rejoinToken.clear();
+}
+
+bool Hub::Hold(Connection& c) {
+  if (c.state != Connection::State::InRoom || c.version < kRejoinVersion || limits_.rejoinGrace.count() <= 0 ||
+      draining_ || c.account.empty())
+    return false;
+  const auto members = stores_.rooms->Members(c.room);
+  // A rival on another node would not find the way back to this node's hold; a room whose
+  // rival has gone already has nothing to come back to.
+  if (members.size() < 2 || std::any_of(members.begin(), members.end(), [&](const RoomMember& m) { return !Local(m); }))
+    return false;
+  ConnectionPtr self = Lookup(c.id);
+  SeatPtr seat;
+  {
+    std::lock_guard lock(c.relay);
+    seat = c.seat;
+  }
+  if (!self || !seat) return false;
+  {
+    std::lock_guard lock(seat->mutex);
+    seat->holder.reset();
+  }
+  holds_[c.room + " " + c.participantId] = {self, std::chrono::steady_clock::now() + limits_.rejoinGrace, {}};
+  if (const auto held = signedIn_.find(c.account); held != signedIn_.end() && held->second == c.id)
+    signedIn_.erase(held);
+  LogEvent("connection lost in a room, held for a rejoin", c.who + " for account " + c.account);
+  for (const auto& m : members)
+    if (m.participantId != c.participantId)
+      SendToMember(c.room, m,
+                   {{"type", "peer_away"}, {"participant", c.participantId}, {"grace_ms", limits_.rejoinGrace.count()}},
+                   true);
+  return true;
+}
+
+void Hub::SendToMember(const std::string& room, const RoomMember& member, const json& message, bool onlyRejoining) {
+  if (Connection* other = Find(member.connection); other && other->room == room) {
+    if (!onlyRejoining || other->version >= kRejoinVersion) other->Send(message);
+    return;
+  }
+  if (const auto held = holds_.find(room + " " + member.participantId); held != holds_.end())
+    held->second.events.push_back(message);
+}
+
+void Hub::EndHold(const std::string& key) {
+  const auto found = holds_.find(key);
+  if (found == holds_.end()) return;
+  const ConnectionPtr c = found->second.connection;
+  holds_.erase(found);
+  LogEvent("rejoin grace over", c->who + " for account " + c->account);
+  Withdraw(*c, true);
+  DropAccount(*c);
+}
+
+void Hub::ExpireHolds(SteadyTime now) {
+  Guard guard(*this);
+  std::vector<std::string> over;
+  for (const auto& [key, held] : holds_)
+    if (held.deadline <= now) over.push_back(key);
+  for (const auto& key : over) EndHold(key);
+}
+
+Verdict Hub::Rejoin(Connection& c, const json& m, SteadyTime) {
+  if (c.version < kRejoinVersion) return Malformed("unknown message type");
+  const auto room = StringField(m, "room", 64);
+  const auto participant = StringField(m, "participant", protocol::kMaxParticipantIdLength);
+  const auto token = StringField(m, "token", 128);
+  const auto received = IntField(m, "received");
+  if (!room || !participant || !token || !received) return Malformed("rejoin without room, participant, token and received");
+  const auto refuse = [&](const char* reason) {
+    c.Send({{"type", "rejoined"}, {"success", false}, {"reason", reason}});
+    return Verdict::Keep();
+  };
+  if (c.account.empty()) return refuse("not_signed_in");
+  if (c.state != Connection::State::Idle) return refuse("busy");
+  const std::string key = *room + " " + *participant;
+  const auto held = holds_.find(key);
+  // The same answer for a place that is not held and one held for someone else: the room
+  // is only ever given back to the account that held it, holding its token.
+  if (held == holds_.end()) return refuse("not_held");
+  Connection& old = *held->second.connection;
+  const std::string& expected = old.rejoinToken;
+  if (old.account != c.account || token->size() != expected.size() ||
+      CRYPTO_memcmp(token->data(), expected.data(), expected.size()) != 0) {
+    LogEvent("rejoin refused", c.who + " for account " + c.account);
+    return refuse("not_held");
+  }
+  SeatPtr seat;
+  {
+    std::lock_guard lock(old.relay);
+    seat = old.seat;
+  }
+  uint64_t first = 0;
+  bool covered = false;
+  {
+    std::lock_guard lock(seat->mutex);
+    first = seat->delivered - seat->replay.size();
+    covered = *received >= 0 && static_cast<uint64_t>(*received) >= first &&
+              static_cast<uint64_t>(*received) <= seat->delivered;
+  }
+  if (!covered) {
+    // More was sent to it than is kept: it cannot be brought back in step.
+    LogEvent("rejoin refused", c.who + ": more relay missed than kept");
+    EndHold(key);
+    return refuse("lost");
+  }
+  Held back = std::move(held->second);
+  holds_.erase(held);
+  c.state = Connection::State::InRoom;
+  c.room = *room;
+  c.participantId = *participant;
+  c.heldReport = std::move(old.heldReport);
+  c.endedRoom = old.endedRoom;
+  c.rejoinToken = old.rejoinToken;
+  old.state = Connection::State::Idle;
+  old.account.clear();
+  {
+    std::lock_guard lock(c.relay);
+    c.seat = seat;
+  }
+  stores_.rooms->Rehome(*room, *participant, c.id);
+  const auto members = stores_.rooms->Members(*room);
+  SetRelayRoute(c, members);
+  json participants = json::array();
+  for (const auto& member : members)
+    participants.push_back({{"id", member.participantId}, {"name", member.name}, {"status", "joined"}});
+  c.Send({{"type", "rejoined"},
+          {"success", true},
+          {"room", *room},
+          {"self", *participant},
+          {"participants", participants},
+          {"received", seat->sent.load()}});
+  {
+    // What it missed, in order, then the seat is its: nothing can come between.
+    std::lock_guard lock(seat->mutex);
+    for (size_t i = static_cast<size_t>(static_cast<uint64_t>(*received) - first); i < seat->replay.size(); ++i)
+      c.peer->SendBinary(seat->replay[i]);
+    seat->holder = Lookup(c.id);
+  }
+  for (const auto& event : back.events) c.Send(event);
+  for (const auto& member : members)
+    if (member.participantId != *participant)
+      SendToMember(*room, member, {{"type", "peer_back"}, {"participant", *participant}}, true);
+  LogEvent("rejoined a room", c.who + " for account " + c.account);
+  return Verdict::Keep();
 }
 
 void Hub::MatchEnded(Connection& c) {
@@ -934,8 +1184,11 @@ void Hub::Disconnect(uint64_t id, DisconnectCause cause) {
   Connection* c = Find(id);
   if (!c) return;
   if (cause == DisconnectCause::TimedOut) LogEvent("heartbeat timeout", c->who);
-  Withdraw(*c, true);
-  DropAccount(*c);
+  // A close the client asked for is a departure for good; any other end may be mended.
+  if (cause == DisconnectCause::Closed || !Hold(*c)) {
+    Withdraw(*c, true);
+    DropAccount(*c);
+  }
   Shard& shard = shards_[id % kShards];
   std::lock_guard lock(shard.mutex);
   if (shard.connections.erase(id)) --connectionCount_;
@@ -946,6 +1199,14 @@ void Hub::Drain() {
   if (draining_.exchange(true)) return;
   LogLine("draining: " + std::to_string(connectionCount_.load()) + " connections, " +
           std::to_string(stores_.rooms->RoomCount()) + " rooms");
+  // The rooms close: a held place has nothing left to come back to.
+  for (auto& [key, held] : holds_) {
+    Connection& c = *held.connection;
+    ClearRelayRoute(c);
+    stores_.rooms->Remove(c.room, c.participantId);
+    c.state = Connection::State::Idle;
+  }
+  holds_.clear();
   ForEachConnection([&](Connection& c) {
     if (c.state == Connection::State::Queued) {
       if (stores_.cluster)

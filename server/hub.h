@@ -87,8 +87,13 @@ class Hub final : private ClusterHooks {
   Verdict OnBinary(uint64_t connection, std::string_view frame, SteadyTime now);
   // A ping frame from the client: it counts against the connection's message rate.
   Verdict OnPing(uint64_t connection, SteadyTime now);
-  // The connection has ended (any cause); its room hears of it. Safe to call twice.
+  // The connection has ended (any cause); its room hears of it. Safe to call twice. A
+  // connection of a client that can rejoin (version 2 on) whose link was lost in a room
+  // is held for the rejoin grace instead: its rival hears `peer_away`, what is sent to it
+  // waits, and only when the grace runs out does the room hear of the end.
   void Disconnect(uint64_t connection, DisconnectCause cause);
+  // Ends the holds whose grace has run out by `now` (the server calls it every second).
+  void ExpireHolds(SteadyTime now);
 
   // Stops taking requests: waiting requests fail, rooms close, every client is told
   // and its connection closed after that.
@@ -101,7 +106,9 @@ class Hub final : private ClusterHooks {
 
  private:
   struct Connection;
+  struct Seat;
   using ConnectionPtr = std::shared_ptr<Connection>;
+  using SeatPtr = std::shared_ptr<Seat>;
   using Handler = Verdict (Hub::*)(Connection&, const nlohmann::json&, SteadyTime);
   class Guard;
 
@@ -114,6 +121,7 @@ class Hub final : private ClusterHooks {
   Verdict TopScores(Connection& c, const nlohmann::json& m, SteadyTime now);
   Verdict QuickMatch(Connection& c, const nlohmann::json& m, SteadyTime now);
   Verdict Leave(Connection& c, const nlohmann::json& m, SteadyTime now);
+  Verdict Rejoin(Connection& c, const nlohmann::json& m, SteadyTime now);
 
   // Registration is limited per address; every attempt counts.
   bool RegisterAllowed(Connection& c, SteadyTime now);
@@ -133,6 +141,17 @@ class Hub final : private ClusterHooks {
   // The relay path's copy of the connection's room: its own id and the other members.
   void SetRelayRoute(Connection& c, const std::vector<RoomMember>& members);
   void ClearRelayRoute(Connection& c);
+  // The seat of a room's participant on this node: its live connection's, or a held one's.
+  SeatPtr SeatOf(const std::string& room, const RoomMember& member);
+  // Gives the connection a fresh place in `room`.
+  void TakeSeat(Connection& c, const std::string& room);
+  // Keeps the lost connection's place in its room for the grace; false when it cannot be
+  // held (an older client, no grace, a room with a member on another node, a drain).
+  bool Hold(Connection& c);
+  // Ends a hold as the connection's end would have: the rest of the room hears of it.
+  void EndHold(const std::string& key);
+  // Sends to a member of the room on this node, or keeps it for the member's rejoin.
+  void SendToMember(const std::string& room, const RoomMember& member, const nlohmann::json& message, bool onlyRejoining);
   // The match of the connection's room is over (it left, or its rival did): the account
   // may report once for it, and a report it made in the room is taken now.
   void MatchEnded(Connection& c);
@@ -200,6 +219,14 @@ class Hub final : private ClusterHooks {
   std::unordered_map<std::string, Handler> handlers_;
   // Rooms made for two searches of this node, one of whose players went away first.
   std::unordered_set<std::string> abandoned_;
+  // Lost connections whose place in a room is kept for the rejoin grace, by
+  // "<room> <participant>".
+  struct Held {
+    ConnectionPtr connection;
+    SteadyTime deadline{};
+    std::vector<nlohmann::json> events;  // control messages for it, sent on its rejoin
+  };
+  std::unordered_map<std::string, Held> holds_;
 };
 
 // The SHA-256 of a secret, raw bytes.

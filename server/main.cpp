@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   int drainMs = static_cast<int>(limits.drainTimeout.count());
   int signInDeadlineMs = static_cast<int>(limits.signInDeadline.count());
   int searchCreditMs = static_cast<int>(limits.searchCredit.count());
+  int rejoinGraceMs = static_cast<int>(limits.rejoinGrace.count());
 
   CLI::App app{"marivo-server: sign-in, the \"Scoreboard\" leaderboard, quick-match rooms and their relay for Marivo"};
   app.option_defaults()->always_capture_default();
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
                  "Connections not yet signed in from one address (0: no limit)");
   app.add_option("--unsigned-connections", limits.unsignedConnections,
                  "Connections not yet signed in, in all (0: a quarter of --max-connections)");
+  app.add_option("--rejoin-grace-ms", rejoinGraceMs,
+                 "How long a room keeps the place of a player whose connection was lost (0: none)")
+      ->check(CLI::Range(0, 600000));
   app.add_option("--heartbeat-ms", heartbeatMs, "A client silent this long (no pong either) is disconnected")
       ->check(CLI::Range(200, 600000));
   app.add_option("--max-connections", limits.maxConnections, "Open connections (0: what the open-file limit allows)");
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
   limits.drainTimeout = std::chrono::milliseconds(drainMs);
   limits.signInDeadline = std::chrono::milliseconds(signInDeadlineMs);
   limits.searchCredit = std::chrono::milliseconds(searchCreditMs);
+  limits.rejoinGrace = std::chrono::milliseconds(rejoinGraceMs);
 
   try {
     const std::string where = config.address + ":" + std::to_string(config.port);

@@ -55,4 +55,11 @@ void MemoryRoomDirectory::Remove(const std::string& room, const std::string& par
   if (members.empty()) rooms_.erase(found);
 }
 
+void MemoryRoomDirectory::Rehome(const std::string& room, const std::string& participantId, uint64_t connection) {
+  const auto found = rooms_.find(room);
+  if (found == rooms_.end()) return;
+  for (auto& member : found->second)
+    if (member.participantId == participantId) member.connection = connection;
+}
+
 }  // namespace marivo_server

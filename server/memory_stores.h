@@ -25,6 +25,7 @@ class MemoryRoomDirectory final : public RoomDirectory {
   std::vector<RoomMember> Members(const std::string& room) override;
   std::optional<RoomMember> Route(const std::string& room, const std::string& participantId) override;
   void Remove(const std::string& room, const std::string& participantId) override;
+  void Rehome(const std::string& room, const std::string& participantId, uint64_t connection) override;
   size_t RoomCount() override { return rooms_.size(); }
 
  private:

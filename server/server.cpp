@@ -544,6 +544,7 @@ void Server::Impl::Tick() {
   tickTimer.async_wait([this](error_code ec) {
     if (ec) return;
     FlushLogEvents();
+    hub.ExpireHolds(Now());
     Tick();
   });
 }

@@ -99,6 +99,8 @@ class RoomDirectory {
   virtual std::optional<RoomMember> Route(const std::string& room, const std::string& participantId) = 0;
   // Takes a member out; the room goes when its last member has left.
   virtual void Remove(const std::string& room, const std::string& participantId) = 0;
+  // The member is now held by another connection of this node (it rejoined the room).
+  virtual void Rehome(const std::string& room, const std::string& participantId, uint64_t connection) = 0;
   virtual size_t RoomCount() = 0;
 };
 

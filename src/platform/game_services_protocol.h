@@ -13,7 +13,9 @@ namespace services_protocol {
 
 // Protocol versions this build speaks; the connection uses the highest both sides know.
 inline constexpr int kMinVersion = 1;
-inline constexpr int kMaxVersion = 1;
+inline constexpr int kMaxVersion = 2;
+// From this version on a client rejoins its room after a lost connection (docs/protocol.md).
+inline constexpr int kRejoinVersion = 2;
 
 // The one leaderboard of the game.
 inline constexpr std::string_view kScoreboard = "Scoreboard";

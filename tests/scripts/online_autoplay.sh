@@ -29,7 +29,7 @@ fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)";
 # Nothing started here writes to the test's own output, and everything has a time limit:
 # a test killed by ctest leaves nothing behind that holds ctest's pipe or runs on.
 # The clients run their clocks fast: a 15 s search waited out takes under a second here.
-start_server 900 "$work/server.log" --db "$work/server.db" --search-credit-ms 500
+start_server 900 "$work/server.log" --db "$work/server.db" --search-credit-ms 500 --rejoin-grace-ms 3000
 
 # client NAME SEED VARIANT SPEED: one automatic player in the background; its pid in $!.
 client() {
@@ -103,7 +103,7 @@ want=5; [ "$(field "$se" result)" = win ] && want=10
 echo "emulated rival: ok"
 
 # 4. A client stopped past the heartbeat of a server that hears silence after 3 s.
-start_server 900 "$work/server2.log" --db "$work/server2.db" --heartbeat-ms 3000
+start_server 900 "$work/server2.log" --db "$work/server2.db" --heartbeat-ms 3000 --rejoin-grace-ms 3000
 client Fay 41 24 5; f=$!
 client Gus 42 24 5; g=$!
 pids+=($f $g)

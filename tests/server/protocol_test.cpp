@@ -100,7 +100,7 @@ TEST(ServerHello, VersionIsNegotiatedAndComesFirst) {
   TestServer server;
   RawClient newer(server.Port());
   newer.Send({{"type", "hello"}, {"version", 7}, {"min_version", 1}});
-  EXPECT_EQ(newer.Expect("welcome").value_or(json())["version"], 1);
+  EXPECT_EQ(newer.Expect("welcome").value_or(json())["version"], services_protocol::kMaxVersion);
 
   RawClient tooNew(server.Port());
   tooNew.Send({{"type", "hello"}, {"version", 9}, {"min_version", 8}});

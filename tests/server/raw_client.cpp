@@ -205,13 +205,21 @@ Clock::time_point RawClient::LastSent() const {
   return lastSent_;
 }
 
-void RawClient::Hello() {
-  Send({{"type", "hello"}, {"version", 1}, {"min_version", 1}});
+void RawClient::Hello(int version) {
+  Send({{"type", "hello"}, {"version", version}, {"min_version", 1}});
   if (!Expect("welcome")) throw std::runtime_error("no welcome");
 }
 
-json RawClient::Register(const std::string& name) {
-  Hello();
+json RawClient::SignIn(const json& registered, int version) {
+  Hello(version);
+  Send({{"type", "sign_in"}, {"account", registered["account"]}, {"secret", registered["secret"]}});
+  const auto signedIn = Expect("signed_in");
+  if (!signedIn) throw std::runtime_error("sign-in failed");
+  return *signedIn;
+}
+
+json RawClient::Register(const std::string& name, int version) {
+  Hello(version);
   Send({{"type", "register"}, {"name", name}});
   const auto signedIn = Expect("signed_in");
   if (!signedIn) throw std::runtime_error("registration failed");

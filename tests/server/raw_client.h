@@ -70,8 +70,11 @@ class RawClient {
   std::chrono::steady_clock::time_point LastSent() const;
 
   // The usual opening: hello, welcome, register; returns the signed_in message.
-  nlohmann::json Register(const std::string& name);
-  void Hello();
+  // `version` is the protocol version the hello offers (the first one unless a test asks).
+  nlohmann::json Register(const std::string& name, int version = 1);
+  void Hello(int version = 1);
+  // A returning device: hello and sign-in with the account and secret of a registration.
+  nlohmann::json SignIn(const nlohmann::json& registered, int version = 1);
   // Requests a quick match (the answer comes as frames).
   void QuickMatch(uint32_t variant);
 
