@@ -4,6 +4,7 @@
 
 #include "game/board/random_fleet.h"
 #include "game/model/attack_resolution.h"
+#include "game/model/match_model.h"
 
 namespace app {
 
@@ -87,6 +88,38 @@ ComputersMatch PlayComputersMatch(uint64_t seed, ComputerLevel playerLevel, Comp
   match.playerBoard = sides[0].board;
   match.rivalBoard = sides[1].board;
   return match;
+}
+
+}  // namespace app
+
+namespace app {
+
+std::optional<MatchRecord> RecordOfComputersMatch(const ComputersMatch& match, const std::string& mode,
+                                                  const std::string& rival, std::string* error) {
+  MatchSetup setup;
+  setup.mode = mode;
+  setup.seed = 1;
+  setup.names = {"Player", rival};
+  setup.fleets = {match.playerFleet, match.rivalFleet};
+  for (Loadout& loadout : setup.loadouts) loadout.unchecked = true;
+  setup.first = !match.attacks.empty() && !match.attacks.front().first ? Marivo::Side::Rival : Marivo::Side::Player;
+  std::unique_ptr<MatchModel> model = MatchModel::Create(setup, error);
+  if (!model) return std::nullopt;
+  double at = 0;
+  size_t index = 0;
+  for (const auto& [byPlayer, attack] : match.attacks) {
+    at += 2.5;
+    ++index;
+    const Marivo::Side side = byPlayer ? Marivo::Side::Player : Marivo::Side::Rival;
+    const MatchCommand command = attack.type_ == Marivo_AttackType::BASIC
+                                     ? MatchCommand::Shot(side, attack.rowCols_.front(), at)
+                                     : MatchCommand::Special(side, attack, std::nullopt, at);
+    if (const MatchModel::Applied applied = model->Apply(command); !applied.Accepted()) {
+      if (error) *error = std::string("the model refuses attack ") + std::to_string(index) + ": " + RefusalText(applied.refusal);
+      return std::nullopt;
+    }
+  }
+  return model->Record();
 }
 
 }  // namespace app

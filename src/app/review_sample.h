@@ -5,9 +5,12 @@
 // replay.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/ai/levels.h"
+#include "game/model/match_record.h"
 #include "game/review/review_story.h"
 
 namespace app {
@@ -21,5 +24,11 @@ struct ComputersMatch {
 
 ComputersMatch PlayComputersMatch(uint64_t seed, Marivo::ComputerLevel playerLevel = Marivo::ComputerLevel::Normal,
                                   Marivo::ComputerLevel rivalLevel = Marivo::ComputerLevel::Normal);
+
+// The sample match as the record a played match leaves, in `mode` against `rival`. Both
+// loadouts are unchecked: the sample keeps its own cooldowns. None, with `error`, when the
+// match model refuses one of its attacks.
+std::optional<Marivo::MatchRecord> RecordOfComputersMatch(const ComputersMatch& match, const std::string& mode,
+                                                          const std::string& rival, std::string* error = nullptr);
 
 }  // namespace app

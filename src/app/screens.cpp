@@ -25,6 +25,8 @@
 #include "game/online/codec/packets.h"
 #include "game/online/online_play.h"
 #include "game/placement/pre_match_panel.h"
+#include "game/model/record_store.h"
+#include "game/review/past_matches_screen.h"
 #include "game/review/review_screen.h"
 #include "platform/leaderboard_overlay.h"
 #include "platform/loopback_game_services.h"
@@ -47,7 +49,7 @@ const std::vector<std::string>& ScreenNames() {
       "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty", "link-not-opened",
       "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
       "rival-late", "match-void", "connection-lost",
-      "review", "review-heat-you", "review-heat-rival",
+      "review", "review-heat-you", "review-heat-rival", "past-matches", "past-matches-empty",
   };
   return names;
 }
@@ -69,6 +71,44 @@ ScreenStage::ScreenStage(const std::filesystem::path& assets, Marivo::LanguageCo
   engine_ = MakeHeadlessEngine(seed, assets, std::move(prefs));
   runner_ = std::make_unique<HeadlessRunner>(*engine_);
   analytics_ = std::make_unique<Marivo::FirebaseManager>();
+}
+
+namespace {
+
+// Past matches as a store lists them.
+class SampleStore final : public Marivo::MatchRecordStore {
+ public:
+  explicit SampleStore(std::vector<Marivo::StoredMatch> matches) : matches_(std::move(matches)) {}
+  std::optional<std::string> Keep(const Marivo::MatchRecord&) override { return "a sample keeps nothing"; }
+  std::vector<Marivo::StoredMatch> Recent() const override { return matches_; }
+
+ private:
+  std::vector<Marivo::StoredMatch> matches_;
+};
+
+}  // namespace
+
+std::unique_ptr<Marivo::MatchRecordStore> ScreenStage::SampleRecords() {
+  const struct {
+    const char* mode;
+    const char* rival;
+  } kinds[] = {{"PRACTICE", "Computer"}, {"FAKE_ONLINE", "Admiral Ottoline Waterhouse"}, {"ONLINE", "Юлия"},
+               {"PRACTICE", "Computer"}, {"ONLINE_EMULATED", "Lucía"}};
+  std::vector<Marivo::StoredMatch> matches;
+  std::time_t when = 1830461400;  // 2028-01-02 21:30 UTC, then a match every 40 minutes back
+  for (uint64_t i = 0; i < 11; ++i, when -= 2400) {
+    Marivo::StoredMatch match;
+    match.when = when;
+    match.name = "sample-" + std::to_string(i) + ".match";
+    if (i == 2) {
+      match.error = "line 14: a fleet that breaks the rules";
+    } else {
+      const auto& kind = kinds[i % std::size(kinds)];
+      match.record = RecordOfComputersMatch(PlayComputersMatch(3 + i), kind.mode, kind.rival);
+    }
+    matches.push_back(std::move(match));
+  }
+  return std::make_unique<SampleStore>(std::move(matches));
 }
 
 ScreenStage::~ScreenStage() {
@@ -341,6 +381,11 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     if (screen != "review")
       review_->ShowPage(screen == "review-heat-you" ? Marivo::ReviewScreen::Page::PlayerHeatMap
                                                     : Marivo::ReviewScreen::Page::RivalHeatMap);
+  } else if (screen == "past-matches" || screen == "past-matches-empty") {
+    // A player some matches in: more than the screen holds, one of them unreadable.
+    records_ = screen == "past-matches" ? SampleRecords() : std::make_unique<Marivo::MemoryRecordStore>();
+    gm.MatchEngine().SetRecordStore(records_.get());
+    gm.FrontEnd().Menu().PressPastMatches();
   } else if (screen == "rate") {
     gm.ShowRateWindow();
     settle(1.0);

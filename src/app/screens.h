@@ -18,6 +18,7 @@ class GameScreen;
 class LoadingScene;
 class SplashAnimFunctions;
 class ReviewScreen;
+class MatchRecordStore;
 }  // namespace Marivo
 
 namespace platform {
@@ -73,6 +74,9 @@ class ScreenStage {
   std::vector<std::unique_ptr<platform::LoopbackGameServices>> captains_;
   std::unique_ptr<platform::LeaderboardOverlay> leaderboard_;
   std::unique_ptr<Marivo::ReviewScreen> review_;
+  // The past matches the list shows; the game reads it until it goes.
+  std::unique_ptr<Marivo::MatchRecordStore> records_;
+  static std::unique_ptr<Marivo::MatchRecordStore> SampleRecords();
 };
 
 }  // namespace app

@@ -114,6 +114,13 @@ void Input::Dispatch(Scene& scene) {
       case Kind::Leave:
         hoverKnown_ = false;
         break;
+      case Kind::Wheel:
+        for (Node* n = scene.HitTest(e.position); n != nullptr; n = n->Parent())
+          if (n->pointer.onWheel) {
+            n->pointer.onWheel({e.position, {0, e.notches}, e.position});
+            break;
+          }
+        break;
       case Kind::Back: backThisFrame_ = backThisFrame_ || !paused_; break;
       case Kind::Pause:
       case Kind::Resume:

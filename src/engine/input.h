@@ -5,6 +5,7 @@
 // that moves with no button held hovers: the top-most node under it is marked hovered
 // (its button, and the link of its label under the pointer), again after every pointer
 // event and when the hovered node leaves the screen.
+// The mouse wheel goes to the nearest node under the pointer, or above it, that takes it.
 // The back key, pause/resume and focus are reported to listeners.
 
 #include <functional>
@@ -27,6 +28,8 @@ class Input {
   void PointerHover(Vec2 position) { queue_.push_back({Kind::Hover, position}); }
   // The pointer left the window: nothing is hovered.
   void PointerLeave() { queue_.push_back({Kind::Leave, {}}); }
+  // The mouse wheel turned `notches` (positive: away from the player) at `position`.
+  void Wheel(Vec2 position, float notches) { queue_.push_back({Kind::Wheel, position, notches}); }
   void BackKey() { queue_.push_back({Kind::Back, {}}); }
   void Pause(bool paused) { queue_.push_back({paused ? Kind::Pause : Kind::Resume, {}}); }
   void Focus(bool focused) { queue_.push_back({focused ? Kind::FocusGained : Kind::FocusLost, {}}); }
@@ -55,10 +58,11 @@ class Input {
   void Forget(const Node& node);
 
  private:
-  enum class Kind { Down, Move, Up, Hover, Leave, Back, Pause, Resume, FocusGained, FocusLost };
+  enum class Kind { Down, Move, Up, Hover, Leave, Wheel, Back, Pause, Resume, FocusGained, FocusLost };
   struct Event {
     Kind kind;
     Vec2 position;
+    float notches = 0;
   };
   std::vector<Event> queue_;
   bool backThisFrame_ = false;

@@ -51,7 +51,10 @@ struct PointerEvent {
 // What a node does with the pointer. Any handler makes the node a pointer target.
 struct PointerHandlers {
   std::function<void(const PointerEvent&)> onDown, onUp, onClick, onDragBegin, onDrag, onDragEnd;
-  bool Any() const { return onDown || onUp || onClick || onDragBegin || onDrag || onDragEnd; }
+  // The mouse wheel over the node or one of its children: delta.y is the notches turned,
+  // positive away from the player (scroll up).
+  std::function<void(const PointerEvent&)> onWheel;
+  bool Any() const { return onDown || onUp || onClick || onDragBegin || onDrag || onDragEnd || onWheel; }
   bool Drags() const { return onDragBegin || onDrag || onDragEnd; }
 };
 

@@ -182,6 +182,9 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
   void PressLeaderboard() override;
   void ShowTipsAgain() override;
   bool ConsentApplies() const override;
+  std::vector<StoredMatch> PastMatches() const override;
+  std::string Text(const std::string& key) const override;
+  std::string PlayerAvatarSprite() const override;
   std::string SignedInName() const override;
   bool AgainstTheComputer() const override;
   void OpenConsent() override;

@@ -177,10 +177,20 @@ void GameManager::ShowRateWindow() {
 
 bool GameManager::BackKeyTakenInFront() {
   if (launch_ && launch_->IsShowing()) return true;
+  if (frontEnd_ && frontEnd_->Menu().BackOutOfPastMatches()) return true;
   // The consent notice waits for its answer; the screens under it see no back key.
   if (consent_ && consent_->IsShowing()) return true;
   return clients_.gameServices != nullptr && clients_.gameServices->CloseLeaderboard();
 }
+
+std::vector<StoredMatch> GameManager::PastMatches() const {
+  const MatchRecordStore* store = match_->RecordStore();
+  return store ? store->Recent() : std::vector<StoredMatch>{};
+}
+
+std::string GameManager::Text(const std::string& key) const { return economy_->Text(key); }
+
+std::string GameManager::PlayerAvatarSprite() const { return economy_->AvatarSprite(economy_->PlayerAvatarIndex()); }
 
 void GameManager::OpenWarningExitAppPopup() {
   if (frontEnd_) frontEnd_->Dialog().OpenQuestion("warning_exit_app", [this] { quitRequested_ = true; }, true, false);

@@ -185,6 +185,13 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
       else if (e.motion.which != SDL_TOUCH_MOUSEID)  // a finger lifted does not hover
         input.PointerHover(ToCanvas(e.motion.x, e.motion.y));
       break;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      if (notches != 0) input.Wheel(ToCanvas(x, y), notches);
+      break;
+    }
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
       break;

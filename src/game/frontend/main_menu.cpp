@@ -11,6 +11,7 @@
 #include "game/frontend/screen_flow.h"
 #include "game/frontend/splash_screen.h"
 #include "game/match/game_mode.h"
+#include "game/review/past_matches_screen.h"
 #include "game/text/set_text.h"
 #include "game/ui/ui_kit.h"
 
@@ -60,8 +61,15 @@ MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host,
     : engine_(engine), flow_(flow), host_(host), saved_(saved), sounds_(sounds), soundSwitch_(soundSwitch) {
   BuildMainMenu(parent);
   BuildSettings(parent);
+  pastMatches_ = std::make_unique<PastMatchesScreen>(
+      parent, [this](const std::string& key) { return host_.Text(key); }, [this] { return host_.PlayerAvatarSprite(); },
+      [this] { PlayClose(); });
+  // Played while the list shows; the review opened from it plays its attacks on time.
+  engine_.updates.Add(this, 20, [this](float dt) { pastMatches_->Advance(dt); });
   SetLinks();
 }
+
+MainMenu::~MainMenu() { engine_.updates.RemoveAll(this); }
 
 void MainMenu::BuildMainMenu(Node& parent) {
   mainMenu_ = ui::Group(parent, "MainMenu");
@@ -74,17 +82,19 @@ void MainMenu::BuildMainMenu(Node& parent) {
 
   Node* buttons = ui::Group(*mainMenu_, "Buttons");
   ui::IconButton(*buttons, "Settings", "icon_settings", {84, 84}, 112, [this] { PressSettingsButton(); });
-  ui::Button(*buttons, "JustPlay", "button_primary", {360, 690}, {540, 120}, "menu_play",
+  ui::Button(*buttons, "JustPlay", "button_primary", {360, 636}, {540, 120}, "menu_play",
              [this] { PressButtonJustPlay(); }, 44);
-  ui::Button(*buttons, "Practice", "button_secondary", {360, 826}, {540, 112}, "menu_practice",
+  ui::Button(*buttons, "Practice", "button_secondary", {360, 768}, {540, 112}, "menu_practice",
              [this] { PressButtonPractice(); }, 40);
-  ui::Button(*buttons, "Online", "button_secondary", {360, 956}, {540, 112}, "menu_online",
+  ui::Button(*buttons, "Online", "button_secondary", {360, 894}, {540, 112}, "menu_online",
              [this] { PressButtonPlayOnline(); }, 40);
   // Tall enough for a label on two lines ("Papan Peringkat").
-  ui::Button(*buttons, "Leaderboard", "button_secondary", {204, 1102}, {312, 116}, "menu_leaderboard",
+  ui::Button(*buttons, "Leaderboard", "button_secondary", {204, 1034}, {312, 116}, "menu_leaderboard",
              [this] { PressLeaderboard(); }, 30);
-  ui::Button(*buttons, "Shop", "button_secondary", {516, 1102}, {312, 116}, "menu_shop", [this] { PressShop(); },
+  ui::Button(*buttons, "Shop", "button_secondary", {516, 1034}, {312, 116}, "menu_shop", [this] { PressShop(); },
              30);
+  ui::Button(*buttons, "PastMatches", "button_secondary", {360, 1166}, {624, 96}, "menu_past",
+             [this] { PressPastMatches(); }, 30);
 }
 
 void MainMenu::BuildSettings(Node& parent) {
@@ -318,6 +328,14 @@ void MainMenu::PressShop() {
   Click();
   host_.OpenShop();
 }
+
+void MainMenu::PressPastMatches() {
+  if (flow_.activeLayer_ != Marivo_Layer::MainMenu || pastMatches_->IsShowing()) return;
+  Click();
+  pastMatches_->Open(host_.PastMatches());
+}
+
+bool MainMenu::BackOutOfPastMatches() { return pastMatches_->Back(); }
 
 void MainMenu::PaintMarker(Node* marker, bool selected) {
   if (marker == nullptr) return;

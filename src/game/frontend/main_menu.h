@@ -5,13 +5,16 @@
 // back to it). Each handler acts only while its own screen is in front, so a stray tap on
 // a covered screen does nothing.
 //
-// Node paths: MainMenu/Buttons/{Practice,JustPlay,Online,Leaderboard,Shop,Settings};
+// Node paths: MainMenu/Buttons/{Practice,JustPlay,Online,Leaderboard,Shop,PastMatches,Settings};
 // Settings/Panel/Flags/<language>, Settings/Panel/{SoundOn,SoundOff,PanOn,PanOff,Rate,
 // MoreGames,Tips,Privacy,Close}.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "game/model/record_store.h"
 #include "game/text/language_code.h"
 
 namespace engine {
@@ -21,6 +24,7 @@ class Node;
 
 namespace Marivo {
 
+class PastMatchesScreen;
 class SavedState;
 class ScreenFlow;
 class SoundSwitch;
@@ -46,6 +50,12 @@ class MainMenuHost {
   virtual bool ConsentApplies() const { return false; }
   // Shows the consent notice over the settings, to change the answer.
   virtual void OpenConsent() {}
+  // The kept matches, newest first.
+  virtual std::vector<StoredMatch> PastMatches() const { return {}; }
+  // A key's text in the language in force.
+  virtual std::string Text(const std::string& key) const { return key; }
+  // The player's avatar sprite.
+  virtual std::string PlayerAvatarSprite() const { return {}; }
 };
 
 enum class Marivo_MainMenu_Layer : int32_t { HOME = 0, SETTINGS = 1 };
@@ -56,9 +66,11 @@ class MainMenu {
   // sounds play on `sounds`; the sound switch is `soundSwitch` (either may be none).
   MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host, SavedState& saved, Sounds* sounds,
            SoundSwitch* soundSwitch, engine::Node& parent);
+  ~MainMenu();
 
   engine::Node* Root() const { return mainMenu_; }
   engine::Node* SettingsRoot() const { return settings_; }
+  PastMatchesScreen& PastMatches() { return *pastMatches_; }
 
   void PressSettingsButton();
   void PressCloseSettingsButton();
@@ -78,6 +90,11 @@ class MainMenu {
   void PressButtonPlayOnline();
   void PressLeaderboard();
   void PressShop();
+  // The past matches list over the menu.
+  void PressPastMatches();
+  // The back key while the past matches list (or a review opened from it) is in front:
+  // closes the one in front. False when the list is not showing.
+  bool BackOutOfPastMatches();
 
   void SetSettingsStatus();
   void SetSettingsLanguageStatus();
@@ -123,6 +140,7 @@ class MainMenu {
   engine::Node* settingsAudioOffSelector = nullptr;
   engine::Node* settingsPanOnSelector = nullptr;
   engine::Node* settingsPanOffSelector = nullptr;
+  std::unique_ptr<PastMatchesScreen> pastMatches_;
 };
 
 // The app store's page of this game and the maker's page, as the build sets them.

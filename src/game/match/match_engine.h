@@ -72,6 +72,7 @@ class MatchEngine {
   void SetOnline(MatchOnline* online) { online_ = online; }
   // Where each finished or left match's record goes; none keeps no record.
   void SetRecordStore(MatchRecordStore* store) { recordStore_ = store; }
+  MatchRecordStore* RecordStore() const { return recordStore_; }
 
   // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
   float turnTime = 10;

@@ -12,10 +12,71 @@
 
 namespace Marivo {
 
+namespace {
+// Far beyond any record the game writes; a bigger file is not read into memory.
+constexpr std::uintmax_t kMaxRecordBytes = 1024 * 1024;
+}  // namespace
+
 std::optional<std::string> MemoryRecordStore::Keep(const MatchRecord& record) {
   records_.push_back(record);
-  while (records_.size() > kKept) records_.pop_front();
+  kept_.push_back(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+  ++count_;
+  while (records_.size() > kKept) {
+    records_.pop_front();
+    kept_.pop_front();
+  }
   return std::nullopt;
+}
+
+std::vector<StoredMatch> MemoryRecordStore::Recent() const {
+  std::vector<StoredMatch> recent;
+  for (size_t i = records_.size(); i-- > 0;)
+    recent.push_back({"match " + std::to_string(count_ - records_.size() + i + 1), kept_[i], records_[i], {}});
+  return recent;
+}
+
+std::optional<std::time_t> TimeOfRecordName(const std::string& name) {
+  std::tm utc{};
+  int consumed = 0;
+  if (std::sscanf(name.c_str(), "%4d%2d%2d-%2d%2d%2d%n", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                  &utc.tm_min, &utc.tm_sec, &consumed) != 6 || consumed != 15)
+    return std::nullopt;
+  if (utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
+      utc.tm_min > 59 || utc.tm_sec > 60)
+    return std::nullopt;
+  utc.tm_year -= 1900;
+  utc.tm_mon -= 1;
+  return timegm(&utc);
+}
+
+std::vector<StoredMatch> DirectoryRecordStore::Recent() const {
+  std::vector<StoredMatch> recent;
+  std::vector<std::filesystem::path> files = Files();
+  for (auto it = files.rbegin(); it != files.rend() && recent.size() < kKept; ++it) {
+    StoredMatch match;
+    match.name = it->filename().string();
+    match.when = TimeOfRecordName(match.name);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*it, ec);
+    if (ec) {
+      match.error = "cannot read the file: " + ec.message();
+    } else if (size > kMaxRecordBytes) {
+      match.error = "the file is larger than a match record can be";
+    } else {
+      std::ifstream in(*it, std::ios::binary);
+      std::string text(static_cast<size_t>(size), '\0');
+      in.read(text.data(), static_cast<std::streamsize>(size));
+      if (!in) {
+        match.error = "cannot read the file";
+      } else {
+        RecordRead read = ReadRecord(text);
+        match.record = std::move(read.record);
+        match.error = std::move(read.error);
+      }
+    }
+    recent.push_back(std::move(match));
+  }
+  return recent;
 }
 
 std::filesystem::path DirectoryRecordStore::DefaultDir() {
