@@ -22,6 +22,7 @@ int RunWindowFrames(engine::Engine& engine, sdl::Window& window, Content& conten
   const bool timed = options.atGiven || !options.screenshot.empty();
   for (double wait = 0; window.WaitEvents(engine.input, pacer, wait);) {
     const double now = engine.Now();
+    engine.scene.SetWidth(window.CanvasWidth());
     if (pacer.FrameDue(now)) pacer.RunFrame(now);
     if (pacer.DrawDue()) {
       window.Draw(pacer.Items(), engine.input.Pressed());

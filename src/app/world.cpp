@@ -77,8 +77,15 @@ void HeadlessRunner::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
 }
 
 headless::PngRenderer& HeadlessRunner::Renderer() {
-  if (!renderer_) renderer_ = std::make_unique<headless::PngRenderer>(*engine_.resources);
+  if (!renderer_) renderer_ = std::make_unique<headless::PngRenderer>(*engine_.resources, width_, height_);
   return *renderer_;
+}
+
+void HeadlessRunner::SetWindowSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  engine_.scene.SetWidth(engine::Scene::CanvasWidthFor(width, height));
+  renderer_.reset();
 }
 
 bool HeadlessRunner::Screenshot(const std::string& path, std::string& error) {

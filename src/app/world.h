@@ -56,6 +56,9 @@ class HeadlessRunner {
   // Presses at `from`, moves in `steps` frames to `to` and releases.
   void Drag(engine::Vec2 from, engine::Vec2 to, int steps = 8);
 
+  // The window the run pretends to have (720 x 1280 unless set): the scene's canvas width
+  // follows its shape, and screenshots are this many pixels.
+  void SetWindowSize(int width, int height);
   // Renders the current frame; false with `error` set on failure.
   bool Screenshot(const std::string& path, std::string& error);
   headless::PngRenderer& Renderer();
@@ -65,6 +68,7 @@ class HeadlessRunner {
   engine::ManualClock& clock_;
   FrameSource frames_;
   std::unique_ptr<headless::PngRenderer> renderer_;
+  int width_ = 720, height_ = 1280;
 };
 
 }  // namespace app

@@ -53,6 +53,12 @@ class FramePacer {
   void Drawn();
   // The picture on screen was lost or spoilt (resized, or the window system dropped it).
   void Invalidate() { invalid_ = true; }
+  // The window changed size: the picture is lost and a frame runs at once, so the screens
+  // lay out for the new canvas before it is drawn.
+  void Resized() {
+    invalid_ = true;
+    frameNow_ = true;
+  }
   // Hidden (minimised, unmapped) or seen again; showing again brings a frame at once.
   void SetVisible(bool visible);
   bool Visible() const { return visible_; }

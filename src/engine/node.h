@@ -109,6 +109,10 @@ class Node {
   // Apart: this subtree is drawn by itself. Inherit: as the parent.
   enum class Layering { Inherit, Cached, Apart };
   Layering layering = Layering::Inherit;
+  // A full-screen shade (a dialog's curtain, the fade): on a wide canvas it is drawn and
+  // takes the pointer across the whole width, the sides beside the portrait column
+  // included, though it is laid out in the column. Its children are placed as usual.
+  bool spansCanvas = false;
 
   // Size in the parent's space and the transform from this node's local space (origin at
   // its pivot) to canvas space. Valid for the current tree; cheap enough to call per frame.

@@ -42,15 +42,26 @@ Rect MaskBounds(const Affine& world, const Rect& box) {
   return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
 }
 
+// A shade that spans the canvas: its box widened to the canvas's extent, in its own space.
+// Shades are neither turned nor mirrored, so the extent's left and right edges map to the
+// box's left and right.
+Rect Spanned(const Rect& box, const Affine& world, const Rect& extent) {
+  const Affine inverse = world.Inverse();
+  const float left = inverse.Apply({extent.x, 0}).x, right = inverse.Apply({extent.x + extent.w, 0}).x;
+  if (!(right > left) || (left >= box.x && right <= box.x + box.w)) return box;
+  return {std::min(left, box.x), box.y, std::max(right, box.x + box.w) - std::min(left, box.x), box.h};
+}
+
 // Visits active nodes depth-first in tree order with their world transforms.
 template <typename Visit>
 void WalkActive(const Node& node, const Affine& parentWorld, Vec2 parentSize, const Rect& parentRect, float alpha,
-                bool clipped, Rect clip, int layer, LayerWalk cached, Visit& visit) {
+                bool clipped, Rect clip, int layer, LayerWalk cached, const Rect& extent, Visit& visit) {
   if (!node.ActiveSelf() || node.IsDestroyed()) return;
   Vec2 size;
   const Affine local = node.LocalTransform(parentSize, parentRect, size);
   const Affine world = parentWorld * local;
-  const Rect box{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
+  const Rect laid{-node.rect.pivot.x * size.x, -node.rect.pivot.y * size.y, size.x, size.y};
+  const Rect box = node.spansCanvas ? Spanned(laid, world, extent) : laid;
   const float a = alpha * node.groupAlpha;
   const int myLayer = node.overrideSorting ? node.sortingOrder : layer;
   switch (node.layering) {
@@ -70,10 +81,16 @@ void WalkActive(const Node& node, const Affine& parentWorld, Vec2 parentSize, co
     clipped = true;
   }
   for (const auto& child : node.Children())
-    WalkActive(*child, world, size, box, a, clipped, clip, myLayer, cached, visit);
+    WalkActive(*child, world, size, laid, a, clipped, clip, myLayer, cached, extent, visit);
 }
 
 }  // namespace
+
+float Scene::CanvasWidthFor(int pixelWidth, int pixelHeight) {
+  if (pixelWidth <= pixelHeight || pixelHeight <= 0) return kWidth;
+  const float follows = kHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
+  return follows < kWideMinWidth ? kWideMinWidth : follows;
+}
 
 Scene::Scene() : root_(std::make_unique<Node>("Canvas")) {
   root_->rect = RectTransform{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {kWidth, kHeight}, 0, {1, 1}};
@@ -91,7 +108,7 @@ std::vector<DrawItem> Scene::DrawList() const {
                      {const_cast<Node*>(&n), world, alpha, clipped, clip, local, cached.node, cached.world, cached.alpha,
                       cached.inLayer, cached.alphaInLayer}});
   };
-  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, LayerWalk{}, visit);
+  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, LayerWalk{}, Extent(), visit);
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.layer < b.layer; });
   std::vector<DrawItem> items;
   items.reserve(keyed.size());
@@ -117,14 +134,14 @@ Node* Scene::HitTest(Vec2 point) const {
   // worth of time over a full scene. Their layers and tree order decide who is on top.
   std::vector<HitCandidate> under;
   int order = 0;
-  auto collect = [&](const Node& n, const Affine& world, const Rect&, float, bool clipped, const Rect& clip, int layer,
-                     const LayerWalk&) {
+  auto collect = [&](const Node& n, const Affine& world, const Rect& box, float, bool clipped, const Rect& clip,
+                     int layer, const LayerWalk&) {
     const int mine = order++;
     if (!TakesPointer(n) || (clipped && !clip.Contains(point))) return;
     const Vec2 local = world.Inverse().Apply(point);
-    if (n.LocalRect().Contains(local)) under.push_back({layer, mine, &n, local});
+    if (box.Contains(local)) under.push_back({layer, mine, &n, local});
   };
-  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, LayerWalk{}, collect);
+  WalkActive(*root_, Affine{}, {0, 0}, {0, 0, 0, 0}, 1.0f, false, {}, 0, LayerWalk{}, Extent(), collect);
   // Front to back: the higher layer first, then the later in tree order.
   std::sort(under.begin(), under.end(), [](const HitCandidate& a, const HitCandidate& b) {
     return a.layer != b.layer ? a.layer > b.layer : a.order > b.order;

@@ -1,6 +1,10 @@
 #pragma once
 // The node tree of the running game: a root canvas of fixed logical size, draw order,
 // hit testing and the end-of-frame removal of destroyed nodes.
+//
+// The canvas is the portrait column of 720 x 1280 at the origin. A window wider than tall
+// widens the canvas sideways (see CanvasWidthFor): the column stays in the middle and the
+// extra width lies at x < 0 and x > 720, for the screens that lay out across it.
 
 #include <functional>
 #include <memory>
@@ -51,8 +55,22 @@ class Scene {
  public:
   static constexpr float kWidth = 720;
   static constexpr float kHeight = 1280;
+  // The narrowest wide canvas: two 720-wide heads-up strips side by side with margins.
+  static constexpr float kWideMinWidth = 1520;
+
+  // The canvas width for a window of these pixels: 720 while it is not wider than tall;
+  // wider, 1280 high and as wide as the window's aspect asks, at least kWideMinWidth.
+  static float CanvasWidthFor(int pixelWidth, int pixelHeight);
 
   Scene();
+
+  // The canvas width the screens lay out for (kWidth, or a wide canvas); the backend sets
+  // it when the window's size changes.
+  void SetWidth(float width) { width_ = width < kWidth ? kWidth : width; }
+  float Width() const { return width_; }
+  bool Wide() const { return width_ > kWidth; }
+  // The whole canvas in canvas coordinates: the column and the width beside it.
+  Rect Extent() const { return {-(width_ - kWidth) / 2, 0, width_, kHeight}; }
 
   Node& Root() { return *root_; }
   const Node& Root() const { return *root_; }
@@ -79,6 +97,7 @@ class Scene {
 
  private:
   std::unique_ptr<Node> root_;
+  float width_ = kWidth;
   Scheduler* scheduler_ = nullptr;
   Input* input_ = nullptr;
   SpriteAlphaSampler* sampler_ = nullptr;

@@ -124,6 +124,7 @@ void LeaderboardOverlay::Show(const LeaderboardPage& page) {
   Node* backdrop = root_->CreateChild("Backdrop");
   backdrop->rect = RectTransform::Stretch();
   backdrop->GetImage().color = kCurtain;
+  backdrop->spansCanvas = true;  // over a wide game screen too
   backdrop->GetButton().pressedDarken = 0;
   backdrop->GetButton().hoverLighten = 0;
   backdrop->GetButton().onClick = [this] { Close(); };

@@ -56,6 +56,7 @@ struct WebRun {
   double Step() {
     window->WaitEvents(engine->input, *pacer, 0);
     const double now = engine->Now();
+    engine->scene.SetWidth(window->CanvasWidth());
     if (pacer->FrameDue(now)) pacer->RunFrame(now);
     if (pacer->DrawDue()) {
       window->Draw(pacer->Items(), engine->input.Pressed());

@@ -16,7 +16,9 @@ struct PngRenderer::State {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<sdl::NodeRenderer> nodes;
-  sdl::Viewport viewport;
+  int width = 0, height = 0;
+  // The canvas laid out for the scene's width, fitted to the picture.
+  sdl::Viewport For(const engine::Scene& scene) const { return sdl::Viewport::Fit(width, height, scene.Width()); }
   ~State() {
     nodes.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -32,14 +34,15 @@ PngRenderer::PngRenderer(const engine::Resources& resources, int width, int heig
     return;
   }
   state_->nodes = std::make_unique<sdl::NodeRenderer>(state_->renderer, resources);
-  state_->viewport = sdl::Viewport::Fit(width, height);
+  state_->width = width;
+  state_->height = height;
 }
 
 PngRenderer::~PngRenderer() = default;
 
 bool PngRenderer::Draw(const engine::Scene& scene, const engine::Node* pressed) {
   if (!state_->nodes) return false;
-  state_->nodes->Render(scene, state_->viewport, pressed);
+  state_->nodes->Render(scene, state_->For(scene), pressed);
   SDL_RenderPresent(state_->renderer);
   return true;
 }
@@ -47,7 +50,7 @@ bool PngRenderer::Draw(const engine::Scene& scene, const engine::Node* pressed) 
 long PngRenderer::DrawChanges(const engine::Scene& scene, const engine::Node* pressed) {
   if (!state_->nodes) return 0;
   std::vector<SDL_Rect> changed;
-  state_->nodes->RenderChanges(scene.DrawList(), state_->viewport, pressed, changed);
+  state_->nodes->RenderChanges(scene.DrawList(), state_->For(scene), pressed, changed);
   SDL_RenderFlush(state_->renderer);
   long pixels = 0;
   for (const SDL_Rect& r : changed) pixels += static_cast<long>(r.w) * r.h;

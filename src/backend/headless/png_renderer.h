@@ -15,7 +15,8 @@ namespace headless {
 
 class PngRenderer {
  public:
-  // The picture is width x height pixels; the canvas is scaled to fit, letterboxed.
+  // The picture is width x height pixels; the canvas (as wide as the scene's Width()) is
+  // scaled to fit, letterboxed.
   PngRenderer(const engine::Resources& resources, int width = 720, int height = 1280);
   ~PngRenderer();
   PngRenderer(const PngRenderer&) = delete;

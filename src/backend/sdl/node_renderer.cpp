@@ -121,9 +121,10 @@ bool Opaque(SDL_Surface* surface) {
 
 }  // namespace
 
-Viewport Viewport::Fit(int pixelWidth, int pixelHeight) {
+Viewport Viewport::Fit(int pixelWidth, int pixelHeight, float canvasWidth) {
   Viewport vp;
-  vp.scale = std::min(pixelWidth / engine::Scene::kWidth, pixelHeight / engine::Scene::kHeight);
+  vp.canvasWidth = canvasWidth;
+  vp.scale = std::min(pixelWidth / canvasWidth, pixelHeight / engine::Scene::kHeight);
   vp.offsetX = (pixelWidth - engine::Scene::kWidth * vp.scale) / 2;
   vp.offsetY = (pixelHeight - engine::Scene::kHeight * vp.scale) / 2;
   return vp;
@@ -644,8 +645,8 @@ void NodeRenderer::BeginFrame(const Viewport& vp) {
     std::erase_if(tints_, [&](const auto& entry) { return frame_ - entry.second.drawn > 256; });
   sprites_.NextFrame();
   texts_.NextFrame();
-  canvas_ = {static_cast<int>(vp.offsetX), static_cast<int>(vp.offsetY),
-             static_cast<int>(std::lround(engine::Scene::kWidth * vp.scale)),
+  canvas_ = {static_cast<int>(vp.CanvasLeft()), static_cast<int>(vp.offsetY),
+             static_cast<int>(std::lround(vp.canvasWidth * vp.scale)),
              static_cast<int>(std::lround(engine::Scene::kHeight * vp.scale))};
 }
 

@@ -27,11 +27,20 @@ class Resources;
 
 namespace sdl {
 
-// Canvas-to-pixel mapping: the logical canvas is scaled uniformly and centred.
+// Canvas-to-pixel mapping: the logical canvas is scaled uniformly and centred. The offsets
+// place the portrait column's origin; a wide canvas reaches `(canvasWidth - 720) / 2`
+// canvas units beyond the column on either side.
 struct Viewport {
   float scale = 1;
   float offsetX = 0, offsetY = 0;
-  static Viewport Fit(int pixelWidth, int pixelHeight);
+  float canvasWidth = engine::Scene::kWidth;
+  static Viewport Fit(int pixelWidth, int pixelHeight, float canvasWidth = engine::Scene::kWidth);
+  // The canvas point under a pixel of the target.
+  engine::Vec2 ToCanvas(float pixelX, float pixelY) const {
+    return {(pixelX - offsetX) / scale, (pixelY - offsetY) / scale};
+  }
+  // The pixels the whole canvas covers, column and sides.
+  float CanvasLeft() const { return offsetX - (canvasWidth - engine::Scene::kWidth) / 2 * scale; }
 };
 
 class NodeRenderer {

@@ -152,7 +152,13 @@ engine::Vec2 Window::ToCanvas(int windowX, int windowY) const {
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   SDL_GetWindowSize(window_, &ww, &wh);
   const float sx = ww > 0 ? static_cast<float>(pw) / ww : 1, sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
-  return {(windowX * sx - viewport_.offsetX) / viewport_.scale, (windowY * sy - viewport_.offsetY) / viewport_.scale};
+  return viewport_.ToCanvas(windowX * sx, windowY * sy);
+}
+
+float Window::CanvasWidth() const {
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  return engine::Scene::CanvasWidthFor(pw, ph);
 }
 
 bool Window::WaitEvents(engine::Input& input, engine::FramePacer& pacer, double timeout) {
@@ -224,7 +230,8 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           nodes_->ForgetPicture();
           pushAll_ = true;
-          pacer.Invalidate();
+          // A frame at once, so the screens lay out for the new canvas before it is drawn.
+          pacer.Resized();
           break;
         default: break;
       }
@@ -240,7 +247,7 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
 void Window::Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed) {
   int pw = 0, ph = 0;
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-  viewport_ = Viewport::Fit(pw, ph);
+  viewport_ = Viewport::Fit(pw, ph, engine::Scene::CanvasWidthFor(pw, ph));
   if (!software_) {
     nodes_->Render(items, viewport_, pressed);
     SDL_RenderPresent(renderer_);

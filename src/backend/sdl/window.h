@@ -1,6 +1,6 @@
 #pragma once
-// The game's window: a resizable, HiDPI-aware window showing the portrait canvas scaled
-// and letterboxed; mouse and touch become the pointer, Escape and the Android back key
+// The game's window: a resizable, HiDPI-aware window showing the canvas scaled and
+// letterboxed (portrait, or widened sideways when the window is wider than tall); mouse and touch become the pointer, Escape and the Android back key
 // the back key, focus and minimise the app's focus and pause.
 //
 // It is made once, hidden, with the renderer it keeps: OpenGL where the machine has a
@@ -48,6 +48,9 @@ class Window {
   void Draw(const std::vector<engine::DrawItem>& items, const engine::Node* pressed);
   // The last picture wants one more drawing, though the scene did not change.
   bool WantsRedraw() const { return software_ && nodes_->Refining(); }
+  // The canvas width the window's shape asks for (Scene::CanvasWidthFor); the loop hands
+  // it to the scene before each frame.
+  float CanvasWidth() const;
   // Maps the window; the loop calls it once the first picture is drawn.
   void Show();
   bool Shown() const { return shown_; }

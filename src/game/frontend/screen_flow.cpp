@@ -25,6 +25,7 @@ ScreenFlow::ScreenFlow(engine::Engine& engine, ScreenFlowHost& host, WarningDial
   fade_->overrideSorting = true;
   fade_->sortingOrder = 200;
   fade_->GetImage().color = {0.02f, 0.05f, 0.1f, 0};  // swallows taps while it covers
+  fade_->spansCanvas = true;  // a wide game screen fades whole
   using engine::Ease;
   using engine::Property;
   auto& animator = fade_->GetAnimator();

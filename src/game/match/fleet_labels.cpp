@@ -44,7 +44,9 @@ void GameScreen::SyncFleetLabels() {
   const bool rivalBig = swap_ < 0.5f;
   const std::string rivalFleet = gm_.Text("hud_board_rival"), myFleet = gm_.Text("hud_board_mine");
   SetText(boardTitle_, match ? (rivalBig ? rivalFleet : myFleet) : "");
-  SetText(smallBoardTitle_, match ? "\u25C0 " + (rivalBig ? myFleet : rivalFleet) : "");
+  // Beside the small board an arrow points at it; over it (side by side) none is needed.
+  const std::string arrow = layout_.smallTitleBeside ? "\u25C0 " : "";
+  SetText(smallBoardTitle_, match ? arrow + (rivalBig ? myFleet : rivalFleet) : "");
   // The player's HUD counts the rival's fleet (the board the player fires at), the
   // rival's HUD the player's own.
   const HudElements* huds[] = {&gm_.OpponentsElements(), &gm_.PlayersElements()};

@@ -43,8 +43,6 @@ const engine::Color kSunkFleetShip{0.55f, 0.6f, 0.68f, 0.55f};
 constexpr float kCell = 60;
 constexpr float kFrame = 640;  // board frame; the cells fill its middle 600 x 600
 constexpr Vec2 kBigCentre{360, 596};
-constexpr Vec2 kSmallCentre{184, 1084};
-constexpr float kSmallScale = 0.5f;
 constexpr float kHudTop = 0;
 
 // The shared palette and node shapes of every screen.
@@ -268,6 +266,7 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   BuildWarning();
   BuildWindows();
   BuildAnimations();
+  ApplyLayout(engine_.scene.Width());
   engine_.updates.Add(this, 30, [this](float dt) { Sync(dt); });
 }
 
@@ -279,15 +278,28 @@ GameScreen::~GameScreen() {
 
 void GameScreen::SetSwap(float swap) {
   swap = std::clamp(swap, 0.0f, 1.0f);
+  if (!layout_.pans) {
+    // Side by side the boards stay where they are: the turn change moves nothing.
+    for (auto [board, place] : {std::pair{rival_.get(), layout_.big}, std::pair{mine_.get(), layout_.small}}) {
+      board->root->groupAlpha = 1;
+      board->root->rect.position = place.centre;
+      board->root->rect.scale = {place.scale, place.scale};
+    }
+    swap_ = 0;
+    swapMoving_ = false;
+    LayerMovingBoards();
+    return;
+  }
   // Without the camera pan the boards trade places at once, hidden by a quick fade.
   const bool pan = gm_.Economy().CameraPan();
   for (BoardView* board : {rival_.get(), mine_.get()})
     board->root->groupAlpha = pan ? 1.0f : std::clamp(std::abs(2 * swap - 1) * 1.6f - 0.6f, 0.0f, 1.0f);
   swap_ = pan ? swap : (swap < 0.5f ? 0.0f : 1.0f);
   const float s = swap_ * swap_ * (3 - 2 * swap_);
+  const BoardPlace big = layout_.big, small = layout_.small;
   auto place = [&](Node* node, float bigness) {
-    node->rect.position = kSmallCentre + (kBigCentre - kSmallCentre) * bigness;
-    const float scale = kSmallScale + (1 - kSmallScale) * bigness;
+    node->rect.position = small.centre + (big.centre - small.centre) * bigness;
+    const float scale = small.scale + (big.scale - small.scale) * bigness;
     node->rect.scale = {scale, scale};
   };
   place(rival_->root, 1 - s);
@@ -440,9 +452,11 @@ void GameScreen::BuildAnimations() {
 }
 
 void GameScreen::BuildHud() {
-  Node* strip = root_->CreateChild("Hud");
+  Node* strip = hudStrip_ = root_->CreateChild("Hud");
   strip->rect = RectTransform::At({0, 0}, {360, kHudTop + 112}, {720, 224});
   Image(*strip, "Panel", "hud_panel", {360, 100}, {720, 200});
+  firedAtPanel_ = Image(*strip, "FiredAtPanel", "hud_panel", {360, 100}, {720, 200});
+  firedAtPanel_->SetActive(false);
   for (bool rival : {false, true}) {
     auto view = std::make_unique<HudView>();
     view->root = strip->CreateChild(rival ? "RivalHud" : "PlayerHud");
@@ -957,6 +971,7 @@ void SyncShip(CellView& v, const Square& s, Node& ships, Node& wrecks) {
 
 void GameScreen::Sync(float dt) {
   const double now = engine_.Now();
+  if (engine_.scene.Width() != layout_.width) ApplyLayout(engine_.scene.Width());
   if (review_->Root()->ActiveSelf()) review_->Advance(dt);
   MarivoMatch* match = gm_.CurrentMatch();
   // Once a result window has come in over the boards, their fire and smoke hold still:
@@ -993,12 +1008,17 @@ void GameScreen::Sync(float dt) {
     std::swap(board->animated, board->animatedNext);
   }
 
-  // The HUDs: the one of the side whose turn it is fades in.
+  // The HUDs: the one of the side whose turn it is fades in. Side by side, both stay once
+  // the match has begun, the other side's dimmed.
+  const bool hudsBegun = gm_.PlayersElements().alpha > 0 || gm_.OpponentsElements().alpha > 0;
   for (bool rival : {false, true}) {
     HudView& view = rival ? *hudRival_ : *hudPlayer_;
     const HudElements& hud = rival ? gm_.PlayersElements() : gm_.OpponentsElements();
-    view.shownAlpha += (hud.alpha - view.shownAlpha) * std::min(1.0f, dt * 12);
-    if (std::fabs(hud.alpha - view.shownAlpha) < 0.01f) view.shownAlpha = hud.alpha;
+    constexpr float kRestingHud = 0.6f;
+    const float target =
+        !layout_.twoStrips ? hud.alpha : (hudsBegun ? kRestingHud + (1 - kRestingHud) * hud.alpha : 0.0f);
+    view.shownAlpha += (target - view.shownAlpha) * std::min(1.0f, dt * 12);
+    if (std::fabs(target - view.shownAlpha) < 0.01f) view.shownAlpha = target;
     view.root->groupAlpha = view.shownAlpha;
     view.root->SetActive(view.shownAlpha > 0.001f);
     view.name->GetLabel().text = hud.nameText;
@@ -1213,13 +1233,15 @@ void GameScreen::SyncAiming(float /*dt*/, double now) {
   if (curtain_->ActiveSelf() != shown) curtain_->SetActive(shown);
   if (shown) {
     curtain_->groupAlpha = curtainAlpha_;
-    curtainHole_->rect.size = {c.holeScale.x * kHoleUnit, c.holeScale.y * kHoleUnit};
+    // In units of the rival's board, at the size it is drawn.
+    const float unit = layout_.big.scale;
+    curtainHole_->rect.size = {c.holeScale.x * kHoleUnit * unit, c.holeScale.y * kHoleUnit * unit};
     const float pulse = 1 + 0.025f * static_cast<float>(std::sin(now * 6));
     Node* big = curtain_->Find("BigFrame");
     Node* frame = curtain_->Find("Frame");
-    const Vec2 size{c.frameSize.x * kFrameUnit, c.frameSize.y * kFrameUnit};
+    const Vec2 size{c.frameSize.x * kFrameUnit * unit, c.frameSize.y * kFrameUnit * unit};
     frame->rect.size = size;
-    big->rect.size = {size.x * pulse + 36, size.y * pulse + 36};
+    big->rect.size = {size.x * pulse + 36 * unit, size.y * pulse + 36 * unit};
     big->GetImage().color = c.frameColor.WithAlpha(0.3f);
     frame->GetImage().color = c.frameColor;
     big->SetActive(c.reticleShown);

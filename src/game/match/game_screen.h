@@ -1,6 +1,6 @@
 #pragma once
-// The game screen: both boards (the one being fired at large, the other small), the HUD
-// strip, the effects, the rival's warning, the result windows and the fade. It draws the
+// The game screen: both boards (the one being fired at large, the other small; side by
+// side on a wide canvas, see game_screen_layout.h), the HUD strip, the effects, the rival's warning, the result windows and the fade. It draws the
 // match from the match engine's state once per frame and plays what the match hands
 // it; its animations call back through the effects and InGameAnimationsFunctions.
 //
@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "game/match/game_screen_layout.h"
 #include "game/match/match_screen.h"
 
 namespace engine {
@@ -57,6 +58,8 @@ class GameScreen final : public MatchScreen {
   engine::Node* PowerUpButtonNode(int slot) const;
   // How much of the turn change has played: 0 the rival's board is large, 1 the player's.
   float Swap() const { return swap_; }
+  // Where the parts are, for the canvas width the screen was last laid out for.
+  const GameScreenLayout& Layout() const { return layout_; }
 
   struct BoardView;
   struct HudView;
@@ -77,6 +80,9 @@ class GameScreen final : public MatchScreen {
   void SyncFleetLabels();
   void Sync(float dt);
   void SetSwap(float swap);
+  // Lays the screen out for a canvas `width` wide (game_screen_layout.cpp); the screen
+  // follows the canvas when the window changes shape, in a match too.
+  void ApplyLayout(float width);
   // A board that pans, fades or shakes is drawn from one kept picture while it moves.
   void LayerMovingBoards();
   BoardView& Board(bool enemy) { return enemy ? *rival_ : *mine_; }
@@ -88,6 +94,9 @@ class GameScreen final : public MatchScreen {
   MatchEngine& gm_;
   engine::Node* root_ = nullptr;
   engine::Node* boards_ = nullptr;
+  GameScreenLayout layout_;
+  engine::Node* hudStrip_ = nullptr;
+  engine::Node* firedAtPanel_ = nullptr;  // the second strip's panel, on a wide canvas
   std::unique_ptr<BoardView> rival_, mine_;
   std::unique_ptr<HudView> hudPlayer_, hudRival_;
   std::unique_ptr<WindowView> win_, lose_;

@@ -46,6 +46,7 @@ Node* IconButton(Node& parent, const std::string& name, const std::string& icon,
 Node* Curtain(Node& parent, const std::string& name) {
   Node* n = Group(parent, name);
   n->GetImage().color = kCurtain;  // a raycast image: taps behind it do nothing
+  n->spansCanvas = true;             // over a wide game screen too
   return n;
 }
 
