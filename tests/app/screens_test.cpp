@@ -57,6 +57,43 @@ TEST(Screens, EveryScreenFitsInEveryLanguage) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
 
+// The game screen laid out side by side on a wide window (and what opens over it), in
+// every language: nothing overflows, every text is found and 28 px or more, and every
+// label lies on the canvas.
+TEST(Screens, TheWideGameScreenFitsInEveryLanguage) {
+  testing_support::World sdl;
+  std::vector<std::string> faults;
+  for (const char* screen : {"game", "win", "lose", "exit-match-dialog", "review"}) {
+    for (Marivo::LanguageCode language : Marivo::kAllLanguages) {
+      const std::string where = std::string(screen) + " wide " + Marivo::LanguageCodeName(language);
+      app::ScreenStage stage(std::filesystem::path(MARIVO_SOURCE_DIR) / "assets", language);
+      stage.Runner().SetWindowSize(1920, 1080);
+      std::string error;
+      ASSERT_TRUE(stage.Show(screen, error)) << error;
+      ASSERT_TRUE(stage.Engine().scene.Wide());
+      auto& png = stage.Runner().Renderer();
+      ASSERT_TRUE(png.Draw(stage.Engine().scene)) << png.Error();
+      for (const auto& overflow : png.LabelOverflows()) faults.push_back(where + ": overflows: " + overflow);
+      CheckLabels(stage.Engine().scene.Root(), where, faults);
+      const engine::Rect canvas = stage.Engine().scene.Extent();
+      std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
+        if (!node.ActiveSelf()) return;
+        if (const engine::Label* label = node.label(); label != nullptr && !label->text.empty()) {
+          const engine::Vec2 c = node.WorldCenter();
+          const float half = node.ComputedSize().x * node.WorldTransform().ScaleFactors().x / 2;
+          if (c.x - half < canvas.x - 0.5f || c.x + half > canvas.x + canvas.w + 0.5f || c.y < 0 || c.y > canvas.h)
+            faults.push_back(where + ": " + node.Path() + " lies off the canvas");
+        }
+        for (const auto& child : node.Children()) visit(*child);
+      };
+      visit(stage.Engine().scene.Root());
+    }
+  }
+  std::string all;
+  for (const auto& f : faults) all += f + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
 // Balances of every length fit their boxes, which stay inside the canvas's margins: past six
 // digits the pills grow to the left and the power-up window's coin moves before the amount.
 TEST(Screens, EveryBalanceFitsItsBox) {

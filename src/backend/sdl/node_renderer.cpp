@@ -459,7 +459,7 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
   const engine::Node& node = *item.node;
   const engine::Image& image = *node.image();
   if (node.mask() && !node.mask()->showMaskGraphic) return;
-  engine::Rect r = node.LocalRect();
+  engine::Rect r = item.local;  // as the walk laid it: a shade spanning the canvas is wider
   if (r.w <= 0 || r.h <= 0 || image.fillAmount <= 0) return;
   const engine::Affine toPixels = PixelTransform(vp, item.world);
   engine::Color tint = image.color;
@@ -587,7 +587,7 @@ void NodeRenderer::DrawImage(const engine::DrawItem& item, const Viewport& vp, b
 void NodeRenderer::DrawHole(const engine::DrawItem& item, const Viewport& vp) {
   const engine::Node& node = *item.node;
   const engine::Hole& hole = *node.hole();
-  const engine::Rect r = node.LocalRect();
+  const engine::Rect r = item.local;
   auto bounds = [&](const engine::Affine& world, const engine::Rect& local) {
     const engine::Affine px = PixelTransform(vp, world);
     const engine::Vec2 a = px.Apply({local.x, local.y}), b = px.Apply({local.x + local.w, local.y + local.h});

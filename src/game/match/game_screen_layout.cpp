@@ -37,9 +37,13 @@ GameScreenLayout GameScreenLayoutFor(float width) {
   const float smallScale = std::clamp(bigScale - 0.5f, 0.8f, 0.9f);
   const float bigColumn = std::max(kStripWidth, kFrame * bigScale);
   const float smallColumn = kStripWidth;
-  const float gap = (width - bigColumn - smallColumn) / 3;
-  const float mine = gap + smallColumn / 2;
-  const float rival = 2 * gap + smallColumn + bigColumn / 2;
+  // The two columns share the spare width evenly, but stay close enough on a very wide
+  // window to be read together; what is left goes to the sides.
+  const float spare = width - bigColumn - smallColumn;
+  const float between = std::clamp(spare / 3, kMargin, 200.0f);
+  const float side = (spare - between) / 2;
+  const float mine = side + smallColumn / 2;
+  const float rival = side + smallColumn + between + bigColumn / 2;
   l.big = {{rival, kBoardsTop + kFrame * bigScale / 2}, bigScale};
   l.small = {{mine, kBoardsTop + kFrame * smallScale / 2}, smallScale};
   l.firingHudX = rival;
