@@ -68,7 +68,7 @@ void AirAttackAnimationFunctions::Explosion() {
   } else {
     MissSound(gm_);
     gm_.PlaceMiss(toEnemy_, row_, col_, 0.5);
-    gm_.ChangeTurnWithDelay(1, "Explosion() at AirAttackAnimationFunctions");
+    gm_.TurnEndShown(MatchPacing::TurnEnd::Miss, "Explosion() at AirAttackAnimationFunctions");
   }
 }
 
@@ -96,7 +96,7 @@ void TripleAttackUnitAnimationFunctions::Explosion() {
   gm_.PlaceMiss(toEnemy_, row_, col_, 0.5);
   if (!isLast_) return;
   if (!anySunk_) {
-    gm_.ChangeTurnWithDelay(0.5, "Explosion() at TripleAttackAnimationFunctions");
+    gm_.TurnEndShown(MatchPacing::TurnEnd::SpecialMiss, "Explosion() at TripleAttackAnimationFunctions");
     return;
   }
   gm_.ExplodeWholeShips();
@@ -159,7 +159,7 @@ void BurstAttackAnimationFunctions::PlaceExplosion(int squareIndex) {
   MissSound(gm_);
   gm_.PlaceMiss(toEnemy_, row, col_, 0.5);
   if (squareIndex == 4 && lastExplosionIndex == -1)
-    gm_.ChangeTurnWithDelay(0.5, "PlaceExplosion() at BurstAttackAnimationFunctions");
+    gm_.TurnEndShown(MatchPacing::TurnEnd::SpecialMiss, "PlaceExplosion() at BurstAttackAnimationFunctions");
 }
 
 // ---- The rival's warning ------------------------------------------------------------

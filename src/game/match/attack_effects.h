@@ -2,8 +2,9 @@
 // The logic of the attack effects: what each effect does at the moments its animation
 // calls back (plane sound, mark removal, impact, end). The game screen plays the
 // animations and calls these; the impacts place the marks and hand the turn on through
-// the "Shake" animation or a delayed turn change. No effect decides a rule: they show the
-// outcome the attack resolution already fixed.
+// the "Shake" animation or by telling the pacing (MatchPacing) what they showed, which
+// decides when the turn passes. No effect decides a rule or a wait: they show the outcome
+// the attack resolution already fixed.
 
 #include <array>
 #include <memory>

@@ -332,14 +332,18 @@ void GameScreen::BuildAnimations() {
   idle.length = 0.1f;
   idle.loop = true;
   turn.AddState("Idle", idle);
+  // The opening and the turn changes only show: the match's pacing (MatchPacing) switches
+  // the HUDs, steps the cooldowns and begins each turn at the same moments of these clips.
   for (int who = 1; who <= 2; ++who) {
     Clip opening;
-    opening.length = 1.2f;
+    opening.length = MatchPacing::kOpeningLength;
     const float layout = who == 1 ? 0.0f : 1.0f;
     opening.tracks.push_back(swapTo(layout, layout, 0, 0.1f));
     opening.tracks.push_back(panel({{0, 1}, {0.7f, 1}, {1.1f, 0}}));
-    opening.tracks.push_back(banner({{0, 0}, {0.25f, 1}, {0.9f, 1}, {1.2f, 0}}));
-    opening.events.push_back({1.1f, who == 1 ? "SetYourTurn" : "SetOpponentsTurn"});
+    opening.tracks.push_back(banner({{0, 0},
+                                     {MatchPacing::kOpeningBannerUp, 1},
+                                     {MatchPacing::kOpeningBannerDown, 1},
+                                     {MatchPacing::kOpeningLength, 0}}));
     const std::string name = who == 1 ? "OpeningPlayer" : "OpeningRival";
     turn.AddState(name, opening);
     turn.AddTransition({"Idle", name, {{engine::Condition::Kind::IntEquals, "StartTurn", who}}, false});
@@ -353,13 +357,14 @@ void GameScreen::BuildAnimations() {
   turn.AddTransition({"OpeningRival", "RivalTurn", {}, true});
   for (int toRival = 0; toRival <= 1; ++toRival) {
     Clip change;
-    change.length = 1.1f;
+    change.length = MatchPacing::kChangeLength;
     change.tracks.push_back(swapTo(toRival ? 0.0f : 1.0f, toRival ? 1.0f : 0.0f, 0.2f, 0.85f));
     change.tracks.push_back(panel({{0, 0}, {0.25f, 1}, {0.8f, 1}, {1.05f, 0}}));
-    change.tracks.push_back(banner({{0, 0}, {0.45f, 0}, {0.65f, 1}, {0.95f, 1}, {1.1f, 0}}));
-    change.events.push_back({0.3f, toRival ? "ShowRivalsHUD" : "ShowPlayersHUD"});
-    change.events.push_back({0.5f, toRival ? "UpdateRivalsCooldowns" : "UpdatePlayersCooldowns"});
-    change.events.push_back({1.0f, toRival ? "SetOpponentsTurn" : "SetYourTurn"});
+    change.tracks.push_back(banner({{0, 0},
+                                    {MatchPacing::kChangeBannerIn, 0},
+                                    {MatchPacing::kChangeBannerUp, 1},
+                                    {MatchPacing::kChangeBannerDown, 1},
+                                    {MatchPacing::kChangeLength, 0}}));
     const std::string name = toRival ? "ToRival" : "ToPlayer";
     turn.AddState(name, change);
     const std::string from = toRival ? "PlayerTurn" : "RivalTurn";
@@ -400,12 +405,6 @@ void GameScreen::BuildAnimations() {
   turn.On("DoSpecialAttack", [&events] { events.DoSpecialAttack(); });
   turn.On("RestoreBackgroundMusicVolume", [&events] { events.RestoreBackgroundMusicVolume(); });
 
-  turn.On("SetYourTurn", [&events] { events.SetYourTurn(); });
-  turn.On("SetOpponentsTurn", [&events] { events.SetOpponentsTurn(); });
-  turn.On("ShowPlayersHUD", [&events] { events.ShowPlayersHUD(); });
-  turn.On("ShowRivalsHUD", [&events] { events.ShowRivalsHUD(); });
-  turn.On("UpdatePlayersCooldowns", [&events] { events.UpdatePlayersCooldowns(); });
-  turn.On("UpdateRivalsCooldowns", [&events] { events.UpdateRivalsCooldowns(); });
 
   // The hit shakes live on the boards' holder. Two copies of each clip let a new shake
   // restart the motion (a state is never re-entered from itself): only the shake that

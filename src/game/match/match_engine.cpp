@@ -18,7 +18,9 @@ const char* GameModeName(GameMode mode) {
   return "UNKNOWN";
 }
 
-MatchEngine::MatchEngine(engine::Engine& engine, MatchEconomy& economy) : engine_(engine), economy_(economy) {}
+MatchEngine::MatchEngine(engine::Engine& engine, MatchEconomy& economy) : engine_(engine), economy_(economy) {
+  pacing_.SetListener([this](MatchPacing::Step step, Side side) { PacingStep(step, side); });
+}
 
 MatchEngine::~MatchEngine() {
   engine_.updates.RemoveAll(this);

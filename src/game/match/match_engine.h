@@ -37,6 +37,7 @@
 #include "game/match/in_game_animations.h"
 #include "game/match/marivo_match.h"
 #include "game/match/match_online.h"
+#include "game/match/match_pacing.h"
 #include "game/match/match_screen.h"
 #include "game/match/rival_seat.h"
 #include "game/powerups/missile_panel.h"
@@ -187,6 +188,9 @@ class MatchEngine {
 
   // Turn flow (turn_flow.cpp).
   void ChangeTurnWithDelay(double delay, const std::string& comingFrom);
+  // An effect showed what ends the turn (`from` names it in the test debug log): the
+  // pacing passes the turn after the pause that goes with it.
+  void TurnEndShown(MatchPacing::TurnEnd end, const std::string& from);
   void DelayedTurnchange();
   void ChangeTurnTransition();
   void ChangeTurn();
@@ -200,6 +204,10 @@ class MatchEngine {
   void SetOpponentsTurn();
   // What follows the hit animation now playing (set by the effects).
   void SetAfterShakeAction(AfterShake_Action action) { afterShakeAction_ = action; }
+  // When the turn passes and begins, and how long the waits between shots are: the
+  // effects tell it what they showed, the screen's clips play at its speed.
+  MatchPacing& Pacing() { return pacing_; }
+  const MatchPacing& Pacing() const { return pacing_; }
 
   // Match end (match_end.cpp).
   void EndMatch(bool won);
@@ -339,6 +347,10 @@ class MatchEngine {
   // reticle, the chosen squares and the aim itself.
   void HideAimingAids();
   void ApplyLeave(Side side);
+  // A step of the pacing came due.
+  void PacingStep(MatchPacing::Step step, Side side);
+  // Keeps a window's loop awake for the next step of the pacing.
+  void WakeForPacing();
 
   // Match state.
   GameMode gameMode_ = GameMode::PRACTICE;
@@ -361,6 +373,8 @@ class MatchEngine {
   // every frame (the debug log holds 45 lines and would lose everything else).
   bool turnOverLogged_ = false;
   bool turnPassesToRival_ = false;
+  MatchPacing pacing_;
+  uint64_t pacingWake_ = 0;  // the scheduler's call that wakes the loop for the pacing
   TurnTimer turnTimer_;  // the player's turn timer: `turnStartTime`, `yourTurnIsOver`
   float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
   bool powerUpAttack = false;

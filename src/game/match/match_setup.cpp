@@ -122,6 +122,7 @@ void MatchEngine::ShowGameLayer() {
   alreadyOut = false;
   findingTimeOver = false;
   if (match_) match_->SetStatus(MatchStatus::WAITING_FOR_MATCH_INFO);
+  pacing_.Clear();
   if (screen_) {
     screen_->SetInteger("StartTurn", 0);
     screen_->SetTrigger("Restart");
@@ -242,13 +243,18 @@ void MatchEngine::DropMatch() {
   ApplyLeave(Side::Player);
   model_.reset();
   rivalSeat_.reset();
+  pacing_.Clear();
   if (!match_) return;
   engine_.scheduler.StopAll(match_.get());
   match_.reset();
   if (screen_) screen_->GridsDeleted();
 }
 
-void MatchEngine::MatchTick(float /*dt*/) {
+void MatchEngine::MatchTick(float dt) {
+  if (!match_) return;
+  // The steps of the pacing that came due, before anything of the match reads the turn.
+  pacing_.Advance(Now(), dt);
+  WakeForPacing();
   if (ActiveLayer() != Marivo_Layer::Game || !match_) return;
   MarivoMatch& match = *match_;
   if (match.onlineInfoValidator_.matchInfoReceived && !rivalInfoFilledUp) {
@@ -271,6 +277,8 @@ void MatchEngine::MatchTick(float /*dt*/) {
       CreateModel();
       if (screen_) screen_->SetInteger("StartTurn", match.youAreFirstPlayer_ ? 1 : 2);
       match.SetStatus(MatchStatus::TRANSITION);
+      pacing_.Opening(match.youAreFirstPlayer_ ? Side::Player : Side::Rival);
+      WakeForPacing();
       break;
     case MatchStatus::TRANSITION:
       break;
@@ -279,7 +287,7 @@ void MatchEngine::MatchTick(float /*dt*/) {
       break;
     case MatchStatus::OTHERS_TURN:
       if (!OpponentsAttackProcessStarted && nextAttackinfo && !nextAttackinfo->rowCols_.empty())
-        AttackToMe(nextAttackinfo->type_ == Marivo_AttackType::BASIC ? 0.0 : 2.0);
+        AttackToMe(pacing_.RivalLeadIn(nextAttackinfo->type_ != Marivo_AttackType::BASIC));
       break;
   }
 }

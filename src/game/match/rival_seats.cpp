@@ -19,9 +19,11 @@ class ComputerSeat final : public RivalSeat {
     // The Easy computer starts each turn with no memory of its earlier hits.
     if (MarivoMatch* match = match_.CurrentMatch(); match && match->opponent_IA_seeds)
       ComputerTurnPassed(match_.CurrentComputerLevel(), *match->opponent_IA_seeds);
-    match_.IA_SendBomb(thinks_ ? match_.Engine().random->RangeReal(1.0f, 4.0f) : 0.0);
+    match_.IA_SendBomb(match_.Pacing().ComputerThinking(thinks_, true, *match_.Engine().random));
   }
-  void FiresAgain() override { match_.IA_SendBomb(thinks_ ? match_.Engine().random->RangeReal(1.0f, 2.5f) : 0.0); }
+  void FiresAgain() override {
+    match_.IA_SendBomb(match_.Pacing().ComputerThinking(thinks_, false, *match_.Engine().random));
+  }
   // Its choice broke a rule (the internal test script can aim at an uncovered square):
   // it chooses again at once.
   void Refused(Refusal) override { match_.IA_SendBomb(0); }

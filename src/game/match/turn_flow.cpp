@@ -10,7 +10,47 @@ namespace Marivo {
 
 void MatchEngine::ChangeTurnWithDelay(double delay, const std::string& comingFrom) {
   if (TestDebug()) Log("INVOKE DELAYED TURN CHANGE FROM " + comingFrom);
-  engine_.scheduler.Invoke(MatchOwner(), delay, [this] { DelayedTurnchange(); });
+  pacing_.PassTurnAfter(Now(), delay);
+  WakeForPacing();
+}
+
+void MatchEngine::TurnEndShown(MatchPacing::TurnEnd end, const std::string& from) {
+  ChangeTurnWithDelay(MatchPacing::PauseAfter(end), from);
+}
+
+void MatchEngine::PacingStep(MatchPacing::Step step, Side side) {
+  const bool mine = side == Side::Player;
+  switch (step) {
+    case MatchPacing::Step::PassTurn:
+      DelayedTurnchange();
+      break;
+    case MatchPacing::Step::ShowHud:
+      if (mine)
+        inGameAnimations.ShowPlayersHUD();
+      else
+        inGameAnimations.ShowRivalsHUD();
+      break;
+    case MatchPacing::Step::StepCooldowns:
+      if (mine)
+        inGameAnimations.UpdatePlayersCooldowns();
+      else
+        inGameAnimations.UpdateRivalsCooldowns();
+      break;
+    case MatchPacing::Step::TurnBegins:
+      if (mine)
+        SetYourTurn();
+      else
+        SetOpponentsTurn();
+      break;
+  }
+}
+
+void MatchEngine::WakeForPacing() {
+  engine_.scheduler.Stop(pacingWake_);
+  pacingWake_ = 0;
+  if (!pacing_.Waiting() || !match_) return;
+  // Nothing to run: the call only tells a resting window's loop when the next step is due.
+  pacingWake_ = engine_.scheduler.Invoke(MatchOwner(), pacing_.SecondsToNextStep(Now()), [] {});
 }
 
 void MatchEngine::DelayedTurnchange() {
@@ -23,6 +63,8 @@ void MatchEngine::ChangeTurnTransition() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::TRANSITION);
   if (screen_) screen_->SetTrigger("ChangeTurn");
+  pacing_.TurnChange();
+  WakeForPacing();
   nextAttackinfo.reset();
   if (opponentsSpecialAttackEffect.isVisible) opponentsSpecialAttackEffect.Hide();
 }
@@ -31,6 +73,8 @@ void MatchEngine::ChangeTurn() {
   if (!match_) return;
   match_->SetStatus(MatchStatus::TRANSITION);
   if (screen_) screen_->SetTrigger("ChangeTurn");
+  pacing_.TurnChange();
+  WakeForPacing();
   nextAttackinfo.reset();
 }
 
@@ -51,7 +95,7 @@ void MatchEngine::ContinueTurn() {
 void MatchEngine::AfterShake() {
   switch (afterShakeAction_) {
     case AfterShake_Action::ChangeTurn:
-      ChangeTurnWithDelay(1, "AfterShake() action: ChangeTurn");
+      TurnEndShown(MatchPacing::TurnEnd::AfterHit, "AfterShake() action: ChangeTurn");
       break;
     case AfterShake_Action::ExplodeWholeShips:
     case AfterShake_Action::ExplodeWholeShipsAfterSpecialAttack: {

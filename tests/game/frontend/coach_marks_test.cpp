@@ -173,8 +173,9 @@ TEST_F(CoachMarkScreensTest, ASkipOnThePreMatchScreenLeavesNoTipInTheMatch) {
   }
 }
 
-// The board takes taps from the frame the turn begins, before the tip has been drawn; a
-// tap then follows the fire tip exactly as a tap a frame later would.
+// The board takes taps from the frame the turn begins; a tap in that very frame follows
+// the fire tip exactly as a tap a frame later would. (The turn begins early in the frame,
+// with the pacing, so the tip is already up in that frame.)
 TEST_F(CoachMarkScreensTest, ATapInTheTurnsFirstFrameFollowsTheFireTipAndTheTimerTipComesNext) {
   Prefs().SetInt("Tuto1", 1);
   EnterPractice();
@@ -183,7 +184,7 @@ TEST_F(CoachMarkScreensTest, ATapInTheTurnsFirstFrameFollowsTheFireTipAndTheTime
   if (!(match.status_ == MatchStatus::MY_TURN && match.clickTime_)) {
     ASSERT_TRUE(WaitForMyTurn());
   }
-  ASSERT_FALSE(Showing()) << "the turn's first frame already drew a tip";
+  ASSERT_EQ(Shown(), TextOf(T::Fire)) << "the turn's first frame shows the fire tip";
   RowCol water;
   for (const Square& sq : *Match().CurrentMatch()->rivalsGrid_)
     if (!sq.isRevealed && sq.isEmpty_) water = sq.Coords();

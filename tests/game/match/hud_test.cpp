@@ -109,7 +109,7 @@ TEST_F(MatchTest, TheTimerCompletesAnAimedAtomicAttackAtRandomInItsRange) {
   economy.UnlockShip(6);
   economy.SetLoadout({T::ATOMIC, T::BASIC, T::BASIC});
   StartPracticeMatch(GameMode::PRACTICE, Side::Player);
-  gm.InGameAnimations().SetYourTurn();
+  RunOpening();
   gm.OpponentsElements().InitHUD(gm, &Match().rivalShips_, true);
   gm.StartPowerUpAim(T::ATOMIC, 0);
   for (int r = 1; r <= 8; ++r)

@@ -106,7 +106,7 @@ class MatchTest : public ::testing::Test {
   }
 
   // A practice match with both boards built; both fleets are KnownFleet() so tests know
-  // where every ship lies. Status TRANSITION, waiting for the opening animation.
+  // where every ship lies. Status TRANSITION, waiting for the opening (the pacing begins the first turn 1.1 s in).
   // `first`, when given, is the side that fires first; `beforeBoards` changes the match
   // (the rival's skin and loadout) before the tick builds the boards and the model.
   void StartPracticeMatch(GameMode mode = GameMode::PRACTICE, std::optional<Side> first = std::nullopt,
@@ -125,6 +125,13 @@ class MatchTest : public ::testing::Test {
     Frame();  // the tick builds the boards
     ASSERT_EQ(gm.CurrentMatch()->status_, MatchStatus::TRANSITION);
     RunFade();
+  }
+
+  // Runs the opening until the pacing begins the first side's turn.
+  void RunOpening() {
+    for (int i = 0; i < 120 && gm.CurrentMatch() && gm.CurrentMatch()->status_ == MatchStatus::TRANSITION; ++i)
+      Frame();
+    ASSERT_NE(gm.CurrentMatch()->status_, MatchStatus::TRANSITION);
   }
 
   // Whatever a test did, the boards on screen showed what the match model holds.

@@ -100,7 +100,7 @@ TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurn
   // Leave only two squares of the rival's board unrevealed.
   for (Square& s : Rivals()) s.isRevealed = true;
   Rivals().At(3, 3).isRevealed = Rivals().At(8, 8).isRevealed = false;
-  gm.InGameAnimations().SetYourTurn();
+  RunOpening();
   Run(5);
   EXPECT_NEAR(gm.TurnTimerBarWidth(), gm.maxTimerWidth / 2, 3);
   Run(5.05);

@@ -22,7 +22,7 @@ class PowerUpsInMatchTest : public MatchTest {
     economy.SetLoadout(loadout);
     StartPracticeMatch(GameMode::PRACTICE, Side::Player);
     gm.OpponentsElements().InitHUD(gm, &Match().rivalShips_, true);
-    gm.InGameAnimations().SetYourTurn();
+    RunOpening();
   }
   PowerUpInGame& Button(int slot) { return gm.OpponentsElements().powerUpList[static_cast<size_t>(slot)]; }
   // The power-up view's event that lets the board take the aim.
