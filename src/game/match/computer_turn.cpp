@@ -1,6 +1,8 @@
 // The computer's turn: its shot sequence and the controller's entry points to its
 // targeting and loadout.
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "game/ai/computer_loadout.h"
 #include "game/ai/levels.h"
@@ -12,7 +14,8 @@ namespace Marivo {
 
 void MatchEngine::IA_SendBomb(double delay) {
   engine::Sequence sequence;
-  sequence.Wait(delay).Then([this] {
+  // Started by a step of the pacing, the wait counts from when the step came due.
+  sequence.Wait(delay > 0 ? std::max(0.0, delay - stepLateness_) : delay).Then([this] {
     if (!match_ || match_->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) return;
     nextAttackinfo = GetNextAttackInfo(true);
   });

@@ -375,6 +375,7 @@ class MatchEngine {
   bool turnPassesToRival_ = false;
   MatchPacing pacing_;
   uint64_t pacingWake_ = 0;  // the scheduler's call that wakes the loop for the pacing
+  double stepLateness_ = 0;  // while a step of the pacing runs: how long ago it came due
   TurnTimer turnTimer_;  // the player's turn timer: `turnStartTime`, `yourTurnIsOver`
   float turnTimerBarWidth = 0;  // the width of the turn timer bar, `maxTimerWidth` when full
   bool powerUpAttack = false;

@@ -52,8 +52,11 @@ void MatchPacing::Advance(double now, float dt) {
   // What was shown comes before the banner's steps of the same frame.
   std::stable_partition(due.begin(), due.end(), [](const Pending& p) { return p.onClock; });
   const uint64_t generation = generation_;
+  const double previous = lastNow_;
+  lastNow_ = now;
   for (const Pending& p : due) {
     if (generation != generation_) return;  // a step left the match; the rest go with it
+    stepTime_ = p.onClock ? now : previous;
     if (listener_) listener_(p.step, p.side);
   }
 }

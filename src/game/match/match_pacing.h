@@ -100,6 +100,11 @@ class MatchPacing {
   // Draws from `random` only when it thinks.
   double ComputerThinking(bool thinks, bool firstShotOfTurn, engine::Random& random) const;
 
+  // While a step is told: the clock time it came due. A frame-time step is reached in the
+  // frame before the one that tells it (as a clip's event fires at the end of that frame),
+  // so it came due at that frame's time; a clock step at this frame's.
+  double StepTime() const { return stepTime_; }
+
   // Seconds from `now` to the next step (infinity when none is waiting), so a window's
   // loop can sleep until then.
   double SecondsToNextStep(double now) const;
@@ -120,6 +125,8 @@ class MatchPacing {
   std::vector<Pending> pending_;
   float speed_ = 1;
   float frameStep_ = 0;  // the current frame's step at the current speed
+  double lastNow_ = 0;   // the clock at the previous frame
+  double stepTime_ = 0;
   uint64_t generation_ = 0;
   Side shown_ = Side::Player;
 };

@@ -1,6 +1,8 @@
 // The turn state machine: who may fire when, what follows each hit animation, the local
 // turn timer with its automatic shot, and the playing of the rival's queued attack.
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "game/audio/sounds.h"
 #include "game/diagnostics/debug_system.h"
@@ -20,6 +22,9 @@ void MatchEngine::TurnEndShown(MatchPacing::TurnEnd end, const std::string& from
 
 void MatchEngine::PacingStep(MatchPacing::Step step, Side side) {
   const bool mine = side == Side::Player;
+  // What the step starts (the player's timer, the computer's thinking) counts from the
+  // moment it came due, not from the later point of the frame that tells it.
+  stepLateness_ = std::max(0.0, Now() - pacing_.StepTime());
   switch (step) {
     case MatchPacing::Step::PassTurn:
       DelayedTurnchange();
@@ -43,6 +48,7 @@ void MatchEngine::PacingStep(MatchPacing::Step step, Side side) {
         SetOpponentsTurn();
       break;
   }
+  stepLateness_ = 0;
 }
 
 void MatchEngine::WakeForPacing() {
@@ -186,7 +192,7 @@ void MatchEngine::AutoShoot() {
 
 void MatchEngine::SetYourTurn() {
   if (!match_) return;
-  turnTimer_.Start(Now());
+  turnTimer_.Start(Now() - stepLateness_);
   ++matchStats_.turns;
   turnPassesToRival_ = false;
   match_->SetStatus(MatchStatus::MY_TURN);
