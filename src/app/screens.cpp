@@ -308,7 +308,8 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
       for (int i = 0; i < 10 && match.CurrentMatch() &&
                       match.CurrentMatch()->status_ == Marivo::MatchStatus::WAITING_FOR_MATCH_INFO;
            ++i) {
-        const size_t count = match.CurrentMatch()->onlineInfoValidator_.gotMatchInfoSent ? 3 : 2;
+        const Marivo::OnlineInfoValidator* handshake = Marivo::RealHandshake(*match.CurrentMatch());
+        const size_t count = handshake && handshake->gotMatchInfoSent ? 3 : 2;
         for (size_t p = 0; p < count; ++p) rival_->SendMessage(true, me, part[p].ToByteArray());
         settle(0.5);
       }

@@ -41,6 +41,7 @@ GameManager::GameManager(engine::Engine& engine)
       economy_(std::make_unique<Marivo::Economy>(engine)),
       match_(std::make_unique<Marivo::MatchEngine>(engine, *economy_)) {
   economy_->SetEventReport(ReportEvent);
+  match_->SetEventReport(ReportEvent);
   if (Instance != nullptr) return;
   Instance = this;
   // The labels bound to a text key or to the balance read this controller's economy.

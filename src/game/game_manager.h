@@ -29,6 +29,7 @@
 #include "game/economy/economy_links.h"
 #include "game/frontend/coach_marks.h"
 #include "game/frontend/front_end.h"
+#include "game/match/game_screen_host.h"
 #include "game/placement/pre_match_panel.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ class PowerUpStore;
 class PreMatchScreen;
 enum class GameMode : int32_t;
 
-class GameManager final : public FrontEndHost, public PreMatchHost {
+class GameManager final : public FrontEndHost, public PreMatchHost, public GameScreenHost {
  public:
   // The one live controller; null when there is none. A second controller made while one
   // exists stays inert (IsInstance() false) and does nothing.
@@ -75,7 +76,7 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
 
   // ---- The subsystems --------------------------------------------------------------------
   Marivo::Economy& Economy() { return *economy_; }
-  Marivo::MatchEngine& MatchEngine() { return *match_; }
+  Marivo::MatchEngine& MatchEngine() override { return *match_; }
   // Made at start-up, once the text table is loaded.
   Marivo::FrontEnd& FrontEnd() { return *frontEnd_; }
   bool HasFrontEnd() const { return frontEnd_ != nullptr; }
@@ -163,7 +164,7 @@ class GameManager final : public FrontEndHost, public PreMatchHost {
   static std::string CoinsToString(int32_t coinAmount);
   void OnRewardEarned();
   void ShowRewardedVideo(Marivos_Rewards reward);
-  void PressRewardedVideoWin();
+  void PressRewardedVideoWin() override;
   void PressRewardedVideoButtonInShop() override;
 
   // ScreenFlowHost: what a change of screen does to the match.

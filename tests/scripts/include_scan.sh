@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/include-scan: the folders of a small tree with one loop are reported as that
-# loop, a folder outside it passes the guard and one inside fails it; and in the game the
-# folders below the match take part in no loop.
+# loop, a folder outside it passes the guard and one inside fails it; and in the game
+# neither the match nor a folder below it takes part in a loop.
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -33,4 +33,4 @@ grep -q 'the loop takes in b' "$dir/err"
 rm "$dir/game/b/b.cpp"
 grep -qx 'loops: none' <<<"$("$scan" "$dir/game")"
 
-"$scan" "$source_dir/src/game" --no-loop-through board,diagnostics,fairness,text,economy,analytics,audio,ui,ads
+"$scan" "$source_dir/src/game" --no-loop-through board,diagnostics,fairness,text,economy,analytics,audio,ui,ads,model,match

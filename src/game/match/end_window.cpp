@@ -1,6 +1,5 @@
 #include "game/match/end_window.h"
 
-#include "game/match/interim_services.h"
 
 namespace Marivo {
 
@@ -25,7 +24,7 @@ void EndWindow::SetRewardedButtonEnabled(bool enabled) {
 }
 
 void EndWindow::RewardedHasBeenUsed() {
-  SendMatchAnalytics("DUPLICAR_ORO", "SI");
+  if (report) report("DUPLICAR_ORO", "SI");
   rewardedUsed = true;
   coinsEarned *= 2;
   SetRewardedButtonEnabled(false);

@@ -25,6 +25,8 @@ class EndWindow final : public RewardedWinWindow {
   void DestroyConfetti() { confettiObject = 0; }
 
   bool HasRewardedButton() const { return hasRewardedButton_; }
+  // Where the window's analytics event goes; the match hands on its own.
+  EventReport report;
   bool HasConfetti() const { return hasConfetti_; }
 
   bool shown = false;

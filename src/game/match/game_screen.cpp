@@ -11,9 +11,8 @@
 #include "game/diagnostics/debug_system.h"
 #include "game/fairness/fleet_seal.h"
 #include "game/economy/match_economy.h"
-#include "game/game_manager.h"
 #include "game/match/match_engine.h"
-#include "game/match/match_summary_view.h"
+#include "game/ui/match_summary_view.h"
 #include "game/review/review_record.h"
 #include "game/review/review_screen.h"
 #include "game/ui/screen_nodes.h"
@@ -200,8 +199,8 @@ struct GameScreen::WindowView {
   float appear = 0;
 };
 
-GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
-    : engine_(engine), game_(gm), gm_(gm.MatchEngine()) {
+GameScreen::GameScreen(engine::Engine& engine, GameScreenHost& host, Node& parent)
+    : engine_(engine), host_(host), gm_(host.MatchEngine()) {
   root_ = parent.CreateChild("GameScreen");
   root_->rect = RectTransform::Stretch();
   Node* background = root_->CreateChild("Background");
@@ -259,7 +258,7 @@ GameScreen::GameScreen(engine::Engine& engine, GameManager& gm, Node& parent)
   // board, clear of the HUD's power-up buttons.
   Node* leave = Image(*root_, "Leave", "button_secondary", {652, 1196}, {100, 100});
   leave->GetImage().raycastTarget = true;
-  leave->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
+  leave->GetButton().onClick = [this] { host_.PressExitOnlineMatch(); };
   Image(*leave, "Icon", "icon_close", {50, 46}, {56, 56});
 
   BuildAiming();
@@ -539,7 +538,7 @@ void GameScreen::BuildWindows() {
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched.
-      game_.PressRewardedVideoWin();
+      host_.PressRewardedVideoWin();
     };
     view->rewardedIcon = Image(*rewarded, "Icon", "icon_video", {52, 46}, {50, 50});
     view->rewardedLabel = Text(*rewarded, "Label", "", {216, 44}, {250, 76}, 28, true, kWhite);
@@ -557,7 +556,7 @@ void GameScreen::BuildWindows() {
     // Leaving a finished match: the same way out as the leave button.
     Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 1010}, {272, 124});
     menu->GetImage().raycastTarget = true;
-    menu->GetButton().onClick = [this] { game_.PressExitOnlineMatch(); };
+    menu->GetButton().onClick = [this] { host_.PressExitOnlineMatch(); };
     view->menuLabel = Text(*menu, "Label", "", {136, 57}, {236, 100}, 30, true, kWhite);
     view->menuLabel->GetLabel().wrap = true;
     if (won) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game/match/game_screen_layout.h"
+#include "game/match/game_screen_host.h"
 #include "game/match/match_screen.h"
 
 namespace engine {
@@ -26,14 +27,13 @@ class Animator;
 
 namespace Marivo {
 
-class GameManager;
 class MatchEngine;
 class HudElements;
 class ReviewScreen;
 
 class GameScreen final : public MatchScreen {
  public:
-  GameScreen(engine::Engine& engine, GameManager& gm, engine::Node& parent);
+  GameScreen(engine::Engine& engine, GameScreenHost& host, engine::Node& parent);
   ~GameScreen() override;
   GameScreen(const GameScreen&) = delete;
   GameScreen& operator=(const GameScreen&) = delete;
@@ -90,7 +90,7 @@ class GameScreen final : public MatchScreen {
   engine::Node* EffectAt(bool toEnemy, RowCol cell, const std::string& name);
 
   engine::Engine& engine_;
-  GameManager& game_;  // the controller: the buttons' entry points
+  GameScreenHost& host_;  // the buttons' way out of the match and to the video
   MatchEngine& gm_;
   engine::Node* root_ = nullptr;
   engine::Node* boards_ = nullptr;

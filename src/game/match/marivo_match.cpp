@@ -1,5 +1,7 @@
 #include "game/match/marivo_match.h"
 
+#include <cassert>
+
 #include "engine/engine.h"
 #include "game/board/fleet_codes.h"
 #include "game/diagnostics/debug_system.h"
@@ -22,7 +24,7 @@ const char* MatchStatusName(MatchStatus status) {
 }
 
 MarivoMatch::MarivoMatch(MatchEngine& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
-                         bool isOnline, bool isFakeOnline)
+                         bool isOnline, bool isFakeOnline, std::unique_ptr<MatchHandshake> handshake)
     : isOnline_(isOnline),
       isFakeOnline_(isFakeOnline),
       youAreFirstPlayer_(youStart),
@@ -30,7 +32,8 @@ MarivoMatch::MarivoMatch(MatchEngine& gm, bool youStart, std::string rivalDispla
       rivalParticipantID_(std::move(rivalParticipantID)),
       myPowerUps_(gm.Economy().PlayerLoadout()),
       myShips_(gm.Economy().PlayerFleet()),
-      onlineInfoValidator_(!isOnline || isFakeOnline) {
+      onlineInfoValidator_(ComputerPlays() ? std::make_unique<CompleteHandshake>() : std::move(handshake)) {
+  assert(onlineInfoValidator_ && "a real online match runs the handshake online play made");
   if (ComputerPlays()) opponent_IA_seeds.emplace();
 
   if (ComputerPlays()) {
@@ -61,13 +64,13 @@ std::vector<int32_t> MarivoMatch::GetMyShipsInfo() const { return FleetCodes(myS
 void MarivoMatch::MatchInfoReceived(int avatarIndex, int shipIndex, std::vector<Marivo_AttackType> powerUps,
                                     std::vector<Ship> shipsInfo) {
   Log("MATCH INFO RECEIVED");
-  if (onlineInfoValidator_.matchInfoReceived) return;
+  if (onlineInfoValidator_->RivalInfoHeld()) return;
   rivalAvatarIndex_ = avatarIndex;
   rivalShipIndex_ = shipIndex;
   rivalPowerUpsUses_.assign(powerUps.size(), PowerUpStatus::ENABLED);
   rivalPowerUps_ = std::move(powerUps);
   rivalShips_ = std::move(shipsInfo);
-  onlineInfoValidator_.matchInfoReceived = true;
+  onlineInfoValidator_->HoldRivalInfo();
 }
 
 }  // namespace Marivo

@@ -3,6 +3,7 @@
 // memory and the match state. Created by MatchEngine::EnterMatch and dropped when the
 // match is left.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "game/ai/marivo_ia.h"
 #include "game/board/grid.h"
 #include "game/board/records.h"
-#include "game/online/online_info_validator.h"
+#include "game/match/match_handshake.h"
 #include "game/powerups/power_up_status.h"
 
 namespace Marivo {
@@ -22,9 +23,10 @@ const char* MatchStatusName(MatchStatus status);
 class MarivoMatch {
  public:
   // The computer plays when the match is not online, or is an emulated online match; its
-  // fleet, avatar, skin and loadout are made up here.
+  // fleet, avatar, skin and loadout are made up here, and its handshake is complete. A
+  // real online match runs `handshake`, which online play made.
   MarivoMatch(MatchEngine& gm, bool youStart, std::string rivalDisplayname, std::string rivalParticipantID,
-              bool isOnline, bool isFakeOnline);
+              bool isOnline, bool isFakeOnline, std::unique_ptr<MatchHandshake> handshake = nullptr);
 
   void SetStatus(MatchStatus newStatus);
   int GetRivalsNonRevealedSquareAmount() const;
@@ -49,7 +51,7 @@ class MarivoMatch {
   int coins_ = 200;
   std::vector<Ship>& myShips_;  // the player's `shipsInfo` in the economy, itself
   std::vector<Ship> rivalShips_;
-  OnlineInfoValidator onlineInfoValidator_;
+  std::unique_ptr<MatchHandshake> onlineInfoValidator_;  // never null
   std::optional<SeedGroups> opponent_IA_seeds;
   MatchStatus status_ = MatchStatus::WAITING_FOR_MATCH_INFO;
 };

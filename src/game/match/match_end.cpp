@@ -3,7 +3,6 @@
 
 #include "engine/engine.h"
 #include "game/diagnostics/debug_system.h"
-#include "game/match/interim_services.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
@@ -14,7 +13,7 @@ void MatchEngine::EndMatch(bool won) {
   economy_.StoreMatchEnd(won);
   isMatchFinished = true;
   youWon = won;
-  SendMatchAnalytics("PARTIDA_FINALIZADA", won ? "GANAR" : "PERDER");
+  ReportEvent("PARTIDA_FINALIZADA", won ? "GANAR" : "PERDER");
 
   const int amount = won ? coinsForWinning : match_->coins_;
   economy_.PayCoins(amount);

@@ -23,7 +23,7 @@
 #include "game/board/grid.h"
 #include "game/board/records.h"
 #include "game/diagnostics/internal_test.h"
-#include "game/match/match_summary.h"
+#include "game/model/match_summary.h"
 #include "game/economy/match_economy.h"
 #include "game/ui/screen_changes.h"
 #include "game/model/after_shake_action.h"
@@ -74,6 +74,11 @@ class MatchEngine {
   // Where each finished or left match's record goes; none keeps no record.
   void SetRecordStore(MatchRecordStore* store) { recordStore_ = store; }
   MatchRecordStore* RecordStore() const { return recordStore_; }
+  // Where the match's analytics events go (category "Marivo"); none drops them.
+  void SetEventReport(EventReport report);
+  void ReportEvent(const std::string& name, const std::string& value) const {
+    if (report_) report_(name, value);
+  }
 
   // ---- Tuning values (scene-configurable; these are the defaults) ----------------------
   float turnTime = 10;
@@ -338,6 +343,7 @@ class MatchEngine {
   MatchScreen* screen_ = nullptr;
   ScreenChanges* screenChanges_ = nullptr;
   MatchOnline* online_ = nullptr;
+  EventReport report_;
 
   // The model of the match, built once both fleets and loadouts are known; it checks and
   // applies every attack, and its record is kept when the match ends or is left.

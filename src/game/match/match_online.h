@@ -4,6 +4,7 @@
 // implements it; without it (tests of the rules alone) a match has no room.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 namespace Marivo {
 
 class MarivoMatch;
+class MatchHandshake;
 
 class MatchOnline {
  public:
@@ -25,6 +27,8 @@ class MatchOnline {
   virtual std::optional<RoomRival> RivalFromRoom() = 0;
   // The player's attack, to the rival of a real online match.
   virtual void SendAttack(const Marivo_AttackInfo& attack) = 0;
+  // A fresh handshake for a real online match with the room's rival.
+  virtual std::unique_ptr<MatchHandshake> NewHandshake() = 0;
   // The handshake tick of a real online match still waiting for match information.
   virtual void HandshakeTick(MarivoMatch& match) = 0;
   virtual bool ServicesInitialized() const = 0;

@@ -9,7 +9,6 @@
 #include "game/board/ship_geometry.h"
 #include "game/diagnostics/debug_system.h"
 #include "game/fairness/fleet_seal.h"
-#include "game/match/interim_services.h"
 #include "game/match/match_engine.h"
 
 namespace Marivo {
@@ -60,7 +59,7 @@ void MatchEngine::EnterMatch() {
         }
         DropMatch();
         match_ = std::make_unique<MarivoMatch>(*this, rival->youStart, rival->displayName, rival->participantId,
-                                               true, false);
+                                               true, false, online_->NewHandshake());
         Log("OPEN MATCH: TRUE ONLINE");
         analyticsValue = "REAL_ONLINE";
         break;
@@ -85,11 +84,11 @@ void MatchEngine::EnterMatch() {
   matchStats_ = MatchStats{};
   matchStats_.startTime = Now();
   if (screenChanges_) screenChanges_->FadeToChangeLayer(Marivo_Action::Open_Match, false);
-  SendMatchAnalytics("PARTIDA_INICIADA", analyticsValue);
+  ReportEvent("PARTIDA_INICIADA", analyticsValue);
   // The level of a match against the computer, beside its start; the Normal computer's
   // matches send only what they always sent.
   if (match_ && match_->ComputerPlays() && computerLevel_ != ComputerLevel::Normal)
-    SendMatchAnalytics("NIVEL_IA", computerLevel_ == ComputerLevel::Easy ? "FACIL" : "DIFICIL");
+    ReportEvent("NIVEL_IA", computerLevel_ == ComputerLevel::Easy ? "FACIL" : "DIFICIL");
   Log("ENTER MATCH");
 }
 
@@ -227,6 +226,11 @@ void MatchEngine::DeleteWinLoseMusic() {
   winLoseAS = nullptr;
 }
 
+void MatchEngine::SetEventReport(EventReport report) {
+  report_ = std::move(report);
+  WinWindow_.report = LoseWindow_.report = report_;
+}
+
 void MatchEngine::HideAimingAids() {
   atomicScreenEffectShown = false;
   missilePanel = MissilePanel{};
@@ -257,14 +261,14 @@ void MatchEngine::MatchTick(float dt) {
   WakeForPacing();
   if (ActiveLayer() != Marivo_Layer::Game || !match_) return;
   MarivoMatch& match = *match_;
-  if (match.onlineInfoValidator_.matchInfoReceived && !rivalInfoFilledUp) {
+  if (match.onlineInfoValidator_->RivalInfoHeld() && !rivalInfoFilledUp) {
     Log("Setting opponents avatar " + std::to_string(match.rivalAvatarIndex_));
     playersElements.SetAvatar(economy_.AvatarSprite(match.rivalAvatarIndex_));
     rivalInfoFilledUp = true;
   }
   switch (match.status_) {
     case MatchStatus::WAITING_FOR_MATCH_INFO:
-      if (!match.onlineInfoValidator_.IsValidated()) {
+      if (!match.onlineInfoValidator_->IsValidated()) {
         if (online_) online_->HandshakeTick(match);
         return;
       }

@@ -1,6 +1,7 @@
 #include "game/online/online_info_validator.h"
 
 #include "game/diagnostics/debug_system.h"
+#include "game/match/marivo_match.h"
 
 namespace Marivo {
 
@@ -62,6 +63,11 @@ void OnlineInfoValidator::Update(HandshakeLink& link) {
       SendGotMatchInfo(link);
     }
   }
+}
+
+OnlineInfoValidator* RealHandshake(MarivoMatch& match) {
+  if (!match.isOnline_ || match.isFakeOnline_) return nullptr;
+  return dynamic_cast<OnlineInfoValidator*>(match.onlineInfoValidator_.get());
 }
 
 }  // namespace Marivo

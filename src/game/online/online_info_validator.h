@@ -4,6 +4,7 @@
 // rival acknowledges (ACK), and acknowledges the rival's confirmation once. The match
 // starts when all six flags hold. Matches against the computer make it complete.
 
+#include "game/match/match_handshake.h"
 #include "game/online/codec/packets.h"
 
 namespace Marivo {
@@ -18,11 +19,15 @@ class HandshakeLink {
   virtual MatchInfo_Packet MyMatchInfo() const = 0;
 };
 
-class OnlineInfoValidator {
+class MarivoMatch;
+
+class OnlineInfoValidator final : public MatchHandshake {
  public:
   explicit OnlineInfoValidator(bool validated);
 
-  bool IsValidated() const;
+  bool IsValidated() const override;
+  bool RivalInfoHeld() const override { return matchInfoReceived; }
+  void HoldRivalInfo() override { matchInfoReceived = true; }
   void Validate();
   void SendMyInfo(HandshakeLink& link);
   void SendMyACK(HandshakeLink& link);
@@ -40,5 +45,9 @@ class OnlineInfoValidator {
   bool gotMatchInfoSent;
   bool rivalACKreceived;
 };
+
+// The handshake a real online match runs, which online play made; none for a match
+// against the computer.
+OnlineInfoValidator* RealHandshake(MarivoMatch& match);
 
 }  // namespace Marivo

@@ -236,7 +236,8 @@ void OnlinePlay::RivalGone() {
 
 void OnlinePlay::SendMarivoMessage(const PacketData& packetData) {
   const MarivoMatch* match = match_.CurrentMatch();
-  if (GameServicesManager::Instance == nullptr || match == nullptr) {
+  // An inert manager (a second game made while one runs) has no services to send through.
+  if (!services_->IsInstance() || match == nullptr) {
     Log("GameServicesManager OR match_ IS NULL");
     return;
   }
@@ -310,10 +311,11 @@ void OnlinePlay::Dispatch(const std::string& senderId, const std::vector<uint8_t
       break;
     }
     case Marivo_MessageType::GotMatchInfo:
-      if (IsRealOnline(match)) match->onlineInfoValidator_.rivalGotMatchInfoReceived = true;
+      if (OnlineInfoValidator* handshake = match ? RealHandshake(*match) : nullptr)
+        handshake->rivalGotMatchInfoReceived = true;
       break;
     case Marivo_MessageType::ACK:
-      if (IsRealOnline(match)) match->onlineInfoValidator_.rivalACKreceived = true;
+      if (OnlineInfoValidator* handshake = match ? RealHandshake(*match) : nullptr) handshake->rivalACKreceived = true;
       break;
     default:
       break;  // a kind this version does not know
@@ -414,7 +416,11 @@ std::optional<MatchOnline::RoomRival> OnlinePlay::RivalFromRoom() {
 
 void OnlinePlay::SendAttack(const Marivo_AttackInfo& attack) { SendMarivoMessage(PacketData(Attack_Packet(attack))); }
 
-void OnlinePlay::HandshakeTick(MarivoMatch& match) { match.onlineInfoValidator_.Update(*this); }
+std::unique_ptr<MatchHandshake> OnlinePlay::NewHandshake() { return std::make_unique<OnlineInfoValidator>(false); }
+
+void OnlinePlay::HandshakeTick(MarivoMatch& match) {
+  if (OnlineInfoValidator* handshake = RealHandshake(match)) handshake->Update(*this);
+}
 
 MatchInfo_Packet OnlinePlay::MyMatchInfo() const {
   const MarivoMatch* match = match_.CurrentMatch();

@@ -95,6 +95,7 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   // ---- MatchOnline ----------------------------------------------------------------------
   std::optional<RoomRival> RivalFromRoom() override;
   void SendAttack(const Marivo_AttackInfo& attack) override;
+  std::unique_ptr<MatchHandshake> NewHandshake() override;
   void HandshakeTick(MarivoMatch& match) override;
   bool ServicesInitialized() const override { return services_->IsGameServicesInitialized(); }
   void SubmitScore(int64_t score) override { services_->SubmitScore(score); }

@@ -2,7 +2,7 @@
 
 #include "engine/node.h"
 #include "game/board/ship_geometry.h"
-#include "game/match/match_summary_view.h"
+#include "game/ui/match_summary_view.h"
 #include "game/ui/ui_kit.h"
 
 namespace Marivo {

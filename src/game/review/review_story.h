@@ -12,7 +12,7 @@
 
 #include "game/board/grid.h"
 #include "game/board/records.h"
-#include "game/match/match_summary.h"
+#include "game/model/match_summary.h"
 
 namespace Marivo {
 

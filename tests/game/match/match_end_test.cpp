@@ -94,6 +94,7 @@ class SignedInOnline final : public MatchOnline {
  public:
   std::optional<RoomRival> RivalFromRoom() override { return std::nullopt; }
   void SendAttack(const Marivo_AttackInfo&) override {}
+  std::unique_ptr<MatchHandshake> NewHandshake() override { return nullptr; }
   void HandshakeTick(MarivoMatch&) override {}
   bool ServicesInitialized() const override { return signedIn; }
   void SubmitScore(int64_t score) override { submitted.push_back(score); }

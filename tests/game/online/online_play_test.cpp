@@ -216,7 +216,7 @@ TEST_F(OnlinePlayTest, TheHandshakeWaitsForAGoodFleetAndKeepsTheFirstInformation
   RivalInfo(2, {2466, 2466, 4344, 2201, 1295, 4215, 2178, 3192, 3199, 1170});
   Run(0.1);
   EXPECT_NE(LogText().find("[Error]"), std::string::npos);
-  EXPECT_FALSE(match()->onlineInfoValidator_.matchInfoReceived);
+  EXPECT_FALSE(match()->onlineInfoValidator_->RivalInfoHeld());
   RivalInfo(2, kRivalFleet);
   RivalInfo(5, kRivalFleet);  // a second one changes nothing
   Run(0.1);

@@ -1,4 +1,4 @@
-#include "game/match/match_summary_view.h"
+#include "game/ui/match_summary_view.h"
 
 #include "engine/node.h"
 #include "game/ui/palette.h"

@@ -1,6 +1,6 @@
 // The match summary is counted from the record of attacks alone.
 
-#include "game/match/match_summary.h"
+#include "game/model/match_summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/match/match_summary.h"
+#include "game/model/match_summary.h"
 
 #include <algorithm>
 #include <cstdio>

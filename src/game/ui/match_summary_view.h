@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "game/match/match_summary.h"
+#include "game/model/match_summary.h"
 
 namespace engine {
 class Node;
