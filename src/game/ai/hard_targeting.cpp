@@ -57,6 +57,44 @@ const std::array<std::vector<Placement>, 5>& AllPlacements() {
   return all;
 }
 
+// The places of one size and direction by their first square, to go from a mask of
+// first squares back to the places.
+struct PlaceIndex {
+  std::array<std::array<std::array<const Placement*, kSquares>, 2>, 5> at{};  // [size][vertical][first]
+  std::array<Mask, 5> columnsFit{};  // [size]: the first squares from which a lying ship stays on its row
+};
+
+const PlaceIndex& Places() {
+  static const PlaceIndex index = [] {
+    PlaceIndex built;
+    for (int size = 1; size <= 4; ++size) {
+      for (const Placement& p : AllPlacements()[static_cast<size_t>(size)])
+        built.at[static_cast<size_t>(size)][p.vertical ? 1 : 0][p.squares.front()] = &p;
+      for (size_t i = 0; i < kSquares; ++i)
+        if (static_cast<int>(i) % GRID_SIZE + size <= GRID_SIZE) built.columnsFit[static_cast<size_t>(size)].set(i);
+    }
+    return built;
+  }();
+  return index;
+}
+
+// The first squares of every place of a ship of `size` lying the given way whose squares
+// are all in `free`: a few shifts of the board instead of a walk over the places.
+Mask FirstSquares(const Mask& free, int size, bool vertical) {
+  Mask first = free;
+  for (int k = 1; k < size; ++k) first &= free >> static_cast<size_t>(vertical ? k * GRID_SIZE : k);
+  // Down a column the shift runs off the board by itself; along a row it would wrap.
+  if (!vertical) first &= Places().columnsFit[static_cast<size_t>(size)];
+  return first;
+}
+
+// The index-th set square of a mask, counting from square 0.
+size_t NthSquare(const Mask& mask, size_t index) {
+  for (size_t i = 0; i < kSquares; ++i)
+    if (mask.test(i) && index-- == 0) return i;
+  return kSquares;
+}
+
 Mask Around(const Mask& squares) {
   Mask around;
   for (size_t i = 0; i < kSquares; ++i) {
@@ -118,6 +156,7 @@ class FleetSampler {
         if (place.ship == ship) sunk_.push_back(&place);
     }
     groups_ = HitGroups(hits_);
+    nearHits_ = Around(hits_);
     for (size_t i = 0; i < SHIP_SIZES.size(); ++i)
       if (!knowledge.sunk[i]) afloat_.push_back(SHIP_SIZES[i]);
     std::sort(afloat_.begin(), afloat_.end(), std::greater<>());
@@ -172,13 +211,18 @@ class FleetSampler {
       sizes.erase(sizes.begin() + static_cast<long>(s));
     }
     for (int size : sizes) {
-      const auto& places = all[static_cast<size_t>(size)];
-      open_.clear();
-      for (const Placement& place : places)
-        if ((place.ship & blocked).none() && (place.halo & hits_).none()) open_.push_back(&place);
-      if (open_.empty()) return 0;
-      weight *= static_cast<double>(open_.size());
-      const Placement* place = open_[static_cast<size_t>(Marivo::Draw(random, open_.size()))];
+      // The places that miss everything blocked and touch no hit, in the order of the
+      // places' list: lying ones first, then standing ones, each by first square.
+      const Mask free = ~(blocked | nearHits_);
+      const Mask lying = FirstSquares(free, size, false);
+      const Mask standing = size == 1 ? Mask() : FirstSquares(free, size, true);
+      const size_t lyingCount = lying.count(), open = lyingCount + standing.count();
+      if (open == 0) return 0;
+      weight *= static_cast<double>(open);
+      const size_t pick = static_cast<size_t>(Marivo::Draw(random, open));
+      const bool vertical = pick >= lyingCount;
+      const size_t first = vertical ? NthSquare(standing, pick - lyingCount) : NthSquare(lying, pick);
+      const Placement* place = Places().at[static_cast<size_t>(size)][vertical ? 1 : 0][first];
       blocked |= place->halo;
       chosen_.push_back(place);
     }
@@ -195,26 +239,23 @@ class FleetSampler {
     whole_ = chosen_;
     whole_.insert(whole_.end(), sunk_.begin(), sunk_.end());
     std::stable_sort(whole_.begin(), whole_.end(), [](const Placement* a, const Placement* b) { return a->size > b->size; });
-    const auto& all = AllPlacements();
     Mask blocked;
     double chance = 1;
     for (const Placement* ship : whole_) {
-      int fitting = 0;
-      for (const Placement& place : all[static_cast<size_t>(ship->size)])
-        if ((ship->size == 1 || place.vertical == ship->vertical) && (place.ship & blocked).none()) ++fitting;
-      chance /= (ship->size == 1 ? 1.0 : 2.0) * fitting;
+      const size_t fitting = FirstSquares(~blocked, ship->size, ship->size > 1 && ship->vertical).count();
+      chance /= (ship->size == 1 ? 1.0 : 2.0) * static_cast<double>(fitting);
       blocked |= ship->halo;
     }
     return chance;
   }
 
-  Mask water_, hits_, closed_;
+  Mask water_, hits_, closed_, nearHits_;
   std::vector<const Placement*> sunk_, whole_;
   std::vector<Mask> groups_;
   std::vector<int> afloat_;  // sizes, largest first
   // Scratch space kept between draws.
   std::vector<std::pair<size_t, size_t>> candidates_;
-  std::vector<const Placement*> open_, chosen_;
+  std::vector<const Placement*> chosen_;
   std::vector<size_t> order_;
 };
 
