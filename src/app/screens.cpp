@@ -25,6 +25,7 @@
 #include "game/online/codec/packets.h"
 #include "game/online/online_play.h"
 #include "game/placement/pre_match_panel.h"
+#include "game/fairness/fleet_seal.h"
 #include "game/model/record_store.h"
 #include "game/review/past_matches_screen.h"
 #include "game/review/review_screen.h"
@@ -49,7 +50,7 @@ const std::vector<std::string>& ScreenNames() {
       "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty", "link-not-opened",
       "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
       "rival-late", "match-void", "connection-lost",
-      "review", "review-heat-you", "review-heat-rival", "past-matches", "past-matches-empty",
+      "review", "review-heat-you", "review-heat-rival", "review-fleet", "past-matches", "past-matches-empty",
   };
   return names;
 }
@@ -367,7 +368,8 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     player_->SetLeaderboardView(leaderboard_.get());
     gm.Online().PressShowScoreboard();
     runner_->AdvanceUntil([&] { return leaderboard_->IsShown(); }, 2);
-  } else if (screen == "review" || screen == "review-heat-you" || screen == "review-heat-rival") {
+  } else if (screen == "review" || screen == "review-heat-you" || screen == "review-heat-rival" ||
+             screen == "review-fleet") {
     // A whole match between two computers, part-way through its replay.
     const ComputersMatch match = PlayComputersMatch(3);
     auto story = Marivo::ReviewStory::Replay(match.playerFleet, match.rivalFleet, match.attacks);
@@ -375,11 +377,17 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
       error = "the sample match does not replay";
       return false;
     }
+    // Sealed as a practice match seals the computer's fleet, with a salt of 00 11 22 ...
+    Marivo::SealSalt salt{};
+    for (size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<uint8_t>(0x11 * i);
+    story->SetRivalSeal(Marivo::FleetSeal(match.rivalFleet, salt), Marivo::SaltHex(salt));
     review_ = std::make_unique<Marivo::ReviewScreen>(
         engine_->scene.Root(), [&gm](const std::string& key) { return gm.Economy().Text(key); }, nullptr);
     review_->Show(std::move(*story), "avatar_1", "avatar_6", 263);
     review_->GoTo(review_->Story().Steps() * 2 / 3);
-    if (screen != "review")
+    if (screen == "review-fleet")
+      review_->ShowPage(Marivo::ReviewScreen::Page::FleetCheck);
+    else if (screen != "review")
       review_->ShowPage(screen == "review-heat-you" ? Marivo::ReviewScreen::Page::PlayerHeatMap
                                                     : Marivo::ReviewScreen::Page::RivalHeatMap);
   } else if (screen == "past-matches" || screen == "past-matches-empty") {

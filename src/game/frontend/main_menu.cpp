@@ -12,6 +12,7 @@
 #include "game/frontend/splash_screen.h"
 #include "game/match/game_mode.h"
 #include "game/review/past_matches_screen.h"
+#include "game/review/review_screen.h"
 #include "game/text/set_text.h"
 #include "game/ui/ui_kit.h"
 
@@ -64,6 +65,8 @@ MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host,
   pastMatches_ = std::make_unique<PastMatchesScreen>(
       parent, [this](const std::string& key) { return host_.Text(key); }, [this] { return host_.PlayerAvatarSprite(); },
       [this] { PlayClose(); });
+  pastMatches_->Review().SetCopy(
+      [this](const std::string& text) { return engine_.system && engine_.system->SetClipboardText(text); });
   // Played while the list shows; the review opened from it plays its attacks on time.
   engine_.updates.Add(this, 20, [this](float dt) { pastMatches_->Advance(dt); });
   SetLinks();

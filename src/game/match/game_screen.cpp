@@ -194,6 +194,7 @@ struct GameScreen::WindowView {
   Node* againLabel = nullptr;
   Node* menuLabel = nullptr;
   Node* reviewLabel = nullptr;
+  Node* fleetCheck = nullptr;  // the sealed fleet's salt and the way to the fleet's page
   std::unique_ptr<MatchSummaryView> summary;
   int confettiSeen = 0;
   float appear = 0;
@@ -547,6 +548,13 @@ void GameScreen::BuildWindows() {
     review->GetImage().raycastTarget = true;
     review->GetButton().onClick = [this] { OpenReview(); };
     view->reviewLabel = Text(*review, "Label", "", {109, 44}, {190, 60}, 28, true, kWhite);
+    // Under the panel, small: the salt of the computer's sealed fleet, and a tap away the
+    // fleet, the salt and the seal in full.
+    // The tap target reaches up over the panel's empty foot: a whole touch target tall.
+    view->fleetCheck = Image(*w, "FleetCheck", "", {360, 1232}, {640, 96}, {1, 1, 1, 0});
+    view->fleetCheck->GetImage().raycastTarget = true;
+    view->fleetCheck->GetButton().onClick = [this] { OpenReview(true); };
+    Text(*view->fleetCheck, "Label", "", {320, 56}, {620, 40}, 28, false, kSky);
     view->rewarded = rewarded;
     Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1010}, {300, 124});
     again->GetImage().raycastTarget = true;
@@ -579,12 +587,13 @@ void GameScreen::BuildWindows() {
   review_ = std::make_unique<ReviewScreen>(
       *root_, [this](const std::string& key) { return gm_.Text(key); },
       [this] { review_->Root()->SetActive(false); });
+  review_->SetCopy([this](const std::string& text) { return engine_.system && engine_.system->SetClipboardText(text); });
   review_->Root()->overrideSorting = true;
   review_->Root()->sortingOrder = kWindowOrder + 10;
   review_->Root()->SetActive(false);
 }
 
-void GameScreen::OpenReview() {
+void GameScreen::OpenReview(bool fleetPage) {
   const MatchModel* model = gm_.Model();
   if (!model || !model->Over()) return;
   std::string error;
@@ -595,6 +604,7 @@ void GameScreen::OpenReview() {
   const EndWindow& window = gm_.WinWindow().shown ? gm_.WinWindow() : gm_.LoseWindow();
   review_->Show(std::move(*story), window.avatarImage.value_or(""), gm_.PlayersElements().avatarImage_.value_or(""),
                 gm_.Summary().seconds);
+  if (fleetPage) review_->ShowPage(ReviewScreen::Page::FleetCheck);
   review_->Root()->SetActive(true);
 }
 
@@ -1109,6 +1119,15 @@ void GameScreen::Sync(float dt) {
     view.againLabel->GetLabel().text = gm_.Text("play_again");
     view.menuLabel->GetLabel().text = gm_.Text("main_menu");
     view.reviewLabel->GetLabel().text = gm_.Text("review_button");
+    const MatchModel* model = gm_.Model();
+    const bool sealed = model && !model->Setup().rivalSeal.empty() && model->Setup().rivalSalt.size() >= 8;
+    if (view.fleetCheck->ActiveSelf() != sealed) view.fleetCheck->SetActive(sealed);
+    if (sealed) {
+      std::string line = gm_.Text("end_fleet_check");
+      if (const size_t at = line.find("{0}"); at != std::string::npos)
+        line.replace(at, 3, model->Setup().rivalSalt.substr(0, 8));
+      if (Node* label = view.fleetCheck->Find("Label"); label->GetLabel().text != line) label->GetLabel().text = line;
+    }
     view.summary->Sync(gm_.Summary(), window.avatarImage.value_or(""), gm_.PlayersElements().avatarImage_.value_or(""),
                        [this](const std::string& key) { return gm_.Text(key); });
     view.avatar->GetImage().sprite = window.avatarImage.value_or("");

@@ -70,7 +70,8 @@ class GameScreen final : public MatchScreen {
   void BuildHud();
   void BuildWindows();
   // The result window's Review: the match just played, from its record.
-  void OpenReview();
+  // `fleetPage`: straight to the page of the computer's sealed fleet.
+  void OpenReview(bool fleetPage = false);
   void BuildWarning();
   void BuildAiming();
   void SyncPowerUps(HudView& view, const HudElements& hud, bool playersButtons, double now);

@@ -6,8 +6,10 @@ std::optional<ReviewStory> StoryOfRecord(const MatchRecord& record, std::string*
   std::vector<ReviewStory::Attack> attacks;
   for (const RecordedCommand& entry : record.commands)
     if (entry.command.kind != CommandKind::Leave) attacks.push_back({entry.command.side == Side::Player, entry.command.attack});
-  return ReviewStory::Replay(record.setup.fleets[SideIndex(Side::Player)], record.setup.fleets[SideIndex(Side::Rival)],
-                             attacks, error);
+  std::optional<ReviewStory> story = ReviewStory::Replay(record.setup.fleets[SideIndex(Side::Player)],
+                                                        record.setup.fleets[SideIndex(Side::Rival)], attacks, error);
+  if (story) story->SetRivalSeal(record.setup.rivalSeal, record.setup.rivalSalt);
+  return story;
 }
 
 }  // namespace Marivo

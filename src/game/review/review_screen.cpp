@@ -1,6 +1,7 @@
 #include "game/review/review_screen.h"
 
 #include "engine/node.h"
+#include "game/board/fleet_codes.h"
 #include "game/board/ship_geometry.h"
 #include "game/ui/match_summary_view.h"
 #include "game/ui/ui_kit.h"
@@ -45,6 +46,7 @@ ReviewScreen::ReviewScreen(Node& parent, std::function<std::string(const std::st
   ui::Image(*root_, "Background", "background_sea", {360, 640}, {720, 1280});
   BuildReplay(*root_);
   BuildHeatMaps(*root_);
+  BuildFleetCheck(*root_);
   ShowPage(Page::Replay);
 }
 
@@ -98,11 +100,85 @@ void ReviewScreen::BuildReplay(Node& parent) {
   summaryPanel_->rect = RectTransform::At({0, 0}, {360, 640}, {640, 1280});
   summary_ = std::make_unique<MatchSummaryView>(*summaryPanel_, 738);
 
-  ui::Button(*replay_, "HeatMaps", "button_secondary", {189, 1204}, {330, 104}, "review_heat_maps",
-             [this] { ShowPage(Page::PlayerHeatMap); }, 32);
-  ui::Button(*replay_, "Close", "button_primary", {531, 1204}, {330, 104}, "close", [this] {
+  heatMapsButton_ = ui::Button(*replay_, "HeatMaps", "button_secondary", {189, 1204}, {330, 104}, "review_heat_maps",
+                               [this] { ShowPage(Page::PlayerHeatMap); }, 32);
+  fleetButton_ = ui::Button(*replay_, "Fleet", "button_secondary", {360, 1204}, {216, 104}, "review_fleet",
+                            [this] { ShowPage(Page::FleetCheck); }, 28);
+  closeButton_ = ui::Button(*replay_, "Close", "button_primary", {531, 1204}, {330, 104}, "close", [this] {
     if (onClose_) onClose_();
   }, 36);
+  PlaceReplayButtons();
+}
+
+void ReviewScreen::PlaceReplayButtons() {
+  // Two buttons, or three when there is a sealed fleet to check.
+  const bool sealed = story_.Sealed();
+  fleetButton_->SetActive(sealed);
+  const struct {
+    Node* button;
+    float x2, width2, x3, font2;
+  } places[] = {{heatMapsButton_, 189, 330, 132, 32}, {closeButton_, 531, 330, 588, 36}};
+  for (const auto& p : places) {
+    const engine::Vec2 size{sealed ? 216.0f : p.width2, 104};
+    p.button->rect = RectTransform::At({0, 0}, {sealed ? p.x3 : p.x2, 1204}, size);
+    if (Node* text = p.button->Find("Text")) {
+      text->rect = RectTransform::At({0, 0}, {size.x / 2, size.y / 2 - 5}, {size.x - 36, size.y - 24});
+      text->GetLabel().fontSize = sealed ? 28 : p.font2;
+    }
+  }
+}
+
+void ReviewScreen::BuildFleetCheck(Node& parent) {
+  fleetPage_ = ui::Group(parent, "FleetCheck");
+  ui::BoundText(*fleetPage_, "Title", "review_fleet_title", {360, 62}, {600, 70}, 44, true);
+  fleetBoard_ = BuildBoard(*fleetPage_, "Board", {360, 346}, 40);
+  const float left = 48, width = 624;
+  const struct {
+    const char* name;
+    const char* key;
+    float y;
+  } captions[] = {{"FleetCaption", "review_fleet_string", 600}, {"SaltCaption", "review_salt", 716},
+                  {"SealCaption", "review_seal", 800}};
+  for (const auto& c : captions)
+    ui::BoundText(*fleetPage_, c.name, c.key, {left + width / 2, c.y}, {width, 36}, 28, true, ui::kSky,
+                  engine::HAlign::Left);
+  // Digits the player can read off and type: one item to a line, the long ones on two.
+  ui::Text(*fleetPage_, "Fleet", "", {left + width / 2, 660}, {width, 76}, 28, false, ui::kWhite,
+           engine::HAlign::Left, true);
+  ui::Text(*fleetPage_, "Salt", "", {left + width / 2, 752}, {width, 36}, 28, false, ui::kWhite, engine::HAlign::Left);
+  ui::Text(*fleetPage_, "Seal", "", {left + width / 2, 860}, {width, 76}, 28, false, ui::kWhite,
+           engine::HAlign::Left, true);
+  ui::BoundText(*fleetPage_, "Hint", "review_fleet_hint", {360, 966}, {624, 110}, 28, false, ui::kFoam);
+  copyButton_ = ui::Button(*fleetPage_, "Copy", "button_secondary", {360, 1084}, {440, 100}, "", [this] {
+    if (CopySealedText()) ui::SetButtonLabel(copyButton_, text_("review_copied"));
+  }, 30);
+  ui::Text(*copyButton_, "Label", "", {220, 45}, {400, 70}, 30, true);
+  ui::Button(*fleetPage_, "Replay", "button_secondary", {189, 1204}, {330, 104}, "review_replay",
+             [this] { ShowPage(Page::Replay); }, 32);
+  ui::Button(*fleetPage_, "Close", "button_primary", {531, 1204}, {330, 104}, "close", [this] {
+    if (onClose_) onClose_();
+  }, 36);
+}
+
+bool ReviewScreen::CopySealedText() {
+  if (!story_.Sealed() || !copy_) return false;
+  return copy_(GetStringFromShipsInfo(story_.RivalFleet()).value_or("") + ":" + story_.RivalSalt());
+}
+
+void ReviewScreen::SyncFleetCheck() {
+  // The whole fleet where it lay, every ship drawn.
+  ReviewBoards start = story_.BoardsAfter(story_.Steps());
+  for (BoardView* view : {&fleetBoard_})
+    for (Node* light : view->lights) light->SetActive(false);
+  SyncBoard(fleetBoard_, start.rival, start.rivalFleet, true);
+  for (Node* mark : fleetBoard_.marks) mark->SetActive(false);
+  const std::string fleet = GetStringFromShipsInfo(story_.RivalFleet()).value_or("");
+  // Five ships to a line: the string has no spaces to break at.
+  SetText(fleetPage_->Find("Fleet"), fleet.size() > 25 ? fleet.substr(0, 25) + "\n" + fleet.substr(25) : fleet);
+  SetText(fleetPage_->Find("Salt"), story_.RivalSalt());
+  const std::string& seal = story_.RivalSeal();
+  SetText(fleetPage_->Find("Seal"), seal.size() > 32 ? seal.substr(0, 32) + "\n" + seal.substr(32) : seal);
+  ui::SetButtonLabel(copyButton_, text_("review_copy"));
 }
 
 void ReviewScreen::BuildHeatMaps(Node& parent) {
@@ -168,6 +244,7 @@ void ReviewScreen::Show(ReviewStory story, const std::string& playerAvatar, cons
   sinceStep_ = 0;
   position_ = 0;
   boards_ = story_.BoardsAfter(0);
+  PlaceReplayButtons();
   ShowPage(Page::Replay);
 }
 
@@ -217,10 +294,14 @@ void ReviewScreen::Advance(double seconds) {
 }
 
 void ReviewScreen::ShowPage(Page page) {
+  if (page == Page::FleetCheck && !story_.Sealed()) page = Page::Replay;
   page_ = page;
   replay_->SetActive(page == Page::Replay);
-  heat_->SetActive(page != Page::Replay);
-  if (page == Page::Replay) {
+  heat_->SetActive(page == Page::PlayerHeatMap || page == Page::RivalHeatMap);
+  fleetPage_->SetActive(page == Page::FleetCheck);
+  if (page == Page::FleetCheck) {
+    SyncFleetCheck();
+  } else if (page == Page::Replay) {
     summary_->Sync(story_.Summary(seconds_), playerAvatar_, rivalAvatar_, text_);
     SyncBoards();
     SyncCaption();

@@ -26,7 +26,7 @@ class MatchSummaryView;
 
 class ReviewScreen {
  public:
-  enum class Page { Replay, PlayerHeatMap, RivalHeatMap };
+  enum class Page { Replay, PlayerHeatMap, RivalHeatMap, FleetCheck };
 
   // Seconds between attacks while playing, at the two speeds.
   static constexpr double kStepSeconds = 0.9;
@@ -40,6 +40,10 @@ class ReviewScreen {
   ReviewScreen& operator=(const ReviewScreen&) = delete;
 
   engine::Node* Root() const { return root_; }
+  // Where the fleet page's copy button puts the sealed text; false when it could not.
+  void SetCopy(std::function<bool(const std::string&)> copy) { copy_ = std::move(copy); }
+  // Puts the sealed text (fleet string, colon, salt) on the clipboard.
+  bool CopySealedText();
 
   // Shows a match from its first attack, paused. The avatars head the summary's columns.
   // `seconds` is the match's length.
@@ -80,6 +84,9 @@ class ReviewScreen {
 
   void BuildReplay(engine::Node& parent);
   void BuildHeatMaps(engine::Node& parent);
+  void BuildFleetCheck(engine::Node& parent);
+  void SyncFleetCheck();
+  void PlaceReplayButtons();
   BoardView BuildBoard(engine::Node& parent, const std::string& name, engine::Vec2 centre, float cell);
   void SyncBoards();
   void SyncBoard(BoardView& view, const Grid& grid, const std::vector<Ship>& fleet, bool revealAll);
@@ -90,6 +97,7 @@ class ReviewScreen {
 
   std::function<std::string(const std::string&)> text_;
   std::function<void()> onClose_;
+  std::function<bool(const std::string&)> copy_;
   ReviewStory story_;
   ReviewBoards boards_;
   size_t position_ = 0;
@@ -115,6 +123,12 @@ class ReviewScreen {
   engine::Node* heatTabPlayer_ = nullptr;
   engine::Node* heatTabRival_ = nullptr;
   engine::Node* heatTotals_ = nullptr;
+  engine::Node* fleetPage_ = nullptr;
+  BoardView fleetBoard_;
+  engine::Node* heatMapsButton_ = nullptr;
+  engine::Node* fleetButton_ = nullptr;
+  engine::Node* closeButton_ = nullptr;
+  engine::Node* copyButton_ = nullptr;
 };
 
 }  // namespace Marivo

@@ -69,10 +69,21 @@ class ReviewStory {
   // True when the last attack sank the last ship of a fleet.
   bool Finished() const { return finished_; }
 
+  // The seal the game committed to on the rival's fleet and its salt (lowercase hex), when
+  // the computer played the rival; both empty otherwise.
+  void SetRivalSeal(std::string seal, std::string salt) {
+    rivalSeal_ = std::move(seal);
+    rivalSalt_ = std::move(salt);
+  }
+  const std::string& RivalSeal() const { return rivalSeal_; }
+  const std::string& RivalSalt() const { return rivalSalt_; }
+  bool Sealed() const { return !rivalSeal_.empty() && !rivalSalt_.empty(); }
+
  private:
   std::vector<Ship> playerFleet_, rivalFleet_;
   std::vector<ReviewStep> steps_;
   bool finished_ = false;
+  std::string rivalSeal_, rivalSalt_;
 };
 
 }  // namespace Marivo

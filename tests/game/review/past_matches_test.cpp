@@ -77,6 +77,8 @@ TEST_F(PastMatchesTest, NewestFirstAnUnreadableFileListedAndEachLineOpensItsRevi
   EXPECT_FALSE(Review()->ActiveSelf());
   Tap(Row(1));
   ASSERT_TRUE(Review()->ActiveSelf());
+  // An unsealed match (these are) has no fleet page to offer.
+  EXPECT_FALSE(Review()->Find("Replay/Fleet")->ActiveSelf());
   // The back key closes the review, then the list; the menu is in front again.
   Back();
   EXPECT_FALSE(Review()->ActiveSelf());
