@@ -226,6 +226,9 @@ bool CoachMarkView::Place(CoachTip tip) {
     // Over the small board and the turn's status, clear of the big board's squares and
     // above the leave button.
     bubble = {{360, 1026}, {672, 236}};
+    // Side by side (a wide window), under the player's board, clear of the rival's.
+    if (const Node* mine = scene.Find("GameScreen/Boards/MyBoard"); engine_.scene.Wide() && mine)
+      bubble.centre = {mine->WorldCenter().x, 1000};
     target = tip == CoachTip::Timer      ? "GameScreen/Hud/PlayerHud/TimerBack"
              : tip == CoachTip::PowerUps ? "GameScreen/Hud/PlayerHud/PowerUps"
                                          : "GameScreen/Boards/RivalBoard";
@@ -238,6 +241,8 @@ bool CoachMarkView::Place(CoachTip tip) {
     Vec2 centre = t->WorldCenter();
     Vec2 size =
         std::string(target).find("Board") != std::string::npos ? Vec2{652, 652} : t->ComputedSize() + Vec2{24, 24};
+    // A board drawn larger or smaller than its own units (side by side) is ringed as drawn.
+    if (engine_.scene.Wide()) size = size * t->WorldTransform().ScaleFactors().y;
     if (tip == CoachTip::PowerUps && t->ChildCount() > 0) {
       // The power-ups' holder fills the HUD: ring the buttons drawn in it.
       Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};

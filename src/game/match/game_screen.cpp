@@ -979,7 +979,11 @@ void SyncShip(CellView& v, const Square& s, Node& ships, Node& wrecks) {
 
 void GameScreen::Sync(float dt) {
   const double now = engine_.Now();
-  if (engine_.scene.Width() != layout_.width) ApplyLayout(engine_.scene.Width());
+  // Shrunk above a banner, a wide screen lays out a little wider, so that it still covers
+  // the window's width.
+  const float scale = root_->rect.scale.x;
+  const float width = engine_.scene.Wide() && scale > 0 ? engine_.scene.Width() / scale : engine_.scene.Width();
+  if (width != layout_.width) ApplyLayout(width);
   if (review_->Root()->ActiveSelf()) review_->Advance(dt);
   MarivoMatch* match = gm_.CurrentMatch();
   // Once a result window has come in over the boards, their fire and smoke hold still:

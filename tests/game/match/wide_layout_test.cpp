@@ -211,6 +211,53 @@ TEST_F(WideGameScreenTest, SideBySideNothingMovesAtATurnChangeAndBothHudsStay) {
   EXPECT_GT(firedAt.groupAlpha, firing.groupAlpha);
 }
 
+// Shrunk about its top edge above a banner, the wide screen still reaches both sides of
+// the window: it lays out wider by as much as it shrinks.
+TEST_F(WideGameScreenTest, AboveABannerTheWideScreenStillCoversTheWindowsWidth) {
+  ResizeWindow(1920, 1080);
+  engine::Node& root = screen_.Root();
+  root.rect.pivot = {0.5f, 0};
+  root.rect.scale = {0.9f, 0.9f};
+  world_.Step();
+  const engine::Rect extent = world_.Engine().scene.Extent();
+  const engine::Affine world = root.WorldTransform();
+  const engine::Rect box = root.LocalRect();
+  const float left = world.Apply({box.x, 0}).x, right = world.Apply({box.x + box.w, 0}).x;
+  EXPECT_NEAR(left, extent.x, 0.5f);
+  EXPECT_NEAR(right, extent.x + extent.w, 0.5f);
+  EXPECT_GT(screen_.Layout().width, world_.Engine().scene.Width());
+}
+
+// A first-match tip side by side stands under the player's board, clear of the rival's,
+// and rings the rival's board as it is drawn.
+TEST(WideLayoutTips, TheFirstMatchsTipsStandClearOfTheRivalsBoard) {
+  testing_support::World world(33);
+  GameManager game(world.Engine());
+  GameScreen screen(world.Engine(), game, world.Root());
+  game.SetScreen(&screen);
+  ASSERT_EQ(game.StartUp(), "");
+  world.Engine().scene.SetWidth(engine::Scene::CanvasWidthFor(1920, 1080));
+  MatchEngine& gm = game.MatchEngine();
+  gm.SetGameMode(GameMode::PRACTICE);
+  gm.EnterMatch();
+  const engine::Node& bubble = world.Get("CoachMarks/Bubble");
+  ASSERT_TRUE(world.AdvanceUntil([&] { return bubble.ActiveInHierarchy() && gm.CurrentMatch() &&
+                                              gm.CurrentMatch()->status_ == MatchStatus::MY_TURN; }, 60))
+      << "no tip in the first match";
+  world.Advance(0.5);
+  const engine::Node& rival = world.Get("GameScreen/Boards/RivalBoard");
+  auto drawn = [](const engine::Node& n) {
+    const Vec2 c = n.WorldCenter(), half = n.ComputedSize() * (0.5f * n.WorldTransform().ScaleFactors().y);
+    return Rect{c.x - half.x, c.y - half.y, 2 * half.x, 2 * half.y};
+  };
+  EXPECT_FALSE(Overlap(drawn(bubble), drawn(rival)));
+  const engine::Node& ring = world.Get("CoachMarks/Ring");
+  // The first tip of the match points at the board to fire at.
+  ASSERT_TRUE(ring.ActiveInHierarchy());
+  EXPECT_NEAR(ring.rect.position.x, rival.WorldCenter().x, 1);
+  EXPECT_GE(ring.ComputedSize().x, drawn(rival).w);
+}
+
 // The leave dialog's curtain covers the whole wide window: a tap on the rival's board
 // beside the dialog (outside the portrait column) does not fire.
 TEST_F(WideGameScreenTest, ADialogsCurtainTakesTapsBesideItOnAWideWindow) {
