@@ -30,6 +30,7 @@ target_link_options(marivo PRIVATE
   "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency','ccall','stringToUTF8','dynCall','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
   -lidbfs.js
+  -lwebsocket.js
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/marivo_pre.js"
   "SHELL:--preload-file ${web_assets}/data@/assets/data"

@@ -25,9 +25,7 @@
 #include "game/online/online_play.h"
 #include "game/model/record_store.h"
 #include "platform/leaderboard_overlay.h"
-#if MARIVO_HAS_NETWORK_SERVICES
 #include "platform/network_game_services.h"
-#endif
 
 namespace app {
 
@@ -60,25 +58,22 @@ platform::SimulatedAdsConfig AdNetworkConfig(const Options& options) {
   return config;
 }
 
-#if MARIVO_HAS_NETWORK_SERVICES
-// The local server a window plays on unless told otherwise (scripts/play starts it).
-constexpr const char* kDefaultServer = "ws://127.0.0.1:7480/";
-#endif
-
 // The game-services client of a run: a window always has one; a headless run only when
 // it is given a server, so tests and screenshots never sign in anywhere by accident.
 std::unique_ptr<platform::GameServicesClient> MakeGameServices(engine::Engine& engine, const Options& options) {
   if (options.headless && options.server.empty()) return nullptr;
-#if MARIVO_HAS_NETWORK_SERVICES
   platform::NetworkGameServicesConfig config;
-  config.url = options.server.empty() ? kDefaultServer : options.server;
+  // A window plays on the local server scripts/play starts, a page on the server that
+  // served it.
+  config.url = options.server.empty() ? platform::DefaultServicesUrl() : options.server;
   config.displayName = platform::DisplayName(options.name);
-  return std::make_unique<platform::NetworkGameServices>(config, engine.mainThread);
-#else
-  // The browser build has no network client yet: the game plays without game services.
-  (void)engine;
-  return nullptr;
+#ifdef __EMSCRIPTEN__
+  // The page keeps the device's account beside the preferences, in the folder the browser
+  // stores; saving the preferences is what has the page copy that folder.
+  config.credentialsPath = std::filesystem::path(options.preferences).parent_path() / "game_services_credentials";
+  config.afterCredentialsSaved = [&engine] { engine.preferences->Save(); };
 #endif
+  return std::make_unique<platform::NetworkGameServices>(config, engine.mainThread);
 }
 
 // The game: the splash with its jingle, the loading screen, then the controller with its

@@ -1,44 +1,17 @@
 #include "platform/network_game_services.h"
 
-#include <openssl/ssl.h>
-
-#include <deque>
-#include <future>
 #include <nlohmann/json.hpp>
-#include <thread>
-
-// Asio's awaitable header uses std::exchange without including <utility>.
-#include <utility>
-
-#include <boost/asio.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 
 #include "platform/game_services_protocol.h"
 
 namespace platform {
 
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-namespace ssl = net::ssl;
 namespace protocol = services_protocol;
-using tcp = net::ip::tcp;
 using json = nlohmann::json;
 
 namespace {
 
 constexpr int kLeaderboardRows = 10;
-// Well above any control message the server sends; relay frames are far smaller.
-constexpr size_t kMaxIncomingFrame = 1 << 20;
-// A server silent this long (not even answering a ping) is gone.
-constexpr auto kServerSilence = std::chrono::seconds(30);
 
 std::string Dump(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -97,259 +70,17 @@ std::optional<ServerAddress> ParseServerUrl(const std::string& url) {
   return address;
 }
 
-// The I/O side: owns the thread, the socket and the sign-in exchange. Everything it
-// learns goes to the main thread through ToMain.
-struct NetworkGameServices::Link {
-  using PlainWs = websocket::stream<beast::tcp_stream>;
-  using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
-
-  explicit Link(NetworkGameServices& owner) : owner_(owner), config_(owner.config_), work_(net::make_work_guard(ioc_)) {
-    thread_ = std::thread([this] { ioc_.run(); });
-  }
-
-  ~Link() {
-    // Close politely when connected, but never hold the game up for long.
-    std::promise<void> closed;
-    auto done = closed.get_future();
-    net::post(ioc_, [this, &closed] {
-      onClosed_ = [&closed] { closed.set_value(); };
-      if (!Active()) return FinishClose();
-      Close();
-    });
-    done.wait_for(std::chrono::seconds(1));
-    work_.reset();
-    ioc_.stop();
-    thread_.join();
-  }
-
-  void ToMain(std::function<void(NetworkGameServices&)> work) {
-    owner_.PostToMain([&owner = owner_, work = std::move(work)] { work(owner); });
-  }
-
-  // Main thread: starts a connection and sign-in.
-  void Connect() {
-    net::post(ioc_, [this] { net::co_spawn(ioc_, Run(), net::detached); });
-  }
-
-  void Send(std::string data, bool binary) {
-    net::post(ioc_, [this, data = std::move(data), binary]() mutable {
-      if (!Active()) return;
-      outbox_.push_back({std::move(data), binary});
-      if (!writing_) WriteNext();
-    });
-  }
-
-  void Disconnect() {
-    net::post(ioc_, [this] { Close(); });
-  }
-
-  bool Active() const { return plain_ || tls_; }
-
-  template <class F>
-  void WithWs(F&& f) {
-    if (tls_)
-      f(*tls_);
-    else if (plain_)
-      f(*plain_);
-  }
-
-  void WriteNext() {
-    writing_ = true;
-    WithWs([this](auto& ws) {
-      ws.binary(outbox_.front().binary);
-      ws.async_write(net::buffer(outbox_.front().data), [this](beast::error_code ec, size_t) {
-        writing_ = false;
-        if (!outbox_.empty()) outbox_.pop_front();
-        if (ec) return;  // the read loop sees the same failure and reports it
-        if (!outbox_.empty()) return WriteNext();
-        if (closeWanted_) StartClose();
-      });
-    });
-  }
-
-  void Close() {
-    if (!Active()) return;
-    closeWanted_ = true;
-    if (!writing_) StartClose();
-  }
-
-  void StartClose() {
-    if (closeStarted_) return;
-    closeStarted_ = true;
-    WithWs([this](auto& ws) { ws.async_close(websocket::close_code::normal, [this](beast::error_code) {}); });
-  }
-
-  void FinishClose() {
-    if (onClosed_) std::exchange(onClosed_, nullptr)();
-  }
-
-  net::awaitable<void> Run() {
-    if (Active()) co_return;
-    std::string failure;
-    try {
-      const auto address = ParseServerUrl(config_.url);
-      if (!address) throw std::runtime_error("not a ws:// or wss:// address: " + config_.url);
-      tcp::resolver resolver(ioc_);
-      const auto endpoints = co_await resolver.async_resolve(address->host, address->port, net::use_awaitable);
-      if (address->tls) {
-        tlsContext_.emplace(ssl::context::tls_client);
-        if (config_.caFile.empty())
-          tlsContext_->set_default_verify_paths();
-        else
-          tlsContext_->load_verify_file(config_.caFile);
-        tls_ = std::make_unique<TlsWs>(ioc_, *tlsContext_);
-        co_await Open(*tls_, *address, endpoints);
-      } else {
-        plain_ = std::make_unique<PlainWs>(ioc_);
-        co_await Open(*plain_, *address, endpoints);
-      }
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    outbox_.clear();
-    plain_.reset();
-    tls_.reset();
-    tlsContext_.reset();
-    writing_ = closeWanted_ = closeStarted_ = signedIn_ = false;
-    ToMain([failure](NetworkGameServices& owner) { owner.OnLinkLost(failure); });
-    FinishClose();
-  }
-
-  template <class Ws>
-  net::awaitable<void> Open(Ws& ws, const ServerAddress& address, const tcp::resolver::results_type& endpoints) {
-    auto& tcpStream = beast::get_lowest_layer(ws);
-    tcpStream.expires_after(config_.connectTimeout);
-    co_await tcpStream.async_connect(endpoints, net::use_awaitable);
-    tcpStream.socket().set_option(tcp::no_delay(true));
-    std::string host = address.host;
-    if constexpr (std::is_same_v<Ws, TlsWs>) {
-      auto& stream = ws.next_layer();
-      if (!SSL_set_tlsext_host_name(stream.native_handle(), address.host.c_str()))
-        throw std::runtime_error("cannot set the TLS server name");
-      stream.set_verify_mode(ssl::verify_peer);
-      stream.set_verify_callback(ssl::host_name_verification(address.host));
-      co_await stream.async_handshake(ssl::stream_base::client, net::use_awaitable);
-    }
-    tcpStream.expires_never();
-    websocket::stream_base::timeout timeout{};
-    timeout.handshake_timeout = config_.connectTimeout;
-    timeout.idle_timeout = kServerSilence;
-    timeout.keep_alive_pings = true;
-    ws.set_option(timeout);
-    ws.read_message_max(kMaxIncomingFrame);
-    if (address.port != (address.tls ? "443" : "80")) host += ":" + address.port;
-    co_await ws.async_handshake(host, address.path, net::use_awaitable);
-    Send(Dump({{"type", "hello"}, {"version", protocol::kMaxVersion}, {"min_version", protocol::kMinVersion}}), false);
-    co_await Serve(ws);
-  }
-
-  template <class Ws>
-  net::awaitable<void> Serve(Ws& ws) {
-    beast::flat_buffer buffer;
-    for (;;) {
-      co_await ws.async_read(buffer, net::use_awaitable);
-      std::string data = beast::buffers_to_string(buffer.data());
-      buffer.consume(buffer.size());
-      if (ws.got_binary()) {
-        const auto frame = protocol::DecodeRelayFrame(data);
-        if (!frame) throw std::runtime_error("the server sent a broken relay frame");
-        ToMain([sender = std::string(frame->participantId),
-                payload = std::vector<uint8_t>(frame->payload.begin(), frame->payload.end())](NetworkGameServices& o) {
-          if (o.RoomEventCurrent()) o.room_.Message(sender, payload);
-        });
-        continue;
-      }
-      if (!signedIn_) {
-        SignInStep(data);
-        continue;
-      }
-      if (ToldToRegisterAgain(data)) {
-        // The server lost this device's account (a store reset under it): a new one, as
-        // after `unknown_account` at sign-in; the login event then comes again.
-        signedIn_ = false;
-        ToMain([](NetworkGameServices& owner) {
-          owner.Log("the server no longer knows this account: registering again");
-        });
-        Send(Dump({{"type", "register"}, {"name", config_.displayName}}), false);
-        continue;
-      }
-      ToMain([data = std::move(data)](NetworkGameServices& owner) { owner.HandleServerMessage(data); });
-    }
-  }
-
-  static bool ToldToRegisterAgain(const std::string& text) {
-    if (text.find("unknown_account") == std::string::npos) return false;
-    const json m = json::parse(text, nullptr, false);
-    return m.is_object() && StringOf(m, "type") == "error" && StringOf(m, "code") == "unknown_account";
-  }
-
-  // The exchange from the welcome to signed_in, on this thread: the secret never leaves it.
-  void SignInStep(const std::string& text) {
-    const json m = json::parse(text, nullptr, false);
-    const std::string type = m.is_object() ? StringOf(m, "type") : "";
-    const std::string server = config_.url;
-    CredentialsFile credentials(config_.credentialsPath);
-    if (type == "welcome") {
-      if (const auto stored = credentials.Load(server)) {
-        Send(Dump({{"type", "sign_in"},
-                   {"account", stored->account},
-                   {"secret", stored->secret},
-                   {"name", config_.displayName}}),
-             false);
-      } else {
-        Send(Dump({{"type", "register"}, {"name", config_.displayName}}), false);
-      }
-    } else if (type == "sign_in_failed" && StringOf(m, "reason") == "unknown_account") {
-      // The server no longer knows this device (a new server, a reset): start afresh.
-      Send(Dump({{"type", "register"}, {"name", config_.displayName}}), false);
-    } else if (type == "signed_in") {
-      const std::string secret = StringOf(m, "secret");
-      bool stored = true;
-      if (!secret.empty()) stored = credentials.Save(server, {StringOf(m, "account"), secret});
-      signedIn_ = true;
-      ToMain([name = StringOf(m, "name"), stored, path = credentials.Path().string()](NetworkGameServices& owner) {
-        if (!stored) owner.Log("could not store the device's account in " + path + "; the next sign-in makes another");
-        owner.OnSignedIn(name);
-      });
-    } else {
-      const std::string reason = type == "sign_in_failed"    ? "sign-in refused: " + StringOf(m, "reason")
-                                 : type == "version_refused" ? std::string("the server speaks another protocol version")
-                                                             : "unexpected answer to sign-in: " + type;
-      ToMain([reason](NetworkGameServices& owner) { owner.Log(reason); });
-      Close();
-    }
-  }
-
-  NetworkGameServices& owner_;
-  const NetworkGameServicesConfig& config_;
-  net::io_context ioc_;
-  net::executor_work_guard<net::io_context::executor_type> work_;
-  std::optional<ssl::context> tlsContext_;
-  std::unique_ptr<PlainWs> plain_;
-  std::unique_ptr<TlsWs> tls_;
-  struct Outgoing {
-    std::string data;
-    bool binary;
-  };
-  std::deque<Outgoing> outbox_;
-  bool writing_ = false;
-  bool closeWanted_ = false;
-  bool closeStarted_ = false;
-  bool signedIn_ = false;  // this thread's copy: the sign-in exchange is over
-  std::function<void()> onClosed_;
-  std::thread thread_;
-};
-
-NetworkGameServices::NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread)
-    : RoomClient(mainThread), config_(std::move(config)) {
+NetworkGameServices::NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread,
+                                         std::unique_ptr<ServicesTransport> transport)
+    : RoomClient(mainThread), config_(std::move(config)), transport_(std::move(transport)) {
   // The setting, cleaned; the system user name when the setting is empty.
   config_.displayName = DisplayName(config_.displayName);
 }
 
-NetworkGameServices::~NetworkGameServices() { link_.reset(); }
+NetworkGameServices::~NetworkGameServices() { transport_.reset(); }
 
 void NetworkGameServices::InitializeServices() {
-  if (!link_) link_ = std::make_unique<Link>(*this);
+  if (!transport_) transport_ = MakeServicesTransport(config_);
 }
 
 void NetworkGameServices::Initialize() {
@@ -360,8 +91,90 @@ void NetworkGameServices::Initialize() {
   }
   if (connecting_) return;
   connecting_ = true;
+  signInOver_ = false;
   Log("connecting to " + config_.url);
-  link_->Connect();
+  // The transport may report on any thread: everything it says is handled on the main
+  // thread, in the order it said it.
+  ServicesTransport::Events events;
+  events.opened = [this] { PostToMain([this] { OnOpened(); }); };
+  events.received = [this](std::string data, bool binary) {
+    PostToMain([this, data = std::move(data), binary] { OnReceived(data, binary); });
+  };
+  events.closed = [this](std::string reason) { PostToMain([this, reason] { OnLinkLost(reason); }); };
+  transport_->Open(config_.url, std::move(events));
+}
+
+void NetworkGameServices::OnOpened() {
+  SendJson(Dump({{"type", "hello"}, {"version", protocol::kMaxVersion}, {"min_version", protocol::kMinVersion}}));
+}
+
+void NetworkGameServices::OnReceived(const std::string& data, bool binary) {
+  if (droppingUntilClosed_) return;
+  if (binary) {
+    const auto frame = protocol::DecodeRelayFrame(data);
+    if (!frame) {
+      // Nothing after a broken frame can be trusted to be in step: the connection ends.
+      Log("the server sent a broken relay frame");
+      droppingUntilClosed_ = true;
+      return transport_->Close();
+    }
+    if (RoomEventCurrent())
+      room_.Message(std::string(frame->participantId),
+                    std::vector<uint8_t>(frame->payload.begin(), frame->payload.end()));
+    return;
+  }
+  if (!signInOver_) return SignInStep(data);
+  if (ToldToRegisterAgain(data)) {
+    // The server lost this device's account (a store reset under it): a new one, as after
+    // `unknown_account` at sign-in; the login event then comes again.
+    signInOver_ = false;
+    Log("the server no longer knows this account: registering again");
+    return SendJson(Dump({{"type", "register"}, {"name", config_.displayName}}));
+  }
+  HandleServerMessage(data);
+}
+
+bool NetworkGameServices::ToldToRegisterAgain(const std::string& text) {
+  if (text.find("unknown_account") == std::string::npos) return false;
+  const json m = json::parse(text, nullptr, false);
+  return m.is_object() && StringOf(m, "type") == "error" && StringOf(m, "code") == "unknown_account";
+}
+
+// The exchange from the welcome to signed_in.
+void NetworkGameServices::SignInStep(const std::string& text) {
+  const json m = json::parse(text, nullptr, false);
+  const std::string type = m.is_object() ? StringOf(m, "type") : "";
+  const std::string server = config_.url;
+  CredentialsFile credentials(config_.credentialsPath);
+  if (type == "welcome") {
+    if (const auto stored = credentials.Load(server)) {
+      SendJson(Dump({{"type", "sign_in"},
+                     {"account", stored->account},
+                     {"secret", stored->secret},
+                     {"name", config_.displayName}}));
+    } else {
+      SendJson(Dump({{"type", "register"}, {"name", config_.displayName}}));
+    }
+  } else if (type == "sign_in_failed" && StringOf(m, "reason") == "unknown_account") {
+    // The server no longer knows this device (a new server, a reset): start afresh.
+    SendJson(Dump({{"type", "register"}, {"name", config_.displayName}}));
+  } else if (type == "signed_in") {
+    const std::string secret = StringOf(m, "secret");
+    bool stored = true;
+    if (!secret.empty()) {
+      stored = credentials.Save(server, {StringOf(m, "account"), secret});
+      if (stored && config_.afterCredentialsSaved) config_.afterCredentialsSaved();
+    }
+    signInOver_ = true;
+    if (!stored) Log("could not store the device's account in " + credentials.Path().string() +
+                     "; the next sign-in makes another");
+    OnSignedIn(StringOf(m, "name"));
+  } else {
+    Log(type == "sign_in_failed"    ? "sign-in refused: " + StringOf(m, "reason")
+        : type == "version_refused" ? std::string("the server speaks another protocol version")
+                                    : "unexpected answer to sign-in: " + type);
+    transport_->Close();
+  }
 }
 
 void NetworkGameServices::OnSignedIn(const std::string& name) {
@@ -377,6 +190,7 @@ void NetworkGameServices::OnLinkLost(const std::string& reason) {
   const bool wasConnecting = connecting_;
   connecting_ = false;
   signedIn_ = false;
+  signInOver_ = droppingUntilClosed_ = false;
   pendingScores_.clear();
   Log(reason.empty() ? "disconnected from the game services" : "game services: " + reason);
   const bool hadRoom = room_.InRoom() || room_.RequestPending();
@@ -386,11 +200,11 @@ void NetworkGameServices::OnLinkLost(const std::string& reason) {
   if (wasConnecting && !wasSignedIn) RaiseLogin(false);
 }
 
-void NetworkGameServices::SendJson(const std::string& text) { link_->Send(text, false); }
+void NetworkGameServices::SendJson(const std::string& text) { transport_->Send(text, false); }
 
 void NetworkGameServices::SignOut() {
-  if (!link_ || (!signedIn_ && !connecting_)) return;
-  link_->Disconnect();
+  if (!transport_ || (!signedIn_ && !connecting_)) return;
+  transport_->Close();
 }
 
 void NetworkGameServices::LoadLocalUserScore(const std::string& leaderboard, ScoreLoaded done) {
@@ -451,7 +265,7 @@ void NetworkGameServices::SendMessage(bool, const std::string& participantId, co
     return Log("message not sent: " + std::to_string(data.size()) + " bytes");
   if (participantId.empty() || participantId.size() > protocol::kMaxParticipantIdLength)
     return Log("message not sent: no such participant");
-  link_->Send(protocol::EncodeRelayFrame(participantId,
+  transport_->Send(protocol::EncodeRelayFrame(participantId,
                                          std::string_view(reinterpret_cast<const char*>(data.data()), data.size())),
               true);
 }

@@ -1,16 +1,20 @@
 #pragma once
-// The game-services client for marivo-server: one WebSocket connection (wss:// checks the
-// server's certificate and name), its I/O on a thread of its own, every answer handed to
-// the main thread through the engine's main-thread queue. The device's account is made
-// at its first sign-in and kept in the credentials file (credentials.h).
+// The game-services client for marivo-server: the protocol of docs/protocol.md over one
+// WebSocket, whichever transport carries it (services_transport.h: Boost.Beast on an I/O
+// thread of its own on the desktop, where wss:// checks the server's certificate and
+// name; the browser's WebSocket in the browser build). Everything the transport reports
+// is handled on the main thread, through the engine's main-thread queue. The device's
+// account is made at its first sign-in and kept in the credentials file (credentials.h).
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "platform/credentials.h"
 #include "platform/room_client.h"
+#include "platform/services_transport.h"
 
 namespace platform {
 
@@ -23,6 +27,8 @@ struct NetworkGameServicesConfig {
   // PEM file of the authorities trusted for wss://; empty trusts the system's.
   std::string caFile;
   std::chrono::milliseconds connectTimeout{10000};
+  // Called after the device's account was stored (the browser then keeps the file).
+  std::function<void()> afterCredentialsSaved;
 };
 
 // Where a ws:// or wss:// address points; nullopt when it is not one.
@@ -36,8 +42,10 @@ std::optional<ServerAddress> ParseServerUrl(const std::string& url);
 
 class NetworkGameServices final : public RoomClient {
  public:
-  NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread);
-  // Closes the connection (its room hears the disconnect) and stops the I/O thread.
+  // `transport` is the build's own (MakeServicesTransport) unless a test gives one.
+  NetworkGameServices(NetworkGameServicesConfig config, engine::MainThreadQueue& mainThread,
+                      std::unique_ptr<ServicesTransport> transport = nullptr);
+  // Closes the connection (its room hears the disconnect) and ends the transport.
   ~NetworkGameServices() override;
 
   void InitializeServices() override;
@@ -50,11 +58,13 @@ class NetworkGameServices final : public RoomClient {
   void LeaveRoom() override;
   void SendMessage(bool reliable, const std::string& participantId, const std::vector<uint8_t>& data) override;
 
-  struct Link;
 
  private:
-  friend struct Link;
-  // Main-thread handlers of what the link reports.
+  // Main-thread handlers of what the transport reports.
+  void OnOpened();
+  void OnReceived(const std::string& data, bool binary);
+  void SignInStep(const std::string& text);
+  static bool ToldToRegisterAgain(const std::string& text);
   void OnSignedIn(const std::string& name);
   void OnLinkLost(const std::string& reason);
   void HandleServerMessage(const std::string& text);
@@ -63,8 +73,13 @@ class NetworkGameServices final : public RoomClient {
   void SendJson(const std::string& text);
 
   NetworkGameServicesConfig config_;
-  std::unique_ptr<Link> link_;
+  std::unique_ptr<ServicesTransport> transport_;
   bool connecting_ = false;
+  // The exchange from the welcome to signed_in is over on this connection (it starts
+  // again when the server no longer knows the account).
+  bool signInOver_ = false;
+  // The server broke the protocol: nothing more it says counts until the close.
+  bool droppingUntilClosed_ = false;
   int leavesPending_ = 0;
   // The answers to leaves that withdrew a request for a newer one: until the last of them
   // arrives, whatever the server says of rooms is about the withdrawn request (it answers
