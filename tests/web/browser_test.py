@@ -128,30 +128,57 @@ def summaries(lines):
     return out
 
 
-def test_practice_match_and_reload(build, server):
-    # The desktop's automatic match for the same seed; its time is the simulated clock's,
-    # the page's the wall clock's (and a window's player thinks longer), so "seconds" is
-    # left out of the comparison.
-    desktop = subprocess.run([os.path.join(build, "marivo"), "--headless", "--autoplay", "practice", "--seed", "3"],
-                             check=True, capture_output=True, text=True,
-                             env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")).stdout
-    expected = summaries(desktop.splitlines())[0]
-    browser = cdp.Browser(405, 720, touch=True, scale=2)
+# The seeds whose automatic practice match the page plays beside the desktop's. Several,
+# because a difference in how a build draws from the seed (the standard libraries' random
+# distributions once did) shows in some seeds' matches and not in others'.
+SEEDS = (1, 2, 3, 4, 5)
+# The one whose page is loaded again to see its coins kept.
+RELOAD_SEED = 3
+
+
+def desktop_summary(build, seed):
+    out = subprocess.run([os.path.join(build, "marivo"), "--headless", "--autoplay", "practice", "--seed", str(seed)],
+                         check=True, capture_output=True, text=True,
+                         env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")).stdout
+    return summaries(out.splitlines())[0]
+
+
+def test_practice_matches_and_reload(build, server):
+    # The desktop's automatic match for each seed; its time is the simulated clock's, the
+    # page's the wall clock's (and a window's player thinks longer), so "seconds" is left
+    # out of the comparison. The pages play at once, each in a browser of its own: a
+    # match must not depend on how fast its frames come.
+    browsers = {}
     try:
-        browser.navigate(server.url("?autoplay=practice&seed=3"))
+        for seed in SEEDS:
+            browsers[seed] = cdp.Browser(405, 720, touch=True, scale=2)
+            browsers[seed].navigate(server.url("?autoplay=practice&seed=%d" % seed))
+        expected = {seed: desktop_summary(build, seed) for seed in SEEDS}
         end = time.monotonic() + 900
-        got = []
-        while not got and time.monotonic() < end:
-            browser.pump(1)
-            got = summaries(browser.console)
-        check("the page plays a whole practice match", bool(got))
-        if not got:
+        got = {}
+        while len(got) < len(SEEDS) and time.monotonic() < end:
+            for seed, browser in browsers.items():
+                if seed in got:
+                    continue
+                browser.pump(0.2)
+                found = summaries(browser.console)
+                if found:
+                    got[seed] = dict(found[0])
+                    if seed != RELOAD_SEED:
+                        browser.close()
+        check("the pages play whole practice matches", len(got) == len(SEEDS),
+              "seeds %s of %s" % (sorted(got), list(SEEDS)))
+        differ = []
+        for seed in sorted(got):
+            for summary in (got[seed], expected[seed]):
+                summary.pop("seconds", None)
+            if got[seed] != expected[seed]:
+                differ.append("seed %d: %s against %s" % (seed, json.dumps(got[seed], sort_keys=True),
+                                                          json.dumps(expected[seed], sort_keys=True)))
+        check("their summaries are the desktop's", bool(got) and not differ, "; ".join(differ))
+        if RELOAD_SEED not in got:
             return
-        first = dict(got[0])
-        for summary in (first, expected):
-            summary.pop("seconds", None)
-        check("its summary is the desktop's for seed 3", first == expected,
-              json.dumps(first, sort_keys=True) + " against " + json.dumps(expected, sort_keys=True))
+        browser = browsers[RELOAD_SEED]
         # The automatic player goes on (a second match for an odd seed) and may spend: the
         # coins to keep are those saved when the page goes, noted as it goes.
         browser.evaluate("window.addEventListener('pagehide', function () {"
@@ -165,9 +192,11 @@ def test_practice_match_and_reload(build, server):
         before = int(noted) if noted else None
         after = saved_coins(browser)
         check("a reload keeps the coins", up is not None and before is not None and after == before and before != 1000,
-              "%s coins saved as the page went, %s after the reload (1000 at a first launch)" % (before, after))
+              "%s coins saved as the page went, %s after the reload (1000 at a first launch)%s" % (
+                  before, after, "" if up is not None else "; the main menu did not come up"))
     finally:
-        browser.close()
+        for browser in browsers.values():
+            browser.close()
 
 
 def main(argv):
@@ -180,7 +209,7 @@ def main(argv):
     try:
         test_main_menu(build, server, screens)
         if "--quick" not in argv:
-            test_practice_match_and_reload(build, server)
+            test_practice_matches_and_reload(build, server)
     finally:
         server.close()
     passed = sum(1 for r in results if r)
