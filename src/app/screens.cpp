@@ -165,6 +165,18 @@ void ScreenStage::EnterPractice() {
   runner_->Advance(0.3);
 }
 
+Marivo::ReviewScreen* ScreenStage::ShowReview(Marivo::ReviewStory story, double seconds, std::string& error) {
+  if (!StartGame(false, error)) return nullptr;
+  Marivo::GameManager& gm = *gm_;
+  runner_->AdvanceUntil([&] { return gm.LaunchScreen() == nullptr || !gm.LaunchScreen()->IsShowing(); }, 5);
+  review_ = std::make_unique<Marivo::ReviewScreen>(
+      engine_->scene.Root(), [&gm](const std::string& key) { return gm.Economy().Text(key); }, nullptr);
+  const std::string avatar = gm.Economy().AvatarSprite(gm.Economy().PlayerAvatarIndex());
+  review_->Show(std::move(story), avatar, "", seconds);
+  runner_->Advance(0.3);
+  return review_.get();
+}
+
 bool ScreenStage::Show(const std::string& screen, std::string& error) {
   if (screen == "splash") {
     splash_ = std::make_unique<Marivo::SplashAnimFunctions>(*engine_, engine_->scene.Root(), nullptr);

@@ -18,6 +18,7 @@ class GameScreen;
 class LoadingScene;
 class SplashAnimFunctions;
 class ReviewScreen;
+class ReviewStory;
 class MatchRecordStore;
 }  // namespace Marivo
 
@@ -48,6 +49,9 @@ class ScreenStage {
   bool Show(const std::string& screen, std::string& error);
   engine::Engine& Engine() { return *engine_; }
   HeadlessRunner& Runner() { return *runner_; }
+  // The review of one match over the game's menu, at its first attack; none, with `error`
+  // set, when the game would not start.
+  Marivo::ReviewScreen* ShowReview(Marivo::ReviewStory story, double seconds, std::string& error);
 
  private:
   // `online`: the game signs in to game services of its own, in this process.

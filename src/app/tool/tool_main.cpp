@@ -20,7 +20,7 @@ void PrintUsage(FILE* out = stderr) {
       "  events FILE\n"
       "  ai-bench --level L --games N [--plain-shots]\n"
       "  verify RECORD\n"
-      "  replay RECORD\n"
+      "  replay RECORD [--out DIR]\n"
       "Each command takes --help.\n",
       out);
 }
