@@ -87,6 +87,7 @@ class Game final : public Content {
         irregularFrames_(options.frameTimes == "irregular"),
         seed_(options.seed.value_or(0)),
         internalTest_(options.internalTest),
+        fastAnimations_(options.fastAnimations),
         testShoot_(options.testShoot),
         variant_(options.variant),
         walkEnd_(!options.headless && options.atGiven ? MenuWalk::End::StayOnResult : MenuWalk::End::BackToMenu),
@@ -194,6 +195,8 @@ class Game final : public Content {
       failed_ = true;
       return;
     }
+    // After the saved settings were read: the switch wins for this run and stores nothing.
+    if (fastAnimations_) gm_->SetFastAnimations(true);
     if (autoplay_ == "online") {
       // One match against whoever the search finds; the summary when it is over.
       autoplay_player_ = std::make_unique<Autoplay>(engine_, *gm_, *screen_, headless_ ? 0.4 : 0.7, Autoplay::Mode::Online);
@@ -227,6 +230,7 @@ class Game final : public Content {
   bool irregularFrames_;
   uint64_t seed_;
   bool internalTest_;
+  bool fastAnimations_;
   bool testShoot_;
   uint32_t variant_;
   std::future<AssetFaults> assetCheck_;

@@ -54,6 +54,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       ->check(CLI::IsMember({"steady", "irregular"}));
   cli.add_flag("--check-boards", o.checkBoards,
                "check after every frame that each board's marks match the attacks resolved on it");
+  cli.add_flag("--fast-animations", o.fastAnimations,
+               "play matches with the setting \"Fast animations\" on for this run (twice the speed; not stored)");
   cli.add_flag("--demo", o.demo, "show the engine's demo scene");
   if (Marivo::kInternalTestAllowed) {
     cli.add_flag("--internal-test", o.internalTest, "development builds: turn the internal test switches on");

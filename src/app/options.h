@@ -34,6 +34,7 @@ struct Options {
   // stalls, from the seed), to shake out timing faults in automatic matches.
   std::string frameTimes = "steady";
   bool checkBoards = false;  // check the boards' invariants after every frame
+  bool fastAnimations = false;  // "Fast animations" on for this run, whatever the settings hold
   bool demo = false;         // the engine demo scene instead of the game
   // The simulated ad network: the share of ad requests that fill (0 to 1).
   double adFillRate = 0.85;

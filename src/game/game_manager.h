@@ -178,6 +178,8 @@ class GameManager final : public FrontEndHost, public PreMatchHost, public GameS
   void SetLanguage(LanguageCode language) override;
   bool CameraPan() const override;
   void SetCameraPan(bool on) override;
+  bool FastAnimations() const override;
+  void SetFastAnimations(bool on) override;
   void OpenPreMatch(GameMode gameMode) override;
   void PressButtonPlayOnline() override;
   void PressLeaderboard() override;

@@ -108,6 +108,8 @@ void GameManager::FollowLanguage(const std::function<void()>& changeLanguage) {
 }
 bool GameManager::CameraPan() const { return economy_->CameraPan(); }
 void GameManager::SetCameraPan(bool on) { economy_->SetCameraPan(on); }
+bool GameManager::FastAnimations() const { return economy_->FastAnimations(); }
+void GameManager::SetFastAnimations(bool on) { economy_->SetFastAnimations(on); }
 
 // ---- The menus ---------------------------------------------------------------------------
 

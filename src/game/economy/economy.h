@@ -111,6 +111,7 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
   // In memory only: the settings screen stores its choices itself.
   void SetLanguage(LanguageCode language) { language_ = language; }
   void SetCameraPan(bool on) { cameraPan = on; }
+  void SetFastAnimations(bool on) { fastAnimations = on; }
   // The audio manager's switch; until one is set, the economy keeps the sound state.
   void SetSoundSwitch(SoundSwitch* soundSwitch) { soundSwitch_ = soundSwitch; }
   // Where the coin and store events go; until one is set they go nowhere.
@@ -148,6 +149,7 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
   std::optional<std::string> TextOf(LanguageCode language, const std::string& key) const override;
   bool IsSoundOn() const override;
   bool CameraPan() const override { return cameraPan; }
+  bool FastAnimations() const override { return fastAnimations; }
   int32_t ComputerLevelStored() const override { return saved_.ComputerLevelStored(); }
 
  private:
@@ -172,6 +174,7 @@ class Economy final : public MatchEconomy, public SavedKeys, public TextSource {
 
   // The saved state in memory.
   bool cameraPan = true;
+  bool fastAnimations = false;
   LanguageCode language_ = LanguageCode::EN;
   int32_t avatarIndex = 0;
   int32_t shipIndex = 0;

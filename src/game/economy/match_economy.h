@@ -57,6 +57,8 @@ class MatchEconomy {
   virtual std::string Text(const std::string& key) const = 0;
   virtual bool IsSoundOn() const = 0;
   virtual bool CameraPan() const = 0;
+  // The settings' "Fast animations": the match plays at twice the speed.
+  virtual bool FastAnimations() const { return false; }
   // The computer level chosen in the settings, as stored (0 Easy, 1 Normal, 2 Hard).
   virtual int32_t ComputerLevelStored() const { return 1; }
 };

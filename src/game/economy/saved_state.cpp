@@ -61,11 +61,12 @@ void SavedState::StoreComputerLevel(int32_t level) {
 }
 
 void SavedState::StoreSettings(std::optional<LanguageCode> language, std::optional<bool> cameraPan,
-                               std::optional<bool> soundOn) {
+                               std::optional<bool> soundOn, std::optional<bool> fastAnimations) {
   if (language) Set(PP_language, LanguageCodeName(*language));
   if (cameraPan) Set(PP_cameraPan, *cameraPan ? 1 : 0);
   if (soundOn) Set(PP_audioOnOff, *soundOn ? 1 : 0);
-  if (language || cameraPan || soundOn) Save("the settings wait for the next save");
+  if (fastAnimations) Set(PP_fastAnimations, *fastAnimations ? 1 : 0);
+  if (language || cameraPan || soundOn || fastAnimations) Save("the settings wait for the next save");
 }
 
 bool SavedState::RateWindowShown() const { return Get(PP_rateWindowShown) == 1; }
@@ -164,6 +165,7 @@ void Economy::LoadDataFromPreferences() {
   }
 
   cameraPan = prefs.Get(PP_cameraPan, 1) == 1;
+  fastAnimations = prefs.Get(PP_fastAnimations, 0) == 1;
 
   const LanguageCode device = DeviceLanguage(engine_);
   const std::string storedLanguage = prefs.Get(PP_language, LanguageCodeName(device));

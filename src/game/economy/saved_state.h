@@ -38,6 +38,9 @@ struct SavedKeys {
   static constexpr IntKey PP_gameLaunched{"Launched"};
   static constexpr IntKey PP_audioOnOff{"SoundAndMusic"};
   static constexpr IntKey PP_cameraPan{"CameraPan"};
+  // The settings' "Fast animations": 1 plays a match's animations and waits at twice the
+  // speed; 0 (or never stored) at normal speed.
+  static constexpr IntKey PP_fastAnimations{"FastAnimations"};
   static constexpr StringKey PP_language{"Language"};
   static constexpr IntKey PP_Avatar{"Avatar"};
   static constexpr IntKey PP_Ship{"Ship"};
@@ -82,7 +85,7 @@ class SavedState final : public SavedKeys, public ConsentRecord {
   // The settings screen's choices on closing it, saved together; a value left out is
   // unchanged, and with none the store is not saved.
   void StoreSettings(std::optional<LanguageCode> language, std::optional<bool> cameraPan,
-                     std::optional<bool> soundOn);
+                     std::optional<bool> soundOn, std::optional<bool> fastAnimations = std::nullopt);
   // The computer level chosen in the settings, as stored (1, Normal, when never chosen);
   // stored and saved at once.
   int32_t ComputerLevelStored() const { return Get(PP_computerLevel, 1); }

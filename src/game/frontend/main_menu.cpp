@@ -35,6 +35,9 @@ Node* Choice(Node& parent, const std::string& name, engine::Vec2 centre, const s
   return button;
 }
 
+// The box of an on-off switch, dark in the button's plate.
+const engine::Color kSwitchBox{0.03f, 0.08f, 0.16f, 1};
+
 // The plate that the tips button becomes once pressed.
 const engine::Color kConfirmPlate{0.02f, 0.05f, 0.1f, 0.45f};
 
@@ -115,26 +118,35 @@ void MainMenu::BuildSettings(Node& parent) {
            engine::HAlign::Left);
   settingsFlagsContainer = panel->CreateChild("Flags");
   settingsFlagsContainer->rect = engine::RectTransform::Stretch();
+  // The eight flags in one row, each a touch target a full row tall, so the switches
+  // below have room for the fast animations.
   for (size_t i = 0; i < kAllLanguages.size(); ++i) {
     const std::string code = LanguageCodeName(kAllLanguages[i]);
-    const engine::Vec2 centre{95 + 150.0f * static_cast<float>(i % 4), 270 + 96.0f * static_cast<float>(i / 4)};
-    Node* flag = ui::Image(*settingsFlagsContainer, code, "", centre, {136, 100}, {1, 1, 1, 0});
+    const engine::Vec2 centre{75 + 70.0f * static_cast<float>(i), 262};
+    Node* flag = ui::Image(*settingsFlagsContainer, code, "", centre, {68, 100}, {1, 1, 1, 0});
     flag->GetImage().raycastTarget = true;
     flag->GetButton().onClick = [this, flag] { PressLanguageButton(flag); };
-    ui::Image(*flag, "Flag", "flag_" + code, {68, 52}, {96, 68});
-    ui::Image(*flag, "Image", "flag_marker", {68, 50}, {124, 88});
+    ui::Image(*flag, "Flag", "flag_" + code, {34, 50}, {58, 41});
+    ui::Image(*flag, "Image", "flag_marker", {34, 49}, {68, 56});
   }
 
-  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 436}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
-  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 508}, "settings_on", [this] { PressEnableAudio(); })
+  ui::BoundText(*panel, "SoundTitle", "settings_sound", {320, 336}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsAudioOnSelector = Choice(*panel, "SoundOn", {176, 406}, "settings_on", [this] { PressEnableAudio(); })
                                 ->Find("Selector");
-  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 508}, "settings_off", [this] { PressDisableAudio(); })
+  settingsAudioOffSelector = Choice(*panel, "SoundOff", {464, 406}, "settings_off", [this] { PressDisableAudio(); })
                                  ->Find("Selector");
-  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 596}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
-  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 670}, "settings_on", [this] { PressEnableCameraPan(); })
+  ui::BoundText(*panel, "CameraTitle", "settings_camera", {320, 490}, {560, 48}, 32, true, ui::kSky, engine::HAlign::Left);
+  settingsPanOnSelector = Choice(*panel, "PanOn", {176, 562}, "settings_on", [this] { PressEnableCameraPan(); })
                               ->Find("Selector");
-  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 670}, "settings_off", [this] { PressDisableCameraPan(); })
+  settingsPanOffSelector = Choice(*panel, "PanOff", {464, 562}, "settings_off", [this] { PressDisableCameraPan(); })
                                ->Find("Selector");
+  // A switch of its own: a box that carries the check mark while it is on.
+  Node* fast = ui::Button(*panel, "FastAnimations", "button_secondary", {320, 676}, {560, 96}, "",
+                          [this] { PressFastAnimations(); });
+  ui::Image(*fast, "Frame", "", {52, 46}, {48, 48}, ui::kSky.WithAlpha(0.7f));
+  ui::Image(*fast, "Box", "", {52, 46}, {42, 42}, kSwitchBox);
+  settingsFastAnimationsSelector = ui::Image(*fast, "Selector", "icon_check", {52, 44}, {46, 46});
+  ui::BoundText(*fast, "Text", "settings_fast_animations", {300, 45}, {400, 72}, 30, true);
 
   // One line in every language (the longest, "Valorar el juego", is 254 px at 28 px): a
   // label that wraps runs its first line into the button's shine.
@@ -235,8 +247,10 @@ void MainMenu::PressSettingsButton() {
   prevLanguage = host_.Language();
   prevVolume = SoundOn();
   prevCameraPan = host_.CameraPan();
+  prevFastAnimations = host_.FastAnimations();
   SetSettingsStatus();
   SetSettingsCameraPanStatus();
+  SetSettingsFastAnimationsStatus();
   SetTipsLabel("settings_tips");
   SetLevelLabel();
   SetSettingsPrivacyRow();
@@ -250,7 +264,7 @@ void MainMenu::PressCloseSettingsButton() {
   flow_.activeLayer_ = Marivo_Layer::MainMenu;
   const auto changed = [](auto now, auto before) { return now != before ? std::optional(now) : std::nullopt; };
   saved_.StoreSettings(changed(host_.Language(), prevLanguage), changed(host_.CameraPan(), prevCameraPan),
-                       changed(SoundOn(), prevVolume));
+                       changed(SoundOn(), prevVolume), changed(host_.FastAnimations(), prevFastAnimations));
   settings_->SetActive(false);
 }
 
@@ -292,6 +306,13 @@ void MainMenu::PressEnableCameraPan() {
   Click();
   host_.SetCameraPan(true);
   SetSettingsCameraPanStatus();
+}
+
+void MainMenu::PressFastAnimations() {
+  if (!OnSettings()) return;
+  Click();
+  host_.SetFastAnimations(!host_.FastAnimations());
+  SetSettingsFastAnimationsStatus();
 }
 
 void MainMenu::PressRate() {
@@ -366,5 +387,7 @@ void MainMenu::SetSettingsCameraPanStatus() {
   PaintMarker(settingsPanOnSelector, host_.CameraPan());
   PaintMarker(settingsPanOffSelector, !host_.CameraPan());
 }
+
+void MainMenu::SetSettingsFastAnimationsStatus() { PaintMarker(settingsFastAnimationsSelector, host_.FastAnimations()); }
 
 }  // namespace Marivo

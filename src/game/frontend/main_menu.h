@@ -1,13 +1,13 @@
 #pragma once
 // The main menu (practice, just play, online, the leaderboard, the coin shop, the
 // settings) and the settings screen over it (a flag per language, sound and camera pan
-// on or off, the two outside links, the tips, and where the consent notice asks, the way
-// back to it). Each handler acts only while its own screen is in front, so a stray tap on
+// on or off, the fast-animations switch, the two outside links, the tips, and where the
+// consent notice asks, the way back to it). Each handler acts only while its own screen is in front, so a stray tap on
 // a covered screen does nothing.
 //
 // Node paths: MainMenu/Buttons/{Practice,JustPlay,Online,Leaderboard,Shop,PastMatches,Settings};
-// Settings/Panel/Flags/<language>, Settings/Panel/{SoundOn,SoundOff,PanOn,PanOff,Rate,
-// MoreGames,Tips,Privacy,Close}.
+// Settings/Panel/Flags/<language>, Settings/Panel/{SoundOn,SoundOff,PanOn,PanOff,
+// FastAnimations,Rate,MoreGames,Tips,Level,Privacy,Close}.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +39,8 @@ class MainMenuHost {
   virtual void SetLanguage(LanguageCode language) = 0;
   virtual bool CameraPan() const = 0;
   virtual void SetCameraPan(bool on) = 0;
+  virtual bool FastAnimations() const { return false; }
+  virtual void SetFastAnimations(bool /*on*/) {}
   // The pre-match screen for that mode, behind the fade (with the button sound).
   virtual void OpenPreMatch(GameMode gameMode) = 0;
   virtual void PressButtonPlayOnline() = 0;
@@ -79,6 +81,8 @@ class MainMenu {
   void PressEnableAudio();
   void PressDisableCameraPan();
   void PressEnableCameraPan();
+  // The "Fast animations" switch: on and off in turn.
+  void PressFastAnimations();
   void PressRate();
   void PressMoreGames();
   void PressShowTipsAgain();
@@ -100,6 +104,7 @@ class MainMenu {
   void SetSettingsLanguageStatus();
   void SetSettingsAudioStatus();
   void SetSettingsCameraPanStatus();
+  void SetSettingsFastAnimationsStatus();
   // The privacy entry beside the close button where the notice asks; a wide close alone
   // elsewhere.
   void SetSettingsPrivacyRow();
@@ -113,6 +118,7 @@ class MainMenu {
   LanguageCode prevLanguage = LanguageCode::EN;
   bool prevVolume = true;
   bool prevCameraPan = true;
+  bool prevFastAnimations = false;
 
  private:
   void Click();
@@ -140,6 +146,7 @@ class MainMenu {
   engine::Node* settingsAudioOffSelector = nullptr;
   engine::Node* settingsPanOnSelector = nullptr;
   engine::Node* settingsPanOffSelector = nullptr;
+  engine::Node* settingsFastAnimationsSelector = nullptr;
   std::unique_ptr<PastMatchesScreen> pastMatches_;
 };
 

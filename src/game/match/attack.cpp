@@ -125,7 +125,7 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
       for (size_t k = 0; k < attackInfo.rowCols_.size(); ++k) {
         const RowCol rc = attackInfo.rowCols_[k];
         PlaceTripleAttackUnit(toEnemy, rc.row_, rc.col_, out.hitFlags[k], k + 1 == attackInfo.rowCols_.size(),
-                              out.AnySunk(), static_cast<double>(k));
+                              out.AnySunk(), pacing_.Scaled(static_cast<double>(k)));
       }
       break;
     case Marivo_AttackType::ATOMIC: {

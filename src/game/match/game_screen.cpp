@@ -654,6 +654,8 @@ Node* GameScreen::EffectAt(bool toEnemy, RowCol cell, const std::string& name) {
   if (!board.built) return nullptr;
   Node* n = board.effects->CreateChild(name + "_" + std::to_string(++effectSerial_));
   n->rect = RectTransform::At({0, 0}, CellCentre(cell.row_, cell.col_), {kCell, kCell});
+  // Every effect plays at the match's speed (twice as fast with "Fast animations").
+  n->GetAnimator().speed = gm_.Pacing().Speed();
   return n;
 }
 
@@ -773,15 +775,16 @@ void GameScreen::PlayBurstAttack(std::unique_ptr<BurstAttackAnimationFunctions> 
 namespace {
 
 // A one-shot sprite that grows and fades, then removes itself.
-void Burst(Node& at, const engine::Clock& clock, const std::string& sprite, Vec2 size, float fromScale, float toScale,
-           float length) {
+void Burst(Node& at, const engine::Clock& clock, float speed, const std::string& sprite, Vec2 size, float fromScale,
+           float toScale, float length) {
   Node* n = Image(at, "Sprite", sprite, {30, 30}, size);
   Clip clip;
   clip.length = length;
   clip.tracks.push_back(Curve("", Property::Scale, {{0, fromScale}, {length, toScale, Ease::Out}}));
   clip.tracks.push_back(Curve("", Property::Alpha, {{0, 1}, {length * 0.5f, 0.9f}, {length, 0}}));
   n->GetAnimator().AddState("Play", clip);
-  at.Add<DeleteObjectDelay>(clock, 2.0);
+  n->GetAnimator().speed = speed;
+  at.Add<DeleteObjectDelay>(clock, 2.0 / speed);
 }
 
 }  // namespace
@@ -790,19 +793,19 @@ void GameScreen::ShowHitBlast(bool toEnemy, RowCol cell, bool atomic) {
   Node* n = EffectAt(toEnemy, cell, atomic ? "AtomicExplosion" : "Explosion");
   if (!n) return;
   if (atomic)
-    Burst(*n, *engine_.clock, "explosion_big", {240, 240}, 0.4f, 1.5f, 0.7f);
+    Burst(*n, *engine_.clock, gm_.Pacing().Speed(), "explosion_big", {240, 240}, 0.4f, 1.5f, 0.7f);
   else
-    Burst(*n, *engine_.clock, "explosion", {120, 120}, 0.4f, 1.1f, 0.35f);
+    Burst(*n, *engine_.clock, gm_.Pacing().Speed(), "explosion", {120, 120}, 0.4f, 1.1f, 0.35f);
 }
 
 void GameScreen::ShowMissSplash(bool toEnemy, RowCol cell) {
   Node* n = EffectAt(toEnemy, cell, "MissScript");
-  if (n) Burst(*n, *engine_.clock, "splash", {60, 60}, 0.6f, 1.1f, 0.45f);
+  if (n) Burst(*n, *engine_.clock, gm_.Pacing().Speed(), "splash", {60, 60}, 0.6f, 1.1f, 0.45f);
 }
 
 void GameScreen::ShowExplosionSinHumo(bool toEnemy, RowCol cell) {
   Node* n = EffectAt(toEnemy, cell, "ExplosionSinHumo");
-  if (n) Burst(*n, *engine_.clock, "explosion", {120, 120}, 0.3f, 0.9f, 0.35f);
+  if (n) Burst(*n, *engine_.clock, gm_.Pacing().Speed(), "explosion", {120, 120}, 0.3f, 0.9f, 0.35f);
 }
 
 // ---- Animation parameters and the fade -----------------------------------------------
@@ -811,6 +814,8 @@ void GameScreen::SetInteger(const std::string& name, int value) { root_->GetAnim
 
 void GameScreen::SetTrigger(const std::string& name) {
   if (name == "Restart") {
+    // A new match: its clips play at the pacing's speed, which the match has just read.
+    root_->GetAnimator().speed = boards_->GetAnimator().speed = gm_.Pacing().Speed();
     // Back to the start of the graph at once; a trigger left set in the idle state would
     // fire later at the wrong moment.
     root_->GetAnimator().ResetTrigger("ChangeTurn");
@@ -853,7 +858,7 @@ Node* Wanted(Node*& slot, bool wanted, Make make) {
 }
 
 // `flameTime` drives the fire and smoke: it stands still while they should rest.
-void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, double flameTime) {
+void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, double flameTime, float speed) {
   const Vec2 c = CellCentre(s.row_, s.col_);
   auto name = [&s](const char* kind) {
     return std::string(kind) + std::to_string(s.row_) + "_" + std::to_string(s.col_);
@@ -925,10 +930,10 @@ void SyncCell(Node& marks, Node& aims, CellView& v, Square& s, double now, doubl
   // The atomic and burst marks blink while their attack comes in; the end of their
   // animation removes them from the cell (RemoveAtomicMark / RemoveBurstMark).
   if (s.atomicAttackMark.shown && v.atomicShownAt < 0) v.atomicShownAt = now;
-  if (s.atomicAttackMark.shown && now - v.atomicShownAt >= kAtomicMarkTime) s.RemoveAtomicMark();
+  if (s.atomicAttackMark.shown && now - v.atomicShownAt >= kAtomicMarkTime / speed) s.RemoveAtomicMark();
   if (!s.atomicAttackMark.shown) v.atomicShownAt = -1;
   if (s.burstMark.shown && v.burstShownAt < 0) v.burstShownAt = now;
-  if (s.burstMark.shown && now - v.burstShownAt >= kBurstMarkTime) s.RemoveBurstMark();
+  if (s.burstMark.shown && now - v.burstShownAt >= kBurstMarkTime / speed) s.RemoveBurstMark();
   if (!s.burstMark.shown) v.burstShownAt = -1;
   // Only a blinking mark needs the blink (a sine per cell per frame adds up).
   const float blink =
@@ -1013,7 +1018,7 @@ void GameScreen::Sync(float dt) {
     grid->TakeTouched(alsoDraw, [&](Square& s) {
       const auto i = static_cast<uint8_t>(s.row_ * 10 + s.col_);
       CellView& v = board->views[i];
-      SyncCell(*board->marks, *board->aims, v, s, now, flameTime_);
+      SyncCell(*board->marks, *board->aims, v, s, now, flameTime_, gm_.Pacing().Speed());
       SyncShip(v, s, *board->ships, *board->wrecks);
       if (ChangesWithTime(v, s)) board->animatedNext.push_back(i);
     });

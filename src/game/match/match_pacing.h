@@ -60,6 +60,9 @@ class MatchPacing {
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
+  // The speed with "Fast animations" on.
+  static constexpr float kFastSpeed = 2.0f;
+
   // 1 at normal speed, 2 with "Fast animations": every wait above is divided by it, and
   // the screen plays its clips that much faster. A change applies to waits started after.
   void SetSpeed(float factor);

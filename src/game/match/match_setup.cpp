@@ -122,6 +122,8 @@ void MatchEngine::ShowGameLayer() {
   findingTimeOver = false;
   if (match_) match_->SetStatus(MatchStatus::WAITING_FOR_MATCH_INFO);
   pacing_.Clear();
+  // Read at each match's start, before the screen restarts its clips at the same speed.
+  pacing_.SetSpeed(economy_.FastAnimations() ? MatchPacing::kFastSpeed : 1.0f);
   if (screen_) {
     screen_->SetInteger("StartTurn", 0);
     screen_->SetTrigger("Restart");

@@ -22,8 +22,8 @@ void MatchEngine::ExplodeWholeShips() {
     const auto parts = Marivo::GetShipSquaresCoords(ship);
     for (size_t i = 0; i < parts.size(); ++i) {
       const bool isLast = i + 1 == parts.size();
-      PlaceExplosionSinHumo(toEnemy, parts[i].row_, parts[i].col_, static_cast<double>(i + 1) * 0.1, isLast,
-                            ship.originSquare_);
+      PlaceExplosionSinHumo(toEnemy, parts[i].row_, parts[i].col_, pacing_.Scaled(static_cast<double>(i + 1) * 0.1),
+                            isLast, ship.originSquare_);
     }
   }
   if (screen_) screen_->SetTrigger("Shake");
@@ -69,7 +69,7 @@ void MatchEngine::PlaceMissX(bool toEnemy, int row, int col, double delay) {
     return;
   }
   engine::Sequence sequence;
-  sequence.Wait(delay).Then(mark);
+  sequence.Wait(pacing_.Scaled(delay)).Then(mark);
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));
 }
 

@@ -60,6 +60,9 @@ const StoreCase kStoreCases[] = {
      int32_t{0}, nullptr},
     {"settings: sound", [](SavedState& s) { s.StoreSettings(std::nullopt, std::nullopt, false); }, "SoundAndMusic",
      int32_t{0}, nullptr},
+    {"settings: fast animations",
+     [](SavedState& s) { s.StoreSettings(std::nullopt, std::nullopt, std::nullopt, true); }, "FastAnimations",
+     int32_t{1}, nullptr},
 };
 
 TEST(SavedKeys, EachStoredFlagLandsUnderItsKeyWithItsTypeAndIsSavedAtOnce) {

@@ -105,6 +105,29 @@ TEST_F(SettingsTest, CameraPanIsShownAndStoredOnClose) {
   EXPECT_EQ(Prefs().GetInt("CameraPan", -1), 0);
 }
 
+TEST_F(SettingsTest, FastAnimationsAreOffByDefaultSwitchInTurnAndAreStoredOnClose) {
+  Open();
+  engine::Node* tick = Front().Menu().SettingsRoot()->Find("Panel/FastAnimations/Selector");
+  ASSERT_NE(tick, nullptr);
+  EXPECT_FALSE(Game().FastAnimations());
+  EXPECT_FLOAT_EQ(tick->GetImage().color.a, 0);
+  Press("Settings/Panel/FastAnimations");
+  EXPECT_TRUE(Game().FastAnimations());
+  EXPECT_FLOAT_EQ(tick->GetImage().color.a, 1);
+  EXPECT_EQ(Prefs().GetInt("FastAnimations", -1), -1);  // stored when the settings close
+  Close();
+  EXPECT_EQ(Prefs().GetInt("FastAnimations", -1), 1);
+  // Switched off and on again before closing: nothing changed, nothing is stored.
+  Open();
+  const int saves = Prefs().Saves();
+  Press("Settings/Panel/FastAnimations");
+  EXPECT_FALSE(Game().FastAnimations());
+  Press("Settings/Panel/FastAnimations");
+  Close();
+  EXPECT_EQ(Prefs().Saves(), saves);
+  EXPECT_EQ(Prefs().GetInt("FastAnimations", -1), 1);
+}
+
 TEST_F(SettingsTest, HandlersActOnlyOnTheirOwnScreen) {
   auto& system = static_cast<engine::FixedSystemInfo&>(*world_.Engine().system);
   MainMenu& menu = Front().Menu();

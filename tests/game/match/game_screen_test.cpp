@@ -9,6 +9,7 @@
 #include <set>
 
 #include "backend/headless/png_renderer.h"
+#include "engine/animator.h"
 #include "engine/draw_signature.h"
 #include "game/board/ship_geometry.h"
 #include "game/economy/economy.h"
@@ -313,6 +314,22 @@ TEST_F(GameScreenTest, WithoutCameraPanTheBoardsTradePlacesUnderAFadeInsteadOfPa
   EXPECT_NE(rival.rect.position, before);
   EXPECT_LT(lowestAlpha, 0.1f);
   EXPECT_FLOAT_EQ(rival.groupAlpha, 1.0f);
+}
+
+// With "Fast animations" the plane, the pause after its miss and the turn change all run
+// at twice the speed: the rival's turn begins in half the time after a miss.
+TEST_F(GameScreenTest, WithFastAnimationsAMissHandsTheTurnOnInHalfTheTime) {
+  game_.Economy().SetFastAnimations(true);
+  ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
+  EXPECT_FLOAT_EQ(gm_.Pacing().Speed(), 2);
+  EXPECT_FLOAT_EQ(world_.Get("GameScreen").GetAnimator().speed, 2);
+  EXPECT_FLOAT_EQ(world_.Get("GameScreen/Boards").GetAnimator().speed, 2);
+  const double fired = world_.Engine().Now();
+  world_.Press(CellPath(true, RivalSquares(false).front()));
+  const double normal = 0.6 + MatchPacing::kPassAfterMiss + MatchPacing::kChangeTurnBegins;  // impact, pause, change
+  ASSERT_TRUE(world_.AdvanceUntil(
+      [&] { return gm_.CurrentMatch() && gm_.CurrentMatch()->status_ == MatchStatus::OTHERS_TURN; }, 10));
+  EXPECT_NEAR(world_.Engine().Now() - fired, normal / 2, 0.1);
 }
 
 TEST_F(GameScreenTest, ACellTheMatchChangesIsRedrawnInTheNextFrameAndFireKeepsMovingUntouched) {
