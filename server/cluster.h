@@ -23,10 +23,13 @@ class ClusterHooks {
   virtual void Queued(uint64_t connection) = 0;
   // A search ended without a room.
   virtual void SearchFailed(uint64_t connection, const std::string& reason) = 0;
-  // A payload from a participant on another node, for this node's participant `to`; the
-  // cluster has checked sender and room against what it knows of the room.
+  // A payload from a participant on another node, for this node's participant `to`, held
+  // by `connection`; the cluster has checked sender and room against what it knows of the
+  // room. The hub checks again against its own relay routes.
   virtual void RelayArrived(const std::string& room, const std::string& from, const std::string& to,
-                            const std::string& payload) = 0;
+                            uint64_t connection, const std::string& payload) = 0;
+  // The account signed in on another node: this node's `connection` of it is replaced.
+  virtual void Replaced(uint64_t connection, const std::string& account) = 0;
   // A participant on another node left, or is gone (its node died or cannot be reached).
   virtual void MemberGone(const std::string& room, const std::string& participant, bool disconnected) = 0;
   // The shared store was lost (false) or is back (true).
@@ -48,6 +51,11 @@ class Cluster {
                      const std::string& payload) = 0;
   // This node's participant left a room with a member on another node.
   virtual void Depart(const std::string& room, const std::string& participant, bool disconnected) = 0;
+  // The account signed in on this node's `connection`: its connection on another node, if
+  // any, is replaced there.
+  virtual void SignedIn(const std::string& account, uint64_t connection) = 0;
+  // The account's sign-in on `connection` has ended (unless a newer one took its place).
+  virtual void SignedOut(const std::string& account, uint64_t connection) = 0;
 };
 
 }  // namespace marivo_server

@@ -12,6 +12,7 @@ Stores DefaultStores(const std::string& databasePath) {
   Stores stores;
   stores.accounts = AnswerAtOnce(std::make_unique<SqliteAccounts>(db));
   stores.leaderboard = AnswerAtOnce(std::make_unique<SqliteLeaderboard>(db));
+  stores.credits = std::make_unique<MemoryCredits>();
   stores.matchQueue = std::make_unique<MemoryMatchQueue>();
   stores.rooms = std::make_unique<MemoryRoomDirectory>();
   return stores;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log.h"
+#include "memory_stores.h"
 #include "platform/game_services_protocol.h"
 
 namespace marivo_server {
@@ -23,10 +24,6 @@ constexpr size_t kSecretBytes = 32;
 constexpr size_t kAccountBytes = 12;
 // Buckets kept per address or account before full ones are forgotten.
 constexpr size_t kMaxBuckets = 10000;
-// Rooms an account may have left without reporting a score, and for how long they count.
-constexpr int kMaxCredits = 8;
-constexpr auto kCreditLife = std::chrono::hours(1);
-constexpr size_t kMaxCreditAccounts = 100000;
 using protocol::kRejoinVersion;
 constexpr size_t kRejoinTokenBytes = 16;
 // Relay frames kept for a player that can rejoin, the newest first to stay: what may have
@@ -227,6 +224,7 @@ void Hub::Later(std::function<void()> work) {
 }
 
 Hub::Hub(Stores stores, Limits limits) : stores_(std::move(stores)), limits_(limits) {
+  if (!stores_.credits) stores_.credits = std::make_unique<MemoryCredits>();
   if (stores_.cluster) stores_.cluster->Attach(*this);
   handlers_ = {
       {"hello", &Hub::Hello},          {"register", &Hub::Register},      {"sign_in", &Hub::SignIn},
@@ -444,27 +442,12 @@ void Hub::SignInFailed(Connection& c, const std::string& account, const char* re
 
 void Hub::FinishSignIn(Connection& c, const std::string& account, const std::string& name, const std::string& secret) {
   // One connection per account: a newer sign-in replaces the older (a device that lost
-  // its connection without noticing, or a second device), which is told and closed.
-  const auto [held, fresh] = signedIn_.try_emplace(account, c.id);
-  if (!fresh && held->second != c.id) {
-    if (Connection* older = Find(held->second)) {
-      LogEvent("sign-in replaced", older->who + " by " + c.who + " for account " + account);
-      // A device that lost its connection without the server noticing yet signs in again
-      // to rejoin: its place in the room is kept as for any lost connection.
-      if (Hold(*older)) {
-        Shard& shard = shards_[older->id % kShards];
-        std::lock_guard lock(shard.mutex);
-        if (shard.connections.erase(older->id)) --connectionCount_;
-      } else {
-        Withdraw(*older, true);
-        older->account.clear();
-        older->name.clear();
-      }
-      older->Send({{"type", "error"}, {"code", "replaced"}, {"message", "signed in on another connection"}});
-      older->peer->Close(CloseCode::Policy, "replaced by a newer sign-in");
-    }
-    held->second = c.id;
-  }
+  // its connection without noticing, or a second device), which is told and closed. The
+  // cluster replaces one on another node the same way (Replaced, there).
+  if (const auto held = signedIn_.find(account); held != signedIn_.end() && held->second != c.id)
+    if (Connection* older = Find(held->second)) Replace(*older, c.who, true);
+  signedIn_[account] = c.id;
+  if (stores_.cluster) stores_.cluster->SignedIn(account, c.id);
   c.account = account;
   c.name = name;
   c.peer->SignedIn();
@@ -473,9 +456,28 @@ void Hub::FinishSignIn(Connection& c, const std::string& account, const std::str
   c.Send(answer);
 }
 
+void Hub::Replace(Connection& older, const std::string& by, bool mayRejoin) {
+  LogEvent("sign-in replaced", older.who + " by " + by + " for account " + older.account);
+  // A device that lost its connection without the server noticing yet signs in again
+  // to rejoin: its place in the room is kept as for any lost connection. (Not for a
+  // sign-in on another node: the way back to the room is on this one.)
+  if (mayRejoin && Hold(older)) {
+    Shard& shard = shards_[older.id % kShards];
+    std::lock_guard lock(shard.mutex);
+    if (shard.connections.erase(older.id)) --connectionCount_;
+  } else {
+    Withdraw(older, true);
+    DropAccount(older);
+  }
+  older.Send({{"type", "error"}, {"code", "replaced"}, {"message", "signed in on another connection"}});
+  older.peer->Close(CloseCode::Policy, "replaced by a newer sign-in");
+}
+
 void Hub::DropAccount(Connection& c) {
-  if (const auto held = signedIn_.find(c.account); held != signedIn_.end() && held->second == c.id)
+  if (const auto held = signedIn_.find(c.account); held != signedIn_.end() && held->second == c.id) {
     signedIn_.erase(held);
+    if (stores_.cluster) stores_.cluster->SignedOut(c.account, c.id);
+  }
   c.account.clear();
   c.name.clear();
   c.heldReport.reset();
@@ -558,6 +560,7 @@ Verdict Hub::SignOut(Connection& c, const json&, SteadyTime) {
     c.Send({{"type", "left_room"}});
   }
   DropAccount(c);
+  c.peer->SignedOut();
   c.Send({{"type", "signed_out"}});
   return Verdict::Keep();
 }
@@ -619,64 +622,63 @@ Verdict Hub::ReportScore(Connection& c, const json& m, SteadyTime) {
 void Hub::ProcessReport(Connection& c, const json& m) {
   const std::string board = m["leaderboard"], account = c.account;
   const int64_t score = m["score"];
-  const auto refuse = [&](const char* code, const char* message) {
-    json answer = Answer("error", m);
-    answer["leaderboard"] = board;
-    answer["code"] = code;
-    answer["message"] = message;
-    c.Send(answer);
-  };
-  auto credit = credits_.find(account);
-  if (credit != credits_.end() && std::chrono::steady_clock::now() - credit->second.since > kCreditLife) {
-    credits_.erase(credit);
-    credit = credits_.end();
-  }
-  if (credit == credits_.end() || credit->second.rooms == 0)
-    return refuse("no_finished_match", "a score is reported after a match, once per match");
-  if (--credit->second.rooms == 0) credits_.erase(credit);
-  const auto giveBack = [this, account] {
-    Guard guard(*this);
-    Credits& back = credits_[account];
-    back.rooms = std::min(back.rooms + 1, kMaxCredits);
-    back.since = std::chrono::steady_clock::now();
-  };
+  // A report that is not taken gives its room's credit back.
+  const auto giveBack = [this, account] { stores_.credits->Grant(account); };
   json answer = Answer("score_reported", m);
   answer["leaderboard"] = board;
-  // The account is checked at each write: one that storage no longer knows (a store that
-  // lost its data) must register again instead of writing a nameless row.
   Later([this, id = c.id, m, answer, board, account, score, giveBack] {
-    stores_.accounts->Find(account, [=, this](Stored<std::optional<AccountRecord>> found) {
-      if (!found.Ok()) {
-        giveBack();
-        return Resume(id, [&](Connection& c) { StorageFailed(c, m, found.error); });
-      }
-      if (!found.value) {
+    stores_.credits->Take(account, [=, this](Stored<bool> taken) {
+      if (!taken.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, taken.error); });
+      if (!taken.value) {
         return Resume(id, [&](Connection& c) {
-          LogEvent("account gone from storage", c.who + ": account " + account + " told to register again");
-          if (c.account == account) {
-            Withdraw(c, false);
-            DropAccount(c);
-          }
-          json gone = Answer("error", m);
-          gone["code"] = "unknown_account";
-          gone["message"] = "register again";
-          c.Send(gone);
+          json refused = Answer("error", m);
+          refused["leaderboard"] = board;
+          refused["code"] = "no_finished_match";
+          refused["message"] = "a score is reported after a match, once per match";
+          c.Send(refused);
         });
       }
-      stores_.leaderboard->Report(
-          board, account, score, protocol::kMaxPointsPerMatch, [=, this](Stored<Reported> reported) mutable {
-            if (!reported.Ok() || reported.value.tooHigh || reported.value.best != score) giveBack();
-            if (!reported.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, reported.error); });
-            if (reported.value.tooHigh) {
-              answer["type"] = "error";
-              answer["code"] = "score_too_high";
-              answer["message"] = "a match adds at most " + std::to_string(protocol::kMaxPointsPerMatch) + " points";
-            } else {
-              answer["best"] = reported.value.best;
-            }
-            if (const ConnectionPtr c = Lookup(id)) c->Send(answer);
-          });
+      CheckAndReport(id, m, answer, board, account, score, giveBack);
     });
+  });
+}
+
+// The account is checked at each write: one that storage no longer knows (a store that
+// lost its data) must register again instead of writing a nameless row.
+void Hub::CheckAndReport(uint64_t id, const json& m, json answer, const std::string& board, const std::string& account,
+                         int64_t score, const std::function<void()>& giveBack) {
+  stores_.accounts->Find(account, [=, this](Stored<std::optional<AccountRecord>> found) {
+    if (!found.Ok()) {
+      giveBack();
+      return Resume(id, [&](Connection& c) { StorageFailed(c, m, found.error); });
+    }
+    if (!found.value) {
+      return Resume(id, [&](Connection& c) {
+        LogEvent("account gone from storage", c.who + ": account " + account + " told to register again");
+        if (c.account == account) {
+          Withdraw(c, false);
+          DropAccount(c);
+          c.peer->SignedOut();
+        }
+        json gone = Answer("error", m);
+        gone["code"] = "unknown_account";
+        gone["message"] = "register again";
+        c.Send(gone);
+      });
+    }
+    stores_.leaderboard->Report(
+        board, account, score, protocol::kMaxPointsPerMatch, [=, this](Stored<Reported> reported) mutable {
+          if (!reported.Ok() || reported.value.tooHigh || reported.value.best != score) giveBack();
+          if (!reported.Ok()) return Resume(id, [&](Connection& c) { StorageFailed(c, m, reported.error); });
+          if (reported.value.tooHigh) {
+            answer["type"] = "error";
+            answer["code"] = "score_too_high";
+            answer["message"] = "a match adds at most " + std::to_string(protocol::kMaxPointsPerMatch) + " points";
+          } else {
+            answer["best"] = reported.value.best;
+          }
+          if (const ConnectionPtr c = Lookup(id)) c->Send(answer);
+        });
   });
 }
 
@@ -1063,16 +1065,9 @@ void Hub::MatchEnded(Connection& c) {
 
 void Hub::GrantReport(Connection& c) {
   if (c.account.empty()) return;
-  // The match is over for this account: it may report the score the match gave.
-  if (credits_.size() >= kMaxCreditAccounts) {
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(credits_, [&](const auto& entry) { return now - entry.second.since > kCreditLife; });
-  }
-  if (credits_.size() < kMaxCreditAccounts || credits_.count(c.account)) {
-    Credits& credit = credits_[c.account];
-    credit.rooms = std::min(credit.rooms + 1, kMaxCredits);
-    credit.since = std::chrono::steady_clock::now();
-  }
+  // The match is over for this account: it may report the score the match gave. The
+  // credit is counted before a held report asks for it (storage work runs in order).
+  Later([this, account = c.account] { stores_.credits->Grant(account); });
   if (c.heldReport) {
     const json held = std::move(*c.heldReport);
     c.heldReport.reset();
@@ -1137,16 +1132,24 @@ void Hub::SearchFailed(uint64_t connection, const std::string& reason) {
   c->Send({{"type", "room_connected"}, {"success", false}, {"reason", reason}});
 }
 
-void Hub::RelayArrived(const std::string& room, const std::string& from, const std::string& to,
+// The relay path's own copy of the room, as for a relay within this node: the receiver's
+// lock only, never the control lock.
+void Hub::RelayArrived(const std::string& room, const std::string& from, const std::string& to, uint64_t connection,
                        const std::string& payload) {
-  Guard guard(*this);
-  const auto sender = stores_.rooms->Route(room, from);
-  const auto member = stores_.rooms->Route(room, to);
-  if (!sender || Local(*sender) || !member || !Local(*member)) return;
-  Connection* receiver = Find(member->connection);
-  if (!receiver || receiver->state != Connection::State::InRoom || receiver->room != room) return;
+  const ConnectionPtr receiver = Lookup(connection);
+  if (!receiver) return;
   std::lock_guard lock(receiver->relay);
-  receiver->peer->SendBinary(protocol::EncodeRelayFrame(from, payload));
+  if (receiver->relayRoom != room || receiver->relayParticipant != to) return;
+  const bool fromThere = std::any_of(receiver->routes.begin(), receiver->routes.end(), [&](const Connection::Route& r) {
+    return r.participantId == from && !r.local;
+  });
+  if (fromThere) receiver->peer->SendBinary(protocol::EncodeRelayFrame(from, payload));
+}
+
+void Hub::Replaced(uint64_t connection, const std::string& account) {
+  Guard guard(*this);
+  Connection* c = Find(connection);
+  if (c && c->account == account) Replace(*c, "a sign-in on another node", false);
 }
 
 void Hub::MemberGone(const std::string& room, const std::string& participant, bool disconnected) {

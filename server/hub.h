@@ -55,6 +55,9 @@ class Peer {
   // The connection has signed in: the transport no longer holds it to the sign-in deadline
   // nor counts it among the connections that have not signed in.
   virtual void SignedIn() {}
+  // The connection has signed out: it is held to the sign-in deadline again, and counted
+  // among those not signed in (closed when that is past its limit).
+  virtual void SignedOut() {}
 };
 
 // What the transport does with the connection after a message.
@@ -71,6 +74,7 @@ enum class DisconnectCause { Closed, Lost, TimedOut, Dropped };
 struct Stores {
   std::unique_ptr<AccountService> accounts;
   std::unique_ptr<ScoreService> leaderboard;
+  std::unique_ptr<ReportCredits> credits;  // null: kept in this node's memory
   std::unique_ptr<MatchQueue> matchQueue;  // a single node's queue; unused with a cluster
   std::unique_ptr<RoomDirectory> rooms;    // the rooms this node holds a member of
   std::shared_ptr<Cluster> cluster;        // set when several nodes share one player base
@@ -132,6 +136,9 @@ class Hub final : private ClusterHooks {
   void FinishSignIn(Connection& c, const std::string& account, const std::string& name, const std::string& secret);
   // The account is no longer this connection's (signed out, replaced, gone from storage).
   void DropAccount(Connection& c);
+  // A newer sign-in of its account (`by`, for the log) takes the connection's place; with
+  // `mayRejoin`, its place in a room is held for the newer connection to rejoin.
+  void Replace(Connection& older, const std::string& by, bool mayRejoin);
   // Takes the connection out of its queue or room; `disconnected` picks the event the
   // rest of the room hears. Leaving a room earns the account one score report.
   void Withdraw(Connection& c, bool disconnected);
@@ -159,6 +166,9 @@ class Hub final : private ClusterHooks {
   void GrantReport(Connection& c);
   // A report the account may make now that a room of its has ended.
   void ProcessReport(Connection& c, const nlohmann::json& m);
+  // The rest of a report once its credit is taken: the account checked, then the score stored.
+  void CheckAndReport(uint64_t id, const nlohmann::json& m, nlohmann::json answer, const std::string& board,
+                      const std::string& account, int64_t score, const std::function<void()>& giveBack);
   ConnectionPtr Lookup(uint64_t id);
   // Under the control lock: the connection, or null once it has gone.
   Connection* Find(uint64_t id);
@@ -187,16 +197,12 @@ class Hub final : private ClusterHooks {
   void Matched(uint64_t connection, const std::string& room, const std::vector<RoomMember>& members) override;
   void Queued(uint64_t connection) override;
   void SearchFailed(uint64_t connection, const std::string& reason) override;
-  void RelayArrived(const std::string& room, const std::string& from, const std::string& to,
+  void RelayArrived(const std::string& room, const std::string& from, const std::string& to, uint64_t connection,
                     const std::string& payload) override;
+  void Replaced(uint64_t connection, const std::string& account) override;
   void MemberGone(const std::string& room, const std::string& participant, bool disconnected) override;
   void Availability(bool up) override;
 
-  // Rooms an account has been in and left, not yet counted for a score report.
-  struct Credits {
-    int rooms = 0;
-    SteadyTime since{};
-  };
   struct Shard {
     std::mutex mutex;
     std::unordered_map<uint64_t, ConnectionPtr> connections;
@@ -215,7 +221,6 @@ class Hub final : private ClusterHooks {
   std::unordered_map<std::string, TokenBucket> failuresByAddress_;
   std::unordered_map<std::string, TokenBucket> failuresByAccount_;
   std::unordered_map<std::string, uint64_t> signedIn_;  // account → its connection
-  std::unordered_map<std::string, Credits> credits_;
   std::unordered_map<std::string, Handler> handlers_;
   // Rooms made for two searches of this node, one of whose players went away first.
   std::unordered_set<std::string> abandoned_;

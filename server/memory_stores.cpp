@@ -62,4 +62,31 @@ void MemoryRoomDirectory::Rehome(const std::string& room, const std::string& par
     if (member.participantId == participantId) member.connection = connection;
 }
 
+void MemoryCredits::Grant(const std::string& account) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  if (credits_.size() >= kMaxAccounts)
+    std::erase_if(credits_, [&](const auto& entry) { return now - entry.second.since > kLife; });
+  // Full of live credits: a new account's room is not counted rather than another's lost.
+  if (credits_.size() >= kMaxAccounts && !credits_.count(account)) return;
+  Credit& credit = credits_[account];
+  credit.rooms = std::min(credit.rooms + 1, kMaxRooms);
+  credit.since = now;
+}
+
+void MemoryCredits::Take(const std::string& account, Then<bool> then) {
+  bool taken = false;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = credits_.find(account);
+    if (found != credits_.end()) {
+      const bool live = std::chrono::steady_clock::now() - found->second.since <= kLife;
+      taken = live && found->second.rooms > 0;
+      if (taken) --found->second.rooms;
+      if (!live || found->second.rooms == 0) credits_.erase(found);
+    }
+  }
+  then({taken, ""});
+}
+
 }  // namespace marivo_server

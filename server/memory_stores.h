@@ -1,8 +1,9 @@
 #pragma once
-// The matchmaking queue and room routing of a single node, in memory.
+// The matchmaking queue, room routing and report credits of a single node, in memory.
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "storage.h"
@@ -30,6 +31,23 @@ class MemoryRoomDirectory final : public RoomDirectory {
 
  private:
   std::unordered_map<std::string, std::vector<RoomMember>> rooms_;
+};
+
+// Thread-safe (a lock of its own); holds at most kMaxAccounts accounts, forgetting those
+// whose credit has lapsed when full.
+class MemoryCredits final : public ReportCredits {
+ public:
+  void Grant(const std::string& account) override;
+  void Take(const std::string& account, Then<bool> then) override;
+
+ private:
+  static constexpr size_t kMaxAccounts = 100000;
+  struct Credit {
+    int rooms = 0;
+    std::chrono::steady_clock::time_point since{};
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Credit> credits_;
 };
 
 }  // namespace marivo_server

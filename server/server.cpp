@@ -181,16 +181,21 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
 
   void Start() {
     net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] {
-      // A connection that has not signed in by the deadline (handshakes included) goes.
-      self->deadline_.expires_after(self->server_.config.limits.signInDeadline);
-      self->deadline_.async_wait([weak = self->weak_from_this()](error_code ec) {
-        const auto s = weak.lock();
-        if (ec || !s || !s->unsigned_.load()) return;
-        LogEvent("closed: not signed in by the deadline", s->who_);
-        if (s->connected_) return s->BeginClose(CloseCode::Policy, "sign-in deadline");
-        s->Cut();
-      });
+      self->ArmDeadline();
       self->Handshake();
+    });
+  }
+
+  // A connection that has not signed in by the deadline (handshakes included) goes; so
+  // does one that signed out and has not signed in again by then.
+  void ArmDeadline() {
+    deadline_.expires_after(server_.config.limits.signInDeadline);
+    deadline_.async_wait([weak = this->weak_from_this()](error_code ec) {
+      const auto s = weak.lock();
+      if (ec || !s || !s->unsigned_.load()) return;
+      LogEvent("closed: not signed in by the deadline", s->who_);
+      if (s->connected_) return s->BeginClose(CloseCode::Policy, "sign-in deadline");
+      s->Cut();
     });
   }
 
@@ -200,6 +205,16 @@ class Session final : public Peer, public SessionBase, public std::enable_shared
     if (!unsigned_.exchange(false)) return;
     server_.ReleaseUnsigned(address_);
     net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->deadline_.cancel(); });
+  }
+  void SignedOut() override {
+    if (unsigned_.exchange(true)) return;
+    if (!server_.AdmitUnsigned(address_)) {
+      unsigned_ = false;
+      return Close(CloseCode::Policy, "too many connections not signed in");
+    }
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      if (self->unsigned_.load()) self->ArmDeadline();
+    });
   }
   size_t Waiting() const override { return queued_.load(); }
   std::shared_ptr<SessionBase> Hold() override { return this->weak_from_this().lock(); }

@@ -13,6 +13,7 @@
 // (below), whose answers come through a callback: at once for a store on this host, later
 // for one across the network, so no thread waits on a round trip.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,6 +138,21 @@ class ScoreService {
   virtual void Load(const std::string& board, const std::string& account, Then<Standing> then) = 0;
   // The best `count` entries, best first; ties in the order they were reached.
   virtual void Top(const std::string& board, int count, Then<std::vector<ScoreEntry>> then) = 0;
+};
+
+// Rooms an account has played to their end and not yet reported a score for: what the
+// score rule needs to take a report. Kept where every node can reach it, so a restart or
+// a player who comes back on another node loses none.
+class ReportCredits {
+ public:
+  virtual ~ReportCredits() = default;
+  // The rooms counted for one account, at most, and how long after the last is counted.
+  static constexpr int kMaxRooms = 8;
+  static constexpr std::chrono::hours kLife{1};
+  // One more room ended for the account (or one taken is given back).
+  virtual void Grant(const std::string& account) = 0;
+  // Takes one room's credit; `then` gets false when the account has none.
+  virtual void Take(const std::string& account, Then<bool> then) = 0;
 };
 
 // The services over stores of this host: each callback runs before the call returns.

@@ -41,9 +41,17 @@ if node and redis.call('EXISTS', ARGV[2] .. node) == 1 then redis.call('LPUSH', 
 return 1
 )lua";
 
+// Deletes the account's sign-in key only while it still names this connection.
+// KEYS: the key. ARGV: "<node> <connection>".
+constexpr const char* kSignedOut = R"lua(
+if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
+return 1
+)lua";
+
 constexpr size_t kInboxLength = 100000;  // entries; the reader trims what it has read
 constexpr auto kInboxExpiry = std::chrono::seconds(60);
 constexpr auto kRoomRouteExpiry = std::chrono::hours(24);
+constexpr auto kSignedInExpiry = std::chrono::hours(24);  // a safety net for a node that died
 
 std::string RandomHex(size_t bytes) {
   static thread_local std::random_device device;
@@ -62,6 +70,12 @@ struct Ticket {
   uint64_t connection = 0;
   std::string name;
 };
+bool ParseConnection(const std::string& text, uint64_t& connection) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
+  connection = std::stoull(text);
+  return true;
+}
+
 std::optional<Ticket> ParseTicket(const std::string& text) {
   const size_t a = text.find(' ');
   const size_t b = a == std::string::npos ? a : text.find(' ', a + 1);
@@ -330,6 +344,26 @@ void ClusterNode::Depart(const std::string& room, const std::string& participant
     Send(node, {{"t", "left"}, {"r", room}, {"f", participant}, {"x", disconnected ? "1" : "0"}});
 }
 
+void ClusterNode::SignedIn(const std::string& account, uint64_t connection) {
+  // The key names the account's newest connection; the one it held before, on another
+  // node, is told to go.
+  commands_->Command({"SET", keys::SignedIn(account), id_ + " " + std::to_string(connection), "PX",
+                      std::to_string(std::chrono::milliseconds(kSignedInExpiry).count()), "GET"},
+                     [self = shared_from_this(), account](const Reply& r) {
+                       if (r.type != Reply::Type::String) return;
+                       const size_t space = r.text.find(' ');
+                       uint64_t older = 0;
+                       if (space == std::string::npos || !ParseConnection(r.text.substr(space + 1), older)) return;
+                       const std::string node = r.text.substr(0, space);
+                       if (node == self->id_) return;  // this node's hub has replaced it already
+                       self->Send(node, {{"t", "replace"}, {"a", account}, {"c", std::to_string(older)}});
+                     });
+}
+
+void ClusterNode::SignedOut(const std::string& account, uint64_t connection) {
+  commands_->Command({"EVAL", kSignedOut, "1", keys::SignedIn(account), id_ + " " + std::to_string(connection)});
+}
+
 void ClusterNode::Forget(const std::string& room) {
   const auto found = rooms_.find(room);
   if (found == rooms_.end()) return;
@@ -431,6 +465,13 @@ void ClusterNode::Handle(const std::string& id, const Fields& fields, Actions& a
   const auto drop = [&](const std::string& why) {
     LogLine("cluster: dropped message " + id + " from node " + (from ? *from : "?") + ": " + why);
   };
+  if (from && type && *type == "replace") {
+    const std::string *account = Get(m, "a"), *connection = Get(m, "c");
+    uint64_t id = 0;
+    if (!account || !connection || !ParseConnection(*connection, id)) return drop("replace without account and connection");
+    actions.push_back([this, id, a = *account] { hooks_->Replaced(id, a); });
+    return;
+  }
   if (!from || !type || !room) return drop("missing fields");
   // The member `participant` of a cross-node room, if it sits on `node`.
   const auto member = [&](const std::string& participant, const std::string& node) -> const RoomMember* {
@@ -445,8 +486,11 @@ void ClusterNode::Handle(const std::string& id, const Fields& fields, Actions& a
     if (!f || !p || !d) return drop("relay without sender, receiver and payload");
     if (d->empty() || d->size() > options_.maxPayload)
       return drop("relay payload of " + std::to_string(d->size()) + " bytes");
-    if (!member(*f, *from) || !member(*p, id_)) return;  // the room ended here already
-    actions.push_back([this, r = *room, f = *f, p = *p, d = *d] { hooks_->RelayArrived(r, f, p, d); });
+    const RoomMember* receiver = member(*p, id_);
+    if (!member(*f, *from) || !receiver) return;  // the room ended here already
+    actions.push_back([this, r = *room, f = *f, p = *p, c = receiver->connection, d = *d] {
+      hooks_->RelayArrived(r, f, p, c, d);
+    });
   } else if (*type == "left") {
     const std::string *f = Get(m, "f"), *x = Get(m, "x");
     if (!f || !x) return drop("left without participant");

@@ -64,6 +64,10 @@ class ClusterNode final : public Cluster, public std::enable_shared_from_this<Cl
              const std::string& payload) override;
   // This node's participant left a room that has a member on another node.
   void Depart(const std::string& room, const std::string& participant, bool disconnected) override;
+  // Records which connection holds the account now (key `marivo:signed-in:<account>`);
+  // the node of the one it held before hears `replace`.
+  void SignedIn(const std::string& account, uint64_t connection) override;
+  void SignedOut(const std::string& account, uint64_t connection) override;
 
   // For tests and the operator's status line.
   size_t WaitingSearches() const;

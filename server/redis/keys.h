@@ -15,5 +15,7 @@ inline const std::string kNodePrefix = "marivo:node:";
 inline std::string Node(const std::string& node) { return kNodePrefix + node; }
 inline std::string Inbox(const std::string& node) { return kNodePrefix + node + ":inbox"; }
 inline std::string Room(const std::string& room) { return "marivo:room:" + room; }
+inline std::string Credits(const std::string& account) { return "marivo:credits:" + account; }
+inline std::string SignedIn(const std::string& account) { return "marivo:signed-in:" + account; }
 
 }  // namespace marivo_server::redis::keys

@@ -8,6 +8,7 @@
 #include "log.h"
 #include "memory_stores.h"
 #include "redis_accounts.h"
+#include "redis_credits.h"
 #include "redis_leaderboard.h"
 
 namespace marivo_server::redis {
@@ -49,6 +50,8 @@ class RedisCluster final : public Cluster {
   void Depart(const std::string& room, const std::string& participant, bool disconnected) override {
     node_->Depart(room, participant, disconnected);
   }
+  void SignedIn(const std::string& account, uint64_t connection) override { node_->SignedIn(account, connection); }
+  void SignedOut(const std::string& account, uint64_t connection) override { node_->SignedOut(account, connection); }
 
  private:
   void Shut() {
@@ -78,6 +81,7 @@ Stores RedisStores(const std::string& url, const std::string& nodeAddress, std::
   Stores stores;
   stores.accounts = std::make_unique<RedisAccounts>(cluster->Commands(), cluster);
   stores.leaderboard = std::make_unique<RedisLeaderboard>(cluster->Commands(), cluster);
+  stores.credits = std::make_unique<RedisCredits>(cluster->Commands(), cluster);
   stores.rooms = std::make_unique<MemoryRoomDirectory>();
   stores.cluster = cluster;
   return stores;

@@ -1,11 +1,18 @@
 // Several marivo-server nodes on one Redis, spoken to with raw WebSocket clients: players
-// on different nodes meet, relay and finish; a node killed mid-match; Redis lost and back.
+// on different nodes meet, relay and finish; one account signed in on two nodes; a score
+// earned on a node that restarts; a node killed mid-match; Redis lost and back.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <future>
+#include <optional>
+
+#include "memory_stores.h"
 #include "platform/game_services_protocol.h"
+#include "redis/redis_stores.h"
 #include "server/raw_client.h"
 #include "server/server_process.h"
 #include "server/test_server.h"
@@ -101,6 +108,123 @@ TEST_F(TwoNodes, AnAccountMadeOnOneNodeSignsInOnTheOther) {
   wrong.Hello();
   wrong.Send({{"type", "sign_in"}, {"account", account["account"]}, {"secret", "00"}});
   EXPECT_EQ(wrong.Expect("sign_in_failed").value_or(json())["reason"], "bad_secret");
+}
+
+json SignIn(RawClient& c, const json& account) {
+  c.Hello();
+  c.Send({{"type", "sign_in"}, {"account", account["account"]}, {"secret", account["secret"]}, {"name", "Ana"}});
+  return c.Expect("signed_in").value_or(json());
+}
+
+TEST_F(TwoNodes, ASecondSignInOnAnotherNodeReplacesTheFirst) {
+  RawClient first(one_.Port()), rival(one_.Port());
+  const json account = first.Register("Ana");
+  rival.Register("Ben");
+  ASSERT_EQ(Meet(first, rival, 7).roomA["success"], true);
+
+  RawClient second(two_.Port());
+  ASSERT_EQ(SignIn(second, account)["account"], account["account"]);
+  EXPECT_EQ(first.Expect("error").value_or(json())["code"], "replaced") << "the older connection is told";
+  EXPECT_EQ(first.WaitClosed(), 1008) << "and closed";
+  EXPECT_TRUE(rival.Expect("peers_disconnected")) << "its room hears that it is gone";
+
+  // And back: the newest sign-in wins whichever node it reaches.
+  RawClient third(one_.Port());
+  ASSERT_EQ(SignIn(third, account)["account"], account["account"]);
+  EXPECT_EQ(second.Expect("error").value_or(json())["code"], "replaced");
+  EXPECT_EQ(second.WaitClosed(), 1008);
+  third.Send({{"type", "load_score"}, {"id", 1}, {"leaderboard", "Scoreboard"}});
+  EXPECT_TRUE(third.Expect("score")) << "the newest stays signed in";
+}
+
+// The answer to a report: "best=N" or "error=<code>".
+std::string Report(RawClient& c, int64_t score) {
+  c.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", score}});
+  for (;;) {
+    const auto frame = c.Next();
+    if (!frame) return "nothing";
+    const json m = frame->Json();
+    if (frame->Type() == "score_reported") return "best=" + std::to_string(m["best"].get<int64_t>());
+    if (frame->Type() == "error") return "error=" + m["code"].get<std::string>();
+  }
+}
+
+TEST(ClusterScores, ARoomPlayedOnANodeThatRestartedCountsOnceOnAnyNode) {
+  testing_support::RedisServer redis;
+  TestServer two(TestServer::TestLimits(), "", "", redis.Url());
+  std::optional<TestServer> one(std::in_place, TestServer::TestLimits(), "", "", redis.Url());
+  json account;
+  {
+    RawClient ana(one->Port()), ben(one->Port());
+    account = ana.Register("Ana");
+    ben.Register("Ben");
+    ASSERT_EQ(Meet(ana, ben, 5).roomA["success"], true);
+    ben.Send({{"type", "leave"}});
+    ASSERT_TRUE(ana.Expect("participant_left")) << "the match is over for Ana";
+  }
+  one.reset();
+  one.emplace(TestServer::TestLimits(), "", "", redis.Url());
+
+  RawClient back(one->Port());
+  SignIn(back, account);
+  EXPECT_EQ(Report(back, 10), "best=10") << "the restarted node knows the room Ana finished";
+  RawClient elsewhere(two.Port());
+  SignIn(elsewhere, account);
+  EXPECT_EQ(Report(elsewhere, 20), "error=no_finished_match") << "once per room, whichever node";
+}
+
+// Rooms whose Remove waits, once armed, until the test lets it go: a departure on an I/O
+// thread then holds the hub's control lock.
+class StallingRooms final : public marivo_server::RoomDirectory {
+ public:
+  explicit StallingRooms(std::shared_future<void> go) : go_(std::move(go)) {}
+  void Create(const std::string& room, std::vector<marivo_server::RoomMember> members) override {
+    inner_.Create(room, std::move(members));
+  }
+  std::vector<marivo_server::RoomMember> Members(const std::string& room) override { return inner_.Members(room); }
+  std::optional<marivo_server::RoomMember> Route(const std::string& room, const std::string& participant) override {
+    return inner_.Route(room, participant);
+  }
+  void Remove(const std::string& room, const std::string& participant) override {
+    if (armed.exchange(false)) {
+      stalled = true;
+      go_.wait();
+    }
+    inner_.Remove(room, participant);
+  }
+  void Rehome(const std::string& room, const std::string& participant, uint64_t connection) override {
+    inner_.Rehome(room, participant, connection);
+  }
+  size_t RoomCount() override { return inner_.RoomCount(); }
+  std::atomic<bool> armed{false}, stalled{false};
+
+ private:
+  marivo_server::MemoryRoomDirectory inner_;
+  std::shared_future<void> go_;
+};
+
+TEST(ClusterRelay, ARelayFromAnotherNodeDoesNotWaitForTheControlLock) {
+  testing_support::RedisServer redis;
+  TestServer one(TestServer::TestLimits(), "", "", redis.Url());
+  std::promise<void> go;
+  auto stores = marivo_server::redis::RedisStores(redis.Url(), "test", std::chrono::seconds(10));
+  auto stalling = std::make_unique<StallingRooms>(go.get_future().share());
+  StallingRooms& rooms = *stalling;
+  stores.rooms = std::move(stalling);
+  TestServer two(TestServer::TestLimits(), std::move(stores));
+  // The node's two I/O threads take connections in turn: Ben and Dee on one, Cid on the other.
+  RawClient ana(one.Port()), ben(two.Port()), cid(two.Port()), dee(two.Port());
+  for (RawClient* c : {&ana, &ben, &cid, &dee}) c->Register("P");
+  const Match across = Meet(ana, ben, 1);
+  ASSERT_EQ(across.roomB["success"], true);
+  ASSERT_EQ(Meet(cid, dee, 2).roomB["success"], true);
+  rooms.armed = true;
+  cid.Send({{"type", "leave"}});
+  while (!rooms.stalled) std::this_thread::sleep_for(1ms);
+  ana.Relay(across.idB, "through");
+  EXPECT_EQ(ben.NextPayload(5s), "through") << "a relay from the other node waits for no departure";
+  go.set_value();
+  EXPECT_TRUE(cid.Expect("left_room"));
 }
 
 TEST_F(TwoNodes, LosingRedisPausesMatchmakingEndsCrossNodeRoomsAndRecovers) {

@@ -255,6 +255,12 @@ TEST(ServerLimits, ConnectionsThatNeverSignInAreClosedAtTheDeadline) {
          c.Hello();
          c.Send({{"type", "sign_in"}, {"account", "abc"}, {"secret", "x"}});
        }},
+      {"signed out",
+       [](RawClient& c) {
+         c.Register("Out");
+         c.Send({{"type", "sign_out"}});
+         ASSERT_TRUE(c.Expect("signed_out"));
+       }},
   };
   std::vector<std::unique_ptr<RawClient>> idle;
   for (const auto& c : cases) {

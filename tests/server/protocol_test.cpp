@@ -238,7 +238,8 @@ TEST(ServerRelay, AQueueOfManyFramesArrivesWholeInOrderBesidePongsAndBeforeTheCl
   auto limits = TestServer::TestLimits();
   limits.sendQueueBytes = 64 << 20;
   TestServer server(limits);
-  Room room{std::make_unique<RawClient>(server.Port()), std::make_unique<RawClient>(server.Port(), "127.0.0.1", 4096)};
+  Room room{std::make_unique<RawClient>(server.Port()), std::make_unique<RawClient>(server.Port(), "127.0.0.1", 4096),
+            {}, {}, {}, {}};
   room.a->Register("Ana");
   room.b->Register("Ben");
   room.a->QuickMatch(0);

@@ -38,10 +38,14 @@ struct Recorder : ClusterHooks {
     std::lock_guard lock(mutex);
     failures[connection] = reason;
   }
-  void RelayArrived(const std::string& room, const std::string& from, const std::string& to,
+  void RelayArrived(const std::string& room, const std::string& from, const std::string& to, uint64_t,
                     const std::string& payload) override {
     std::lock_guard lock(mutex);
     relays.push_back(room + "|" + from + "|" + to + "|" + payload);
+  }
+  void Replaced(uint64_t connection, const std::string& account) override {
+    std::lock_guard lock(mutex);
+    replaced.push_back(std::to_string(connection) + "|" + account);
   }
   void MemberGone(const std::string& room, const std::string& participant, bool disconnected) override {
     std::lock_guard lock(mutex);
@@ -68,6 +72,7 @@ struct Recorder : ClusterHooks {
   std::map<uint64_t, std::vector<Match>> matches;
   std::vector<uint64_t> queued;
   std::map<uint64_t, std::string> failures;
+  std::vector<std::string> replaced;
   std::vector<std::string> relays;
   std::vector<std::string> gone;
   std::vector<bool> availability;
