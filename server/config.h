@@ -23,7 +23,8 @@ struct Limits {
   // Bytes waiting to be written to all connections together; past it the connections
   // with the most waiting (the slowest readers) are dropped first.
   size_t sendBudgetBytes = 256 * 1024 * 1024;
-  // From the TCP accept to `signed_in`: a connection that has not signed in by then is closed.
+  // From the TCP accept (or a sign-out) to `signed_in`: a connection that has not signed in
+  // by then is closed.
   std::chrono::milliseconds signInDeadline{15000};
   // Connections not yet signed in, per address and in all; 0 for the total keeps a
   // quarter of the connection limit for them, so the rest is only for signed-in players.

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
                  "Bytes queued for all clients together; past it the slowest readers are dropped first")
       ->check(CLI::Range(size_t{1} << 20, size_t{1} << 40));
   app.add_option("--sign-in-deadline-ms", signInDeadlineMs,
-                 "A connection that has not signed in this long after it was accepted is closed")
+                 "A connection that has not signed in this long after it was accepted, or after it signed out, is "
+                 "closed")
       ->check(CLI::Range(1000, 600000));
   app.add_option("--search-credit-ms", searchCreditMs,
                  "A search given up after this long may report one score (the game then plays the computer)")
