@@ -86,8 +86,11 @@ FullScreenAdView BuildFullScreenAd(engine::Node& parent, SimulatedAdLook look, b
   root->rect = engine::RectTransform::Stretch();
   root->overrideSorting = true;
   root->sortingOrder = 900;
-  // The backdrop takes every touch: nothing of the game below is reachable.
-  root->GetImage().sprite = "background_menu";
+  // The backdrop takes every touch: nothing of the game below is reachable. It covers a
+  // wide window whole, as a full-screen advertisement does; the picture keeps its shape.
+  root->GetImage().color = kNavy;
+  root->spansCanvas = true;
+  Box(*root, "Picture", engine::RectTransform::Stretch())->GetImage().sprite = "background_menu";
   Flat(*Box(*root, "Shade", engine::RectTransform::Stretch()), kNavy.WithAlpha(0.55f));
 
   // No text of an overlay is smaller than the game's own smallest (28 px on the canvas).
