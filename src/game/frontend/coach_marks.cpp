@@ -226,9 +226,15 @@ bool CoachMarkView::Place(CoachTip tip) {
     // Over the small board and the turn's status, clear of the big board's squares and
     // above the leave button.
     bubble = {{360, 1026}, {672, 236}};
-    // Side by side (a wide window), under the player's board, clear of the rival's.
-    if (const Node* mine = scene.Find("GameScreen/Boards/MyBoard"); engine_.scene.Wide() && mine)
-      bubble.centre = {mine->WorldCenter().x, 1000};
+    // Side by side (a wide window): under the player's board, between it and the leave
+    // button, clear of the rival's board.
+    const Node* mine = scene.Find("GameScreen/Boards/MyBoard");
+    const Node* leave = scene.Find("GameScreen/Leave");
+    if (engine_.scene.Wide() && mine && leave) {
+      const float bottom = mine->WorldCenter().y + mine->ComputedSize().y / 2 * mine->WorldTransform().ScaleFactors().y;
+      const float top = leave->WorldCenter().y - leave->ComputedSize().y / 2 * leave->WorldTransform().ScaleFactors().y;
+      bubble.centre = {mine->WorldCenter().x, (bottom + top) / 2};
+    }
     target = tip == CoachTip::Timer      ? "GameScreen/Hud/PlayerHud/TimerBack"
              : tip == CoachTip::PowerUps ? "GameScreen/Hud/PlayerHud/PowerUps"
                                          : "GameScreen/Boards/RivalBoard";
