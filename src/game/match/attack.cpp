@@ -1,6 +1,6 @@
-// Applying one attack: the rules come from ResolveAttack; here the result reaches the
-// match (coins, the computer's memory, the rival's cooldowns), the effects start and the
-// end of the match is detected.
+// Playing one seat's command: the model checks and applies it (the rules come from
+// ResolveAttack); here the result reaches the match (coins, the seats, the rival's
+// cooldowns), the effects start and the end of the match is detected.
 
 
 #include "engine/engine.h"
@@ -29,25 +29,33 @@ void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColo
 }  // namespace
 
 void MatchEngine::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
-  if (!match_) return;
-  if (rivalSeat_) rivalSeat_->PlayerFired(attackInfo);
-  Attack(true, attackInfo);
+  if (!match_ || !playerSeat_) return;
+  if (attackInfo.type_ == Marivo_AttackType::BASIC)
+    playerSeat_->Shoot(attackInfo);
+  else  // an aimed power-up fires from the slot the player pressed
+    playerSeat_->FireSpecial(attackInfo, powerUpAttack ? std::optional<int>(nextPowerUpAttackIndex) : std::nullopt);
 }
 
 void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
-  if (!match_) return;
+  const Side shooter = toEnemy ? Side::Player : Side::Rival;
+  Play(attackInfo.type_ == Marivo_AttackType::BASIC
+           ? MatchCommand{CommandKind::Shot, shooter, attackInfo, std::nullopt, MatchSeconds()}
+           : MatchCommand::Special(shooter, attackInfo, std::nullopt, MatchSeconds()));
+}
+
+void MatchEngine::Play(const MatchCommand& command) {
+  if (!match_ || !playerSeat_ || !rivalSeat_) return;
+  const bool toEnemy = command.side == Side::Player;
+  const Marivo_AttackInfo& attackInfo = command.attack;
   Grid* grid = BoardOf(toEnemy);
   std::vector<Ship>* fleet = FleetOf(toEnemy);
   if (grid == nullptr || fleet == nullptr) return;
-  // Every seat's attack is checked here, by the model, and nowhere else decides.
-  const Side shooter = toEnemy ? Side::Player : Side::Rival;
-  MatchCommand command = attackInfo.type_ == Marivo_AttackType::BASIC
-                             ? MatchCommand{timerShot_ ? CommandKind::TimerShot : CommandKind::Shot, shooter, attackInfo,
-                                            std::nullopt, Now() - matchStats_.startTime}
-                             : MatchCommand::Special(shooter, attackInfo, std::nullopt, Now() - matchStats_.startTime);
-  // An aimed power-up fires from the slot the player pressed.
-  if (toEnemy && command.kind == CommandKind::SpecialAttack && powerUpAttack) command.slot = nextPowerUpAttackIndex;
-  timerShot_ = false;
+  // A rival's queued attack says whether it puts its power-up into cooldown; the next
+  // one says so again.
+  const bool coolsDown = toEnemy || nextAttackCoolsDown_;
+  if (!toEnemy) nextAttackCoolsDown_ = true;
+  SeatOf(Other(command.side)).OtherSideFired(command);
+  // Every seat's command is checked here, by the model, and nowhere else decides.
   MatchModel::Applied applied;
   if (model_)
     applied = model_->Apply(command);
@@ -62,9 +70,8 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
     if (!toEnemy) {
       nextAttackinfo.reset();
       OpponentsAttackProcessStarted = false;
-      if (rivalSeat_ && model_ && model_->Turn() == Side::Rival && !model_->Over())
-        rivalSeat_->Refused(applied.refusal);
     }
+    if (model_ && model_->Turn() == command.side && !model_->Over()) SeatOf(command.side).Refused(applied.refusal);
     return;
   }
   shipIndexesToExplode.clear();
@@ -80,8 +87,7 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   const Marivo_AttackType type = attackInfo.type_;
   if (type != Marivo_AttackType::BASIC) ++(toEnemy ? matchStats_.powerUpsFiredByPlayer : matchStats_.powerUpsFiredByRival);
 
-  // While a test script runs, the rival's special attacks never cool down.
-  if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_ && !ScriptedAttacksRemain()) {
+  if (!toEnemy && type != Marivo_AttackType::BASIC && match_->rivalPowerUps_ && coolsDown) {
     const auto& slots = *match_->rivalPowerUps_;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i] != type) continue;
@@ -110,7 +116,7 @@ void MatchEngine::Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo) {
   }
   if (out.afterShakeAction) afterShakeAction_ = *out.afterShakeAction;
 
-  if (!toEnemy && rivalSeat_) rivalSeat_->Resolved(out, *grid);
+  SeatOf(command.side).Resolved(out, *grid);
 
   const RowCol first = attackInfo.rowCols_[0];
   switch (type) {

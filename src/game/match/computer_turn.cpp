@@ -1,5 +1,6 @@
 // The computer's turn: its shot sequence and the controller's entry points to its
-// targeting and loadout.
+// targeting and loadout (the internal test script fires through the same sequence, from
+// its own seat).
 
 #include <algorithm>
 
@@ -12,12 +13,13 @@
 
 namespace Marivo {
 
-void MatchEngine::IA_SendBomb(double delay) {
+void MatchEngine::IA_SendBomb(double delay, std::function<RivalChoice()> choose) {
   engine::Sequence sequence;
   // Started by a step of the pacing, the wait counts from when the step came due.
-  sequence.Wait(delay > 0 ? std::max(0.0, delay - stepLateness_) : delay).Then([this] {
+  sequence.Wait(delay > 0 ? std::max(0.0, delay - stepLateness_) : delay).Then([this, choose = std::move(choose)] {
     if (!match_ || match_->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) return;
-    nextAttackinfo = GetNextAttackInfo(true);
+    const RivalChoice choice = choose ? choose() : RivalChoice{GetNextAttackInfo(true)};
+    QueueRivalAttack(choice.attack, choice.coolsDown);
   });
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));
 }
@@ -33,14 +35,6 @@ std::vector<Marivo_AttackType> MatchEngine::GetRandomPowerUps(int slots) {
 
 Marivo_AttackInfo MatchEngine::GetNextAttackInfo(bool opponentIA) {
   if (!match_) return {};
-  if (opponentIA && ScriptedAttacksRemain()) {
-    if (TEST_ATTACK_INDEX == 4) TEST_SHOW_DEBUG = true;
-    const TEST_ATTACK& scripted = TEST_ATTACKS[static_cast<size_t>(TEST_ATTACK_INDEX++)];
-    Marivo_AttackInfo attack;
-    attack.type_ = scripted.type;
-    attack.rowCols_ = scripted.coords;
-    return attack;
-  }
   IATargetingInput input;
   input.playersGrid = BoardOf(false);
   input.rivalsGrid = BoardOf(true);

@@ -39,7 +39,8 @@
 #include "game/match/match_online.h"
 #include "game/match/match_pacing.h"
 #include "game/match/match_screen.h"
-#include "game/match/rival_seat.h"
+#include "game/match/player_seat.h"
+#include "game/match/seat.h"
 #include "game/powerups/missile_panel.h"
 #include "game/powerups/power_up_black_curtain.h"
 
@@ -133,9 +134,17 @@ class MatchEngine {
   void ClearPlayAgain() { playAgainPressed = false; }
   // The leaderboard total as the game services last told it, and as it grows.
   void SetUserScore(int64_t score) { userScore = score; }
-  // The rival's next attack (the computer's choice or a received message), resolved on
-  // the local board by the match tick.
-  void QueueRivalAttack(Marivo_AttackInfo attack) { nextAttackinfo = std::move(attack); }
+  // The rival's next attack (its seat's choice or a received message), resolved on the
+  // local board by the match tick; `coolsDown` false when firing it leaves its power-up
+  // charged (a scripted test attack while more of the script remains).
+  void QueueRivalAttack(Marivo_AttackInfo attack, bool coolsDown = true) {
+    nextAttackinfo = std::move(attack);
+    nextAttackCoolsDown_ = coolsDown;
+  }
+  struct RivalChoice {
+    Marivo_AttackInfo attack;
+    bool coolsDown = true;
+  };
   // The player picked a power-up to aim: clicks now place its squares.
   void StartPowerUpAim(Marivo_AttackType type, int slotIndex);
   // Setup and the frame (match_setup.cpp).
@@ -179,10 +188,16 @@ class MatchEngine {
   void PlacePlayersShipsInGameGrid();
   void PlaceEnemysShipsInGameGrid();
 
-  // Attack resolution (attack.cpp).
+  // Attack resolution (attack.cpp). Every seat's command is played here: the model checks
+  // and applies it, the other side's seat hears of it first, the effects start.
+  void Play(const MatchCommand& command);
+  // The attack of a side as a plain shot or a special attack from its first charged slot.
   void Attack(bool toEnemy, const Marivo_AttackInfo& attackInfo);
-  // The local player's attack: sent to a real online rival first, then resolved here.
+  // The local player's attack, through the player's seat (a special attack from the slot
+  // being aimed): sent to a real online rival first, then resolved here.
   void SendAttackInfo(const Marivo_AttackInfo& attackInfo);
+  // Seconds since the match began: when a seat fired, for the record.
+  double MatchSeconds() const { return Now() - matchStats_.startTime; }
 
   // Sinking (sinking.cpp).
   static std::vector<RowCol> GetSurroundingSquaresCoords(const Ship& ship);
@@ -224,7 +239,8 @@ class MatchEngine {
   PlaneLook PlaneLookFor(bool toEnemy) const;
 
   // The computer's turn (computer_turn.cpp; its targeting and loadout are ai/).
-  void IA_SendBomb(double delay);
+  // After `delay` the rival's seat queues `choose`'s attack; none: the computer's own.
+  void IA_SendBomb(double delay, std::function<RivalChoice()> choose = {});
   int GetRandomRivalShipIndex();
   std::vector<Marivo_AttackType> GetRandomPowerUps(int slots);
   Marivo_AttackInfo GetNextAttackInfo(bool opponentIA);
@@ -363,12 +379,15 @@ class MatchEngine {
   ComputerLevel computerLevel_ = kDefaultComputerLevel;
   std::unique_ptr<MarivoMatch> match_;
   std::unique_ptr<MatchModel> model_;
-  // Whoever fires at the player's board in the current match.
-  std::unique_ptr<RivalSeat> rivalSeat_;
+  // Who fires for each side of the current match: this device's player, and whoever
+  // fires at the player's board.
+  std::unique_ptr<PlayerSeat> playerSeat_;
+  std::unique_ptr<Seat> rivalSeat_;
+  Seat& SeatOf(Side side) { return side == Side::Player ? static_cast<Seat&>(*playerSeat_) : *rivalSeat_; }
   MatchRecordStore* recordStore_ = nullptr;
   bool recordKept_ = false;
-  bool timerShot_ = false;  // the shot now fired is the turn timer's
   std::optional<Marivo_AttackInfo> nextAttackinfo;
+  bool nextAttackCoolsDown_ = true;
   bool OpponentsAttackProcessStarted = false;
   AfterShake_Action afterShakeAction_ = AfterShake_Action::DoNothing;
   std::vector<int32_t> shipIndexesToExplode;

@@ -79,8 +79,14 @@ void MatchEngine::EnterMatch() {
       Log("ENTER MATCH");
       return;
   }
-  // The one place that knows what kind of rival the match has.
-  rivalSeat_ = match_->ComputerPlays() ? MakeComputerSeat(*this, match_->isOnline_) : MakeOnlineRivalSeat(online_);
+  // The one place that knows what kind of seat each side has.
+  playerSeat_ = std::make_unique<PlayerSeat>(*this);
+  if (!match_->ComputerPlays())
+    rivalSeat_ = MakeOnlineRivalSeat(online_);
+  else if (TestShooting())
+    rivalSeat_ = MakeScriptSeat(*this, match_->isOnline_);
+  else
+    rivalSeat_ = MakeComputerSeat(*this, match_->isOnline_);
   matchStats_ = MatchStats{};
   matchStats_.startTime = Now();
   if (screenChanges_) screenChanges_->FadeToChangeLayer(Marivo_Action::Open_Match, false);
@@ -248,6 +254,7 @@ void MatchEngine::DropMatch() {
   HideAimingAids();
   ApplyLeave(Side::Player);
   model_.reset();
+  playerSeat_.reset();
   rivalSeat_.reset();
   pacing_.Clear();
   if (!match_) return;

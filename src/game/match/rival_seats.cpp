@@ -1,32 +1,34 @@
-// The two kinds of rival seat.
+// The rival's seats: the computer, the internal test script and a real online rival.
 
 #include "engine/engine.h"
 #include "game/ai/levels.h"
 #include "game/ai/marivo_ia.h"
 #include "game/match/match_engine.h"
 #include "game/match/match_online.h"
-#include "game/match/rival_seat.h"
+#include "game/match/seat.h"
 
 namespace Marivo {
 
 namespace {
 
-class ComputerSeat final : public RivalSeat {
+class ComputerSeat final : public Seat {
  public:
-  ComputerSeat(MatchEngine& match, bool thinks) : match_(match), thinks_(thinks) {}
+  // `choose` is what it fires; empty: its own targeting.
+  ComputerSeat(MatchEngine& match, bool thinks, std::function<MatchEngine::RivalChoice()> choose = {})
+      : match_(match), thinks_(thinks), choose_(std::move(choose)) {}
 
   void TurnBegins() override {
     // The Easy computer starts each turn with no memory of its earlier hits.
     if (MarivoMatch* match = match_.CurrentMatch(); match && match->opponent_IA_seeds)
       ComputerTurnPassed(match_.CurrentComputerLevel(), *match->opponent_IA_seeds);
-    match_.IA_SendBomb(match_.Pacing().ComputerThinking(thinks_, true, *match_.Engine().random));
+    match_.IA_SendBomb(match_.Pacing().ComputerThinking(thinks_, true, *match_.Engine().random), choose_);
   }
   void FiresAgain() override {
-    match_.IA_SendBomb(match_.Pacing().ComputerThinking(thinks_, false, *match_.Engine().random));
+    match_.IA_SendBomb(match_.Pacing().ComputerThinking(thinks_, false, *match_.Engine().random), choose_);
   }
   // Its choice broke a rule (the internal test script can aim at an uncovered square):
   // it chooses again at once.
-  void Refused(Refusal) override { match_.IA_SendBomb(0); }
+  void Refused(Refusal) override { match_.IA_SendBomb(0, choose_); }
   // It remembers its hits and forgets the ships it sank.
   void Resolved(const AttackOutcome& outcome, const Grid& playersBoard) override {
     MarivoMatch* match = match_.CurrentMatch();
@@ -38,14 +40,25 @@ class ComputerSeat final : public RivalSeat {
         MarivoIA::AddHitCoordsToSeeds(*match->opponent_IA_seeds, hit.square);
     }
   }
-  void PlayerFired(const Marivo_AttackInfo&) override {}
+  // It aims from the boards, not from what the player fired.
+  void OtherSideFired(const MatchCommand&) override {}
 
  private:
   MatchEngine& match_;
   bool thinks_;
+  std::function<MatchEngine::RivalChoice()> choose_;
 };
 
-class OnlineRivalSeat final : public RivalSeat {
+// The next entry of the script while one remains (the first from the fifth entry turns
+// the extra turn-flow lines on), then the computer's own choice.
+MatchEngine::RivalChoice ScriptedChoice(MatchEngine& match) {
+  if (!match.ScriptedAttacksRemain()) return {match.GetNextAttackInfo(true)};
+  if (match.TEST_ATTACK_INDEX == 4) match.TEST_SHOW_DEBUG = true;
+  const TEST_ATTACK& scripted = match.TEST_ATTACKS[static_cast<size_t>(match.TEST_ATTACK_INDEX++)];
+  return {Marivo_AttackInfo(scripted.type, scripted.coords), !match.ScriptedAttacksRemain()};
+}
+
+class OnlineRivalSeat final : public Seat {
  public:
   explicit OnlineRivalSeat(MatchOnline* online) : online_(online) {}
   // The rival's device fires on its own; here its messages are waited for.
@@ -54,10 +67,10 @@ class OnlineRivalSeat final : public RivalSeat {
   // A refused attack from the network is dropped; the rival's device sends another.
   void Refused(Refusal) override {}
   void Resolved(const AttackOutcome&, const Grid&) override {}
-  // The rival hears of the attack before it is resolved here; both devices then resolve
-  // it on their own copies of the fleets.
-  void PlayerFired(const Marivo_AttackInfo& attack) override {
-    if (online_) online_->SendAttack(attack);
+  // The rival hears of the player's attack before it is resolved here; both devices then
+  // resolve it on their own copies of the fleets.
+  void OtherSideFired(const MatchCommand& command) override {
+    if (online_) online_->SendAttack(command.attack);
   }
 
  private:
@@ -66,10 +79,14 @@ class OnlineRivalSeat final : public RivalSeat {
 
 }  // namespace
 
-std::unique_ptr<RivalSeat> MakeComputerSeat(MatchEngine& match, bool thinks) {
+std::unique_ptr<Seat> MakeComputerSeat(MatchEngine& match, bool thinks) {
   return std::make_unique<ComputerSeat>(match, thinks);
 }
 
-std::unique_ptr<RivalSeat> MakeOnlineRivalSeat(MatchOnline* online) { return std::make_unique<OnlineRivalSeat>(online); }
+std::unique_ptr<Seat> MakeScriptSeat(MatchEngine& match, bool thinks) {
+  return std::make_unique<ComputerSeat>(match, thinks, [&match] { return ScriptedChoice(match); });
+}
+
+std::unique_ptr<Seat> MakeOnlineRivalSeat(MatchOnline* online) { return std::make_unique<OnlineRivalSeat>(online); }
 
 }  // namespace Marivo

@@ -186,8 +186,7 @@ void MatchEngine::AutoShoot() {
     square.SetMarked(Marivo_AttackType::BASIC, true, Reticles());
     square.isRevealed = true;
   }
-  timerShot_ = true;
-  SendAttackInfo(attack);
+  playerSeat_->ShootForTimer(attack);
 }
 
 void MatchEngine::SetYourTurn() {

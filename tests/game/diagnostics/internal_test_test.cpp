@@ -1,5 +1,6 @@
-// The internal test switches: what they change at start-up, the computer's scripted
-// attacks, and that without INTERNAL_TEST nothing of them remains.
+// The internal test switches: what they change at start-up, and that without
+// INTERNAL_TEST nothing of them remains (the script the rival's seat fires:
+// tests/game/match/seats_test.cpp).
 
 #include "game/diagnostics/internal_test.h"
 
@@ -45,27 +46,6 @@ TEST_F(SwitchesTest, AnInternalTestBuildStartsRichFastAndMarked) {
   EXPECT_FLOAT_EQ(Match().turnTime, 0.1f);
   EXPECT_EQ(game_->Economy().CoinAmount(), 1000000);
   ASSERT_NE(world_.Root().Find("InfoMessage"), nullptr);
-}
-
-TEST_F(SwitchesTest, TheComputerFiresTheScriptFromItsFifthEntryThenChoosesAsUsual) {
-  if (!kInternalTestAllowed) GTEST_SKIP() << "a release build has no internal test switches";
-  StartUp(true, true);
-  Match().TEST_ATTACKS = DefaultTestAttacks();
-  Match().SetGameMode(GameMode::PRACTICE);
-  Match().EnterMatch();
-  Match().InitGameItself();
-  EXPECT_EQ(Match().TEST_ATTACK_INDEX, 4);
-  EXPECT_FALSE(Match().TEST_SHOW_DEBUG);
-  const auto script = DefaultTestAttacks();
-  for (size_t i = 4; i < script.size(); ++i) {
-    const Marivo_AttackInfo attack = Match().GetNextAttackInfo(true);
-    EXPECT_EQ(attack.type_, script[i].type) << i;
-    EXPECT_EQ(attack.rowCols_, script[i].coords) << i;
-    EXPECT_TRUE(Match().TEST_SHOW_DEBUG);
-  }
-  // Used up: the computer chooses for itself again.
-  EXPECT_FALSE(Match().ScriptedAttacksRemain());
-  EXPECT_EQ(Match().TEST_ATTACK_INDEX, static_cast<int>(script.size()));
 }
 
 // What ships: a scene that sets the switches changes nothing, as if it had not.
