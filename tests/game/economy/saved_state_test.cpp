@@ -54,6 +54,7 @@ TEST(SavedState, FirstLaunchWritesEveryKeyWithItsFirstValue) {
   Economy& game = world.Economy();
   EXPECT_EQ(game.Language(), LanguageCode::ES);
   EXPECT_TRUE(game.CameraPan());
+  EXPECT_FALSE(game.FastAnimations());  // off until the player turns it on
   EXPECT_TRUE(game.IsSoundOn());
   EXPECT_EQ(game.CoinAmount(), 750);
   EXPECT_EQ(game.PlayedMatches(), 0);
@@ -167,7 +168,7 @@ class RecordingSoundSwitch : public SoundSwitch {
   bool on_ = true;
 };
 
-TEST(SavedState, TheSoundSwitchAndCameraPanAreRestored) {
+TEST(SavedState, TheSoundSwitchCameraPanAndFastAnimationsAreRestored) {
   DataFixture fixture;
   EconomyWorld world(fixture.Root());
   RecordingSoundSwitch sound;
@@ -175,7 +176,9 @@ TEST(SavedState, TheSoundSwitchAndCameraPanAreRestored) {
   world.Prefs().SetInt("Launched", 1);
   world.Prefs().SetInt("SoundAndMusic", 0);
   world.Prefs().SetInt("CameraPan", 0);
+  world.Prefs().SetInt("FastAnimations", 1);
   ASSERT_EQ(world.StartUp(), "");
+  EXPECT_TRUE(world.Economy().FastAnimations());
   EXPECT_EQ(sound.calls, 1);
   EXPECT_FALSE(world.Economy().IsSoundOn());
   EXPECT_FALSE(world.Economy().CameraPan());
