@@ -90,6 +90,8 @@ class Game final : public Content {
         fastAnimations_(options.fastAnimations),
         testShoot_(options.testShoot),
         variant_(options.variant),
+        cutAtTurn_(options.cutAtTurn),
+        cutForMs_(options.cutForMs),
         walkEnd_(!options.headless && options.atGiven ? MenuWalk::End::StayOnResult : MenuWalk::End::BackToMenu),
         adNetwork_(engine, AdNetworkConfig(options)),
         matchRecords_(MatchRecords(options)),
@@ -214,6 +216,7 @@ class Game final : public Content {
     // The jingle plays to its end under the loading screen and the menu.
     if (splash_ && loading_) splash_->Root()->SetActive(false);
     if (splash_ && gm_ && !splash_->AS()->IsPlaying()) splash_.reset();
+    CutConnectionWhenDue();
     if (autoplay_ == "online" && autoplay_player_ && !onlineReported_ && autoplay_player_->Finished()) {
       std::printf("%s\n", autoplay_player_->Summary().c_str());
       std::fflush(stdout);
@@ -222,6 +225,16 @@ class Game final : public Content {
     if (!walk_) return;
     for (; reported_ < walk_->Summaries().size(); ++reported_) std::printf("%s\n", walk_->Summaries()[reported_].c_str());
     std::fflush(stdout);
+  }
+
+  // The connection cut the run asked for, once, at the start of its turn of the match.
+  void CutConnectionWhenDue() {
+    if (cutAtTurn_ <= 0 || !gm_ || !gm_->MatchEngine().CurrentMatch()) return;
+    const Marivo::MarivoMatch* match = gm_->MatchEngine().CurrentMatch();
+    if (!match->isOnline_ || match->isFakeOnline_ || gm_->MatchEngine().Stats().turns < cutAtTurn_) return;
+    if (auto* network = dynamic_cast<platform::NetworkGameServices*>(services_.get()))
+      network->CutConnection(std::chrono::milliseconds(cutForMs_));
+    cutAtTurn_ = 0;
   }
 
   engine::Engine& engine_;
@@ -233,6 +246,8 @@ class Game final : public Content {
   bool fastAnimations_;
   bool testShoot_;
   uint32_t variant_;
+  int cutAtTurn_;
+  int cutForMs_;
   std::future<AssetFaults> assetCheck_;
   // A window kept open by --at stays on the end window, to be watched at rest.
   MenuWalk::End walkEnd_;

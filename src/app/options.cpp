@@ -56,6 +56,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                "check after every frame that each board's marks match the attacks resolved on it");
   cli.add_flag("--fast-animations", o.fastAnimations,
                "play matches with the setting \"Fast animations\" on for this run (twice the speed; not stored)");
+  std::string cutText;
+  auto* cutOption = cli.add_option("--cut-connection", cutText,
+                                   "headless online play, TURN:MS: at the player's turn TURN the connection drops (no "
+                                   "close frame) and stays down for MS milliseconds");
   cli.add_flag("--demo", o.demo, "show the engine's demo scene");
   if (Marivo::kInternalTestAllowed) {
     cli.add_flag("--internal-test", o.internalTest, "development builds: turn the internal test switches on");
@@ -83,6 +87,26 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.seed = value;
     } catch (const std::exception&) {
       error = "marivo: --seed needs a whole number from 0 to 18446744073709551615, not '" + seedText + "'";
+      return std::nullopt;
+    }
+  }
+  if (*cutOption) {
+    const size_t colon = cutText.find(':');
+    bool good = colon != std::string::npos && colon > 0 && colon + 1 < cutText.size() &&
+                cutText.find_first_not_of("0123456789:") == std::string::npos && cutText.find(':', colon + 1) == std::string::npos &&
+                colon <= 4 && cutText.size() - colon - 1 <= 7;
+    if (good) {
+      o.cutAtTurn = std::stoi(cutText.substr(0, colon));
+      o.cutForMs = std::stoi(cutText.substr(colon + 1));
+      good = o.cutAtTurn >= 1;
+    }
+    if (!good) {
+      error = "marivo: --cut-connection needs TURN:MS, a turn from 1 and milliseconds up to 9999999, not '" + cutText +
+              "'";
+      return std::nullopt;
+    }
+    if (!o.headless || o.autoplay != "online") {
+      error = "marivo: --cut-connection works only with --headless --autoplay online";
       return std::nullopt;
     }
   }

@@ -35,6 +35,10 @@ struct Options {
   std::string frameTimes = "steady";
   bool checkBoards = false;  // check the boards' invariants after every frame
   bool fastAnimations = false;  // "Fast animations" on for this run, whatever the settings hold
+  // Headless online play: at the start of this turn of the player's (0: never) the
+  // connection is dropped without a close frame, and no new one is made for `cutForMs`.
+  int cutAtTurn = 0;
+  int cutForMs = 0;
   bool demo = false;         // the engine demo scene instead of the game
   // The simulated ad network: the share of ad requests that fill (0 to 1).
   double adFillRate = 0.85;

@@ -49,7 +49,7 @@ const std::vector<std::string>& ScreenNames() {
       "exit-online-dialog", "online-unavailable", "rate",
       "opponent-found", "opponent-left", "you-left", "leaderboard", "leaderboard-empty", "link-not-opened",
       "consent",        "settings-privacy", "ad-interstitial", "ad-rewarded", "ad-app-open", "ad-banner",
-      "rival-late", "match-void", "connection-lost",
+      "rival-late", "match-void", "connection-lost", "reconnecting", "rival-reconnecting",
       "review", "review-heat-you", "review-heat-rival", "review-fleet", "past-matches", "past-matches-empty",
   };
   return names;
@@ -212,7 +212,8 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
     return true;
   }
   const bool leaderboard = screen == "leaderboard" || screen == "leaderboard-empty";
-  const bool rivalLate = screen == "rival-late";
+  // The rival's turn under way, then late, or a device of the match away from the room.
+  const bool rivalLate = screen == "rival-late" || screen == "reconnecting" || screen == "rival-reconnecting";
   if (!StartGame(screen == "opponent-found" || rivalLate || leaderboard, error)) return false;
   Marivo::GameManager& gm = *gm_;
   Marivo::PopUpManager& popups = gm.FrontEnd().PopUps();
@@ -345,7 +346,15 @@ bool ScreenStage::Show(const std::string& screen, std::string& error) {
                 (match.CurrentMatch() ? Marivo::MatchStatusName(match.CurrentMatch()->status_) : "no match");
         return false;
       }
-      settle(14.2);
+      if (screen == "reconnecting") {
+        gm.Online().SelfReconnecting(true);
+        settle(1.0);
+      } else if (screen == "rival-reconnecting") {
+        gm.Online().RivalAway(30);
+        settle(5.2);
+      } else {
+        settle(14.2);
+      }
     }
   } else if (screen == "match-void" || screen == "connection-lost") {
     EnterPractice();

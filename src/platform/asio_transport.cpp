@@ -85,6 +85,27 @@ class AsioTransport final : public ServicesTransport {
     net::post(ioc_, [this] { CloseNow(); });
   }
 
+  void OpenAfter(std::chrono::milliseconds delay, const std::string& url, Events events) override {
+    net::post(ioc_, [this, delay, url, events = std::move(events)]() mutable {
+      retry_.expires_after(delay);
+      retry_.async_wait([this, url, events = std::move(events)](beast::error_code ec) mutable {
+        if (!ec) Open(url, std::move(events));
+      });
+    });
+  }
+
+  void Cut(std::chrono::milliseconds offline) override {
+    net::post(ioc_, [this, offline] {
+      offlineUntil_ = std::chrono::steady_clock::now() + offline;
+      WithWs([](auto& ws) {
+        beast::error_code ignored;
+        auto& socket = beast::get_lowest_layer(ws).socket();
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+      });
+    });
+  }
+
  private:
   bool Active() const { return plain_ || tls_; }
 
@@ -129,6 +150,7 @@ class AsioTransport final : public ServicesTransport {
   net::awaitable<void> Run(std::string url) {
     std::string failure;
     try {
+      if (std::chrono::steady_clock::now() < offlineUntil_) throw std::runtime_error("no network (cut on purpose)");
       const auto address = ParseServerUrl(url);
       if (!address) throw std::runtime_error("not a ws:// or wss:// address: " + url);
       tcp::resolver resolver(ioc_);
@@ -210,6 +232,8 @@ class AsioTransport final : public ServicesTransport {
   bool closeWanted_ = false;
   bool closeStarted_ = false;
   std::function<void()> onClosed_;
+  net::steady_timer retry_{ioc_};
+  std::chrono::steady_clock::time_point offlineUntil_{};
   std::thread thread_;
 };
 

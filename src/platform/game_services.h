@@ -56,6 +56,17 @@ class RealTimeMultiplayerListener {
   virtual void OnPeersDisconnected(const std::vector<std::string>& participantIds) = 0;
   virtual void OnRealTimeMessageReceived(const std::string& senderId, const std::vector<uint8_t>& data) = 0;
   virtual bool ShouldReinviteDisconnectedPlayer(const Participant& participant) = 0;
+  // The second chance after a lost connection, for the clients that have one. This
+  // device lost its connection in the room and tries to rejoin it (true), or is back in
+  // it with nothing lost (false); a rejoin that fails ends the room as a lost connection.
+  virtual void OnReconnecting(bool reconnecting) { (void)reconnecting; }
+  // The rival's connection is lost and the server keeps its place for `graceMs`; it is
+  // back (OnPeerBack), or the grace runs out (OnPeersDisconnected).
+  virtual void OnPeerAway(const std::string& participantId, int64_t graceMs) {
+    (void)participantId;
+    (void)graceMs;
+  }
+  virtual void OnPeerBack(const std::string& participantId) { (void)participantId; }
 };
 
 // One row of the leaderboard overlay.

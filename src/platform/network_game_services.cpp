@@ -12,6 +12,11 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kLeaderboardRows = 10;
+// Relay frames kept for a resend after a rejoin (as many as the server keeps the other way).
+constexpr size_t kSentLogFrames = 256;
+// How long past the room's grace this device goes on trying: the server's clock decides.
+constexpr auto kRejoinSlack = std::chrono::seconds(5);
+using Clock = std::chrono::steady_clock;
 
 std::string Dump(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -31,7 +36,7 @@ std::string StringOf(const json& m, const char* key) {
 // What the server says of the request and its room (left_room aside).
 bool IsRoomEvent(const std::string& type) {
   return type == "room_setup_progress" || type == "room_connected" || type == "participant_left" ||
-         type == "peers_disconnected";
+         type == "peers_disconnected" || type == "peer_away" || type == "peer_back";
 }
 
 int64_t IntOf(const json& m, const char* key, int64_t fallback = 0) {
@@ -40,6 +45,10 @@ int64_t IntOf(const json& m, const char* key, int64_t fallback = 0) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds RejoinBackoff(int attempt) {
+  return std::chrono::milliseconds(250 << std::clamp(attempt, 0, 4));
+}
 
 std::optional<ServerAddress> ParseServerUrl(const std::string& url) {
   ServerAddress address;
@@ -90,9 +99,15 @@ void NetworkGameServices::Initialize() {
     return;
   }
   if (connecting_) return;
+  closing_ = false;
+  if (reconnecting_) return;  // the next try is on its way
   connecting_ = true;
   signInOver_ = false;
   Log("connecting to " + config_.url);
+  transport_->Open(config_.url, LinkEvents());
+}
+
+ServicesTransport::Events NetworkGameServices::LinkEvents() {
   // The transport may report on any thread: everything it says is handled on the main
   // thread, in the order it said it.
   ServicesTransport::Events events;
@@ -101,7 +116,7 @@ void NetworkGameServices::Initialize() {
     PostToMain([this, data = std::move(data), binary] { OnReceived(data, binary); });
   };
   events.closed = [this](std::string reason) { PostToMain([this, reason] { OnLinkLost(reason); }); };
-  transport_->Open(config_.url, std::move(events));
+  return events;
 }
 
 void NetworkGameServices::OnOpened() {
@@ -118,9 +133,9 @@ void NetworkGameServices::OnReceived(const std::string& data, bool binary) {
       droppingUntilClosed_ = true;
       return transport_->Close();
     }
-    if (RoomEventCurrent())
-      room_.Message(std::string(frame->participantId),
-                    std::vector<uint8_t>(frame->payload.begin(), frame->payload.end()));
+    if (!RoomEventCurrent() || !room_.InRoom()) return;
+    ++relayReceived_;
+    room_.Message(std::string(frame->participantId), std::vector<uint8_t>(frame->payload.begin(), frame->payload.end()));
     return;
   }
   if (!signInOver_) return SignInStep(data);
@@ -179,13 +194,35 @@ void NetworkGameServices::SignInStep(const std::string& text) {
 
 void NetworkGameServices::OnSignedIn(const std::string& name) {
   connecting_ = false;
-  signedIn_ = true;
   name_ = name;
+  if (reconnecting_) {
+    // Not signed in for the game until the room is back: a refusal then ends it as the
+    // lost connection it is.
+    Log("signed in again as " + name_ + ": rejoining the room");
+    return SendRejoin();
+  }
+  signedIn_ = true;
   Log("signed in as " + name_);
   RaiseLogin(true);
 }
 
 void NetworkGameServices::OnLinkLost(const std::string& reason) {
+  if (reconnecting_ || (room_.InRoom() && !rejoinToken_.empty() && !closing_)) {
+    // The server keeps the room for a while: get back into it.
+    Log(reason.empty() ? "disconnected from the game services" : "game services: " + reason);
+    connecting_ = signedIn_ = false;
+    signInOver_ = droppingUntilClosed_ = false;
+    pendingScores_.clear();
+    leavesPending_ = staleLeaves_ = 0;
+    if (!reconnecting_) {
+      reconnecting_ = true;
+      reconnectAttempt_ = 0;
+      reconnectUntil_ = Clock::now() + rejoinGrace_ + kRejoinSlack;
+      Log("connection lost in the room: reconnecting");
+      room_.Reconnecting(true);
+    }
+    return TryReconnect();
+  }
   const bool wasSignedIn = signedIn_;
   const bool wasConnecting = connecting_;
   connecting_ = false;
@@ -204,7 +241,70 @@ void NetworkGameServices::SendJson(const std::string& text) { transport_->Send(t
 
 void NetworkGameServices::SignOut() {
   if (!transport_ || (!signedIn_ && !connecting_)) return;
+  closing_ = true;
   transport_->Close();
+}
+
+void NetworkGameServices::CutConnection(std::chrono::milliseconds offline) {
+  if (!transport_) return;
+  Log("cutting the connection for " + std::to_string(offline.count()) + " ms");
+  transport_->Cut(offline);
+}
+
+void NetworkGameServices::TryReconnect() {
+  if (Clock::now() >= reconnectUntil_) return GiveUpRejoin("the room's grace is over", false);
+  const auto delay = RejoinBackoff(reconnectAttempt_++);
+  Log("reconnecting in " + std::to_string(delay.count()) + " ms (attempt " + std::to_string(reconnectAttempt_) + ")");
+  connecting_ = true;
+  transport_->OpenAfter(delay, config_.url, LinkEvents());
+}
+
+void NetworkGameServices::SendRejoin() {
+  SendJson(Dump({{"type", "rejoin"},
+                 {"room", roomId_},
+                 {"participant", selfId_},
+                 {"token", rejoinToken_},
+                 {"received", relayReceived_}}));
+}
+
+void NetworkGameServices::Rejoined(const json& m) {
+  if (!reconnecting_) return;
+  if (!m.value("success", false))
+    return GiveUpRejoin("the server kept no room for it (" + StringOf(m, "reason") + ")", true);
+  const auto got = static_cast<uint64_t>(std::max<int64_t>(0, IntOf(m, "received")));
+  const uint64_t first = relaySent_ - sentLog_.size();
+  if (got < first || got > relaySent_) {
+    // More was sent while away than is kept: the two devices cannot be brought in step.
+    ++leavesPending_;
+    ++staleLeaves_;
+    SendJson(Dump({{"type", "leave"}}));
+    return GiveUpRejoin("more was sent while away than is kept", true);
+  }
+  for (size_t i = static_cast<size_t>(got - first); i < sentLog_.size(); ++i) transport_->Send(sentLog_[i], true);
+  reconnecting_ = false;
+  signedIn_ = true;
+  Log("rejoined the room; " + std::to_string(relaySent_ - got) + " messages sent again");
+  room_.Reconnecting(false);
+}
+
+void NetworkGameServices::GiveUpRejoin(const std::string& why, bool signedInAgain) {
+  Log("could not rejoin the room: " + why);
+  reconnecting_ = false;
+  connecting_ = false;
+  ForgetRejoin();
+  // Signed out as far as the game knows: the room ends as a lost connection.
+  signedIn_ = false;
+  room_.ConnectionLost();
+  if (signedInAgain) {
+    signedIn_ = true;
+    RaiseLogin(true);
+  }
+}
+
+void NetworkGameServices::ForgetRejoin() {
+  rejoinToken_.clear();
+  sentLog_.clear();
+  relaySent_ = relayReceived_ = 0;
 }
 
 void NetworkGameServices::LoadLocalUserScore(const std::string& leaderboard, ScoreLoaded done) {
@@ -229,6 +329,10 @@ void NetworkGameServices::ShowLeaderboard() {
 
 void NetworkGameServices::CreateQuickMatch(const QuickMatchRequest& request, Listener listener) {
   const bool earlier = room_.RequestPending() || room_.InRoom();
+  if (reconnecting_) {
+    reconnecting_ = false;
+    ForgetRejoin();
+  }
   room_.Begin(std::move(listener));
   if (!signedIn_) return FailRequestSoon();
   if (earlier) {
@@ -247,6 +351,12 @@ void NetworkGameServices::CreateQuickMatch(const QuickMatchRequest& request, Lis
 }
 
 void NetworkGameServices::LeaveRoom() {
+  if (reconnecting_) {
+    // Leaving while away: the room is given up here; the server ends it when its grace does.
+    Log("left the room while reconnecting");
+    reconnecting_ = false;
+    ForgetRejoin();
+  }
   if (!signedIn_) {
     // No server to ask: the request (if any) fails and the room is left all the same.
     PostRoomEvent([this] {
@@ -260,14 +370,21 @@ void NetworkGameServices::LeaveRoom() {
 }
 
 void NetworkGameServices::SendMessage(bool, const std::string& participantId, const std::vector<uint8_t>& data) {
-  if (!signedIn_ || !room_.InRoom()) return Log("message not sent: not in a room");
+  if ((!signedIn_ && !reconnecting_) || !room_.InRoom()) return Log("message not sent: not in a room");
   if (data.empty() || data.size() > protocol::kMaxPayload)
     return Log("message not sent: " + std::to_string(data.size()) + " bytes");
   if (participantId.empty() || participantId.size() > protocol::kMaxParticipantIdLength)
     return Log("message not sent: no such participant");
-  transport_->Send(protocol::EncodeRelayFrame(participantId,
-                                         std::string_view(reinterpret_cast<const char*>(data.data()), data.size())),
-              true);
+  std::string frame = protocol::EncodeRelayFrame(
+      participantId, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  if (!rejoinToken_.empty()) {
+    // Kept until it can no longer be owed: a rejoin resends what the server did not get.
+    ++relaySent_;
+    sentLog_.push_back(frame);
+    while (sentLog_.size() > kSentLogFrames) sentLog_.pop_front();
+  }
+  // While reconnecting it waits in the log for the rejoin.
+  if (!reconnecting_) transport_->Send(std::move(frame), true);
 }
 
 void NetworkGameServices::HandleServerMessage(const std::string& text) {
@@ -295,6 +412,7 @@ void NetworkGameServices::HandleServerMessage(const std::string& text) {
       --staleLeaves_;
       return;
     }
+    ForgetRejoin();
     room_.Left();
   } else if (!RoomEventCurrent() && IsRoomEvent(type)) {
     return;  // about a withdrawn request
@@ -308,10 +426,26 @@ void NetworkGameServices::HandleServerMessage(const std::string& text) {
           participants.push_back({StringOf(p, "id"), StringOf(p, "name"), StatusFromName(StringOf(p, "status"))});
     const bool success = m.value("success", false);
     if (!success) Log("no room: " + StringOf(m, "reason"));
+    ForgetRejoin();
+    if (success && room_.RequestPending()) {
+      roomId_ = StringOf(m, "room");
+      selfId_ = StringOf(m, "self");
+      rejoinToken_ = StringOf(m, "rejoin_token");
+      rejoinGrace_ = std::chrono::milliseconds(IntOf(m, "rejoin_grace_ms"));
+    }
     room_.Connected(success, StringOf(m, "self"), std::move(participants));
+  } else if (type == "rejoined") {
+    Rejoined(m);
+  } else if (type == "peer_away") {
+    room_.PeerAway(StringOf(m, "participant"), IntOf(m, "grace_ms"));
+  } else if (type == "peer_back") {
+    room_.PeerBack(StringOf(m, "participant"));
   } else if (type == "participant_left") {
+    // The room is over: a lost connection from now on has nothing to rejoin.
+    ForgetRejoin();
     if (const auto p = m.find("participant"); p != m.end() && p->is_object()) room_.ParticipantLeft(StringOf(*p, "id"));
   } else if (type == "peers_disconnected") {
+    ForgetRejoin();
     std::vector<std::string> ids;
     if (const auto list = m.find("participants"); list != m.end() && list->is_array())
       for (const auto& id : *list)

@@ -7,10 +7,13 @@
 // account is made at its first sign-in and kept in the credentials file (credentials.h).
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/credentials.h"
 #include "platform/room_client.h"
@@ -40,6 +43,10 @@ struct ServerAddress {
 };
 std::optional<ServerAddress> ParseServerUrl(const std::string& url);
 
+// The wait before the `attempt`-th try (from 0) to reconnect to a room kept for a rejoin:
+// a quarter of a second, doubling, at most four seconds.
+std::chrono::milliseconds RejoinBackoff(int attempt);
+
 class NetworkGameServices final : public RoomClient {
  public:
   // `transport` is the build's own (MakeServicesTransport) unless a test gives one.
@@ -58,6 +65,11 @@ class NetworkGameServices final : public RoomClient {
   void LeaveRoom() override;
   void SendMessage(bool reliable, const std::string& participantId, const std::vector<uint8_t>& data) override;
 
+  // Ends the connection at once, as a network that went away would (no close frame), and
+  // lets no new one be made for `offline`. For tests and headless test runs.
+  void CutConnection(std::chrono::milliseconds offline);
+  // This device is trying to get back into its room after a lost connection.
+  bool Reconnecting() const { return reconnecting_; }
 
  private:
   // Main-thread handlers of what the transport reports.
@@ -71,6 +83,16 @@ class NetworkGameServices final : public RoomClient {
   // A room event from the server, unless it belongs to a withdrawn request.
   bool RoomEventCurrent() const { return staleLeaves_ == 0; }
   void SendJson(const std::string& text);
+  // What the transport reports, handed to the main thread.
+  ServicesTransport::Events LinkEvents();
+  // The room's second chance: the next try to reconnect, the rejoin once signed in again,
+  // its answer, and giving up (the room ends as a lost connection; `signedInAgain`: the
+  // connection is back, only the room is not).
+  void TryReconnect();
+  void SendRejoin();
+  void Rejoined(const nlohmann::json& m);
+  void GiveUpRejoin(const std::string& why, bool signedInAgain);
+  void ForgetRejoin();
 
   NetworkGameServicesConfig config_;
   std::unique_ptr<ServicesTransport> transport_;
@@ -87,6 +109,19 @@ class NetworkGameServices final : public RoomClient {
   int staleLeaves_ = 0;
   int64_t nextRequestId_ = 1;
   std::map<int64_t, ScoreLoaded> pendingScores_;
+
+  // What a rejoin needs (from a server that keeps rooms for one), and the relay counted
+  // both ways, so that nothing is lost or played twice across it: the server resends what
+  // this device has not received, and this device what the server has not.
+  std::string roomId_, selfId_, rejoinToken_;
+  std::chrono::milliseconds rejoinGrace_{0};
+  uint64_t relayReceived_ = 0;
+  uint64_t relaySent_ = 0;           // frames sent in the room; the last of them in sentLog_
+  std::deque<std::string> sentLog_;  // encoded relay frames
+  bool reconnecting_ = false;
+  bool closing_ = false;  // the connection is closed on purpose (sign-out)
+  int reconnectAttempt_ = 0;
+  std::chrono::steady_clock::time_point reconnectUntil_;
 };
 
 }  // namespace platform

@@ -82,6 +82,18 @@ void RoomState::ConnectionLost() {
   if (hadRoom) Left();
 }
 
+void RoomState::Reconnecting(bool reconnecting) {
+  if (InRoom() && listener_) listener_->OnReconnecting(reconnecting);
+}
+
+void RoomState::PeerAway(const std::string& participantId, int64_t graceMs) {
+  if (InRoom() && Find(participantId) && listener_) listener_->OnPeerAway(participantId, graceMs);
+}
+
+void RoomState::PeerBack(const std::string& participantId) {
+  if (InRoom() && Find(participantId) && listener_) listener_->OnPeerBack(participantId);
+}
+
 std::vector<Participant> RoomState::ConnectedParticipants() const {
   std::vector<Participant> connected;
   for (const auto& p : participants_)

@@ -25,6 +25,10 @@ class RoomState {
   void Message(const std::string& senderId, const std::vector<uint8_t>& data);
   // The link to the services is gone: the request fails, the room is left.
   void ConnectionLost();
+  // The link is gone but the room kept for a rejoin (true), or rejoined (false).
+  void Reconnecting(bool reconnecting);
+  void PeerAway(const std::string& participantId, int64_t graceMs);
+  void PeerBack(const std::string& participantId);
 
   std::vector<Participant> ConnectedParticipants() const;
   std::optional<Participant> Self() const { return Find(selfId_); }

@@ -4,6 +4,7 @@
 // the build has — Boost.Beast on its own I/O thread on the desktop, the browser's
 // WebSocket on the page's one thread.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,18 @@ class ServicesTransport {
   virtual void Send(std::string data, bool binary) = 0;
   // Closes politely once what is queued is sent; `closed` follows.
   virtual void Close() = 0;
+  // Open after `delay` (a reconnection's wait). A transport without a timer of its own
+  // opens at once.
+  virtual void OpenAfter(std::chrono::milliseconds delay, const std::string& url, Events events) {
+    (void)delay;
+    Open(url, std::move(events));
+  }
+  // Drops the connection at once with no close frame, as a network that went away would,
+  // and opens none for `offline` (for tests). Without it, a polite close.
+  virtual void Cut(std::chrono::milliseconds offline) {
+    (void)offline;
+    Close();
+  }
 };
 
 // The build's transport: Boost.Beast over native sockets on the desktop, the browser's

@@ -9,6 +9,11 @@
 #     waited out lets it report that match's points once.
 #  4. A client stopped (SIGSTOP) past the server's heartbeat: its rival wins by the
 #     opponent-left path, and the stopped one, resumed, says its connection was lost.
+#  5. A client whose connection drops mid-match (the server sees the TCP connection end)
+#     and comes back within the server's rejoin grace: the match goes on to its end, and
+#     both saw the same shots in the same order (run beside 1).
+#  6. The same connection down for longer than the grace: its rival wins by the
+#     opponent-left path, and the client, back, says its connection was lost (beside 2).
 # Usage: online_autoplay.sh BUILD_DIR
 set -u
 build="${1:?usage: online_autoplay.sh BUILD_DIR}"
@@ -31,20 +36,33 @@ fail() { echo "FAIL: $*"; for f in "$work"/*.err; do echo "--- $f (last lines)";
 # The clients run their clocks fast: a 15 s search waited out takes under a second here.
 start_server 900 "$work/server.log" --db "$work/server.db" --search-credit-ms 500 --rejoin-grace-ms 3000
 
-# client NAME SEED VARIANT SPEED: one automatic player in the background; its pid in $!.
+# client NAME SEED VARIANT SPEED [ARGS...]: one automatic player in the background; its pid in $!.
 client() {
   mkdir -p "$work/$1"
-  XDG_DATA_HOME="$work/$1" timeout 600 "$marivo" --headless --autoplay online --server "$url" --variant "$3" \
-    --speed "$4" --seed "$2" --name "$1" --log < /dev/null > "$work/$1.out" 2> "$work/$1.err" &
+  local name="$1" seed="$2" variant="$3" speed="$4"
+  shift 4
+  XDG_DATA_HOME="$work/$name" timeout 600 "$marivo" --headless --autoplay online --server "$url" --variant "$variant" \
+    --speed "$speed" --seed "$seed" --name "$name" --log "$@" < /dev/null > "$work/$name.out" 2> "$work/$name.err" &
 }
 summary() { grep '^{"result"' "$work/$1.out" | tail -n 1; }
 # The first value of key $2 in the summary $1, without quotes.
 field() { printf '%s' "$1" | grep -oE "\"$2\":(\"[^\"]*\"|[^,}]*)" | head -n 1 | cut -d: -f2- | tr -d '"'; }
 
-# 1. A whole match between two players.
+# Each saw the other's shots in the same order: the digests of summaries $1 and $2, crossed.
+same_shots() {
+  local x y
+  x=$(printf '%s' "$1" | sed -nE 's/.*"attacks":\{"player":"([0-9a-f]+)","rival":"([0-9a-f]+)".*/\1 \2/p')
+  y=$(printf '%s' "$2" | sed -nE 's/.*"attacks":\{"player":"([0-9a-f]+)","rival":"([0-9a-f]+)".*/\2 \1/p')
+  [ -n "$x" ] && [ "$x" = "$y" ]
+}
+
+# 1. A whole match between two players; beside it, 5: Hal's connection drops at its
+# third turn and is back 1.5 s later, within the grace of 3 s.
 client Ada 11 21 5; a=$!
 client Bo 12 21 5; b=$!
-pids+=($a $b)
+client Hal 51 25 5 --cut-connection 3:1500; h=$!
+client Ivy 52 25 5; i=$!
+pids+=($a $b $h $i)
 wait $a || fail "Ada exited with $?"
 wait $b || fail "Bo exited with $?"
 sa=$(summary Ada); sb=$(summary Bo)
@@ -55,9 +73,7 @@ ra=$(field "$sa" result); rb=$(field "$sb" result)
 { [ "$ra" = win ] && [ "$rb" = lose ]; } || { [ "$ra" = lose ] && [ "$rb" = win ]; } || fail "results $ra / $rb"
 [ "$(field "$sa" rival)" = Bo ] && [ "$(field "$sb" rival)" = Ada ] || fail "the rivals' names"
 [ "$(field "$sa" emulated)" = false ] && [ "$(field "$sb" emulated)" = false ] || fail "a rival was emulated"
-pa=$(printf '%s' "$sa" | sed -nE 's/.*"attacks":\{"player":"([0-9a-f]+)","rival":"([0-9a-f]+)".*/\1 \2/p')
-pb=$(printf '%s' "$sb" | sed -nE 's/.*"attacks":\{"player":"([0-9a-f]+)","rival":"([0-9a-f]+)".*/\2 \1/p')
-[ -n "$pa" ] && [ "$pa" = "$pb" ] || fail "the shots differ: Ada sent/received $pa, Bo received/sent $pb"
+same_shots "$sa" "$sb" || fail "the shots Ada and Bo sent and received differ"
 for s in "$sa" "$sb"; do
   grew=$(( $(field "$s" leaderboard) - $(field "$s" scoreBefore) ))
   want=5; [ "$(field "$s" result)" = win ] && want=10
@@ -66,10 +82,32 @@ for s in "$sa" "$sb"; do
 done
 echo "whole match: ok"
 
-# 2. One player killed mid-match: the other wins by the opponent-left dialog.
+wait $h || fail "Hal exited with $?"
+wait $i || fail "Ivy exited with $?"
+sh=$(summary Hal); si=$(summary Ivy)
+echo "Hal: $sh"
+echo "Ivy: $si"
+[ -n "$sh" ] && [ -n "$si" ] || fail "a summary is missing"
+rh=$(field "$sh" result); ri=$(field "$si" result)
+{ [ "$rh" = win ] && [ "$ri" = lose ]; } || { [ "$rh" = lose ] && [ "$ri" = win ]; } ||
+  fail "results after the rejoin: $rh / $ri"
+same_shots "$sh" "$si" || fail "the shots differ after the rejoin"
+for s in "$sh" "$si"; do
+  [ "$(field "$s" opponentLeft)" = false ] && [ "$(field "$s" connectionLost)" = false ] || fail "the match ended early: $s"
+  [ "$(field "$s" loserShipsSunk)" = 10 ] || fail "the loser kept ships: $s"
+done
+grep -q 'rejoined the room' "$work/Hal.err" || fail "Hal's log does not show the rejoin"
+grep -q 'ON PEER AWAY' "$work/Ivy.err" && grep -q 'ON PEER BACK' "$work/Ivy.err" || fail "Ivy did not hear Hal go and come back"
+grep -q 'rejoined a room' "$work/server.log" || fail "the server's log does not show the rejoin"
+echo "connection back within the grace: ok"
+
+# 2. One player killed mid-match: the other wins by the opponent-left dialog; beside it,
+# 6: Jo's connection drops at its third turn for 6 s, past the grace of 3 s.
 client Cy 21 22 5; c=$!
 client Di 22 22 5; d=$!
-pids+=($c $d)
+client Jo 61 26 5 --cut-connection 3:6000; j=$!
+client Kim 62 26 5; k=$!
+pids+=($c $d $j $k)
 for _ in $(seq 1 600); do
   [ "$(grep -c 'MATCH STATUS: MY_TURN' "$work/Cy.err" 2>/dev/null)" -ge 3 ] && break
   sleep 0.1
@@ -86,6 +124,19 @@ grep -q 'opponent_left\|Your opponent has left' "$work/Di.err" || grep -q 'ON PE
   fail "Di's log does not show the rival going"
 [ $(( $(field "$sd" leaderboard) - $(field "$sd" scoreBefore) )) -eq 10 ] || fail "Di's total did not grow by 10"
 echo "rival killed: ok"
+
+wait $k || fail "Kim exited with $?"
+wait $j || fail "Jo exited with $?"
+sk=$(summary Kim); sj=$(summary Jo)
+echo "Kim: $sk"
+echo "Jo:  $sj"
+[ "$(field "$sk" opponentLeft)" = true ] && [ "$(field "$sk" result)" = win ] || fail "Kim was not paid the win"
+grep -q 'ON PEER AWAY' "$work/Kim.err" && grep -q 'ON PEERS DISCONNECTED' "$work/Kim.err" ||
+  fail "Kim did not hear Jo go and then the end of the grace"
+[ "$(field "$sj" connectionLost)" = true ] && [ "$(field "$sj" result)" = disconnected ] ||
+  fail "Jo did not say its connection was lost"
+grep -q 'could not rejoin the room' "$work/Jo.err" || fail "Jo's log does not show the refused rejoin"
+echo "connection back past the grace: ok"
 
 # 3. Alone: the emulated rival after the search time.
 client Eve 31 23 20; e=$!

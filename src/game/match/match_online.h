@@ -36,6 +36,9 @@ class MatchOnline {
   // Play again or leave after an online match: the room goes first.
   virtual void CancelOnlineMatch() = 0;
   virtual void LeaveRoom() = 0;
+  // A device of the match is away from the room, trying to rejoin it: the turn timers
+  // stand still meanwhile, so no automatic shot is fired at or by an absent player.
+  virtual bool TurnsHeld() const { return false; }
 };
 
 }  // namespace Marivo

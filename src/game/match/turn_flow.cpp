@@ -153,7 +153,7 @@ void MatchEngine::UpdateTurnTimer() {
   const double now = Now();
   // The time a tip holds the timer is not the turn's: the turn starts that much later.
   const bool againstPerson = match_ && match_->isOnline_ && !match_->isFakeOnline_;
-  if (!againstPerson && turnTimerHeld && turnTimerHeld()) {
+  if ((!againstPerson && turnTimerHeld && turnTimerHeld()) || (againstPerson && online_ && online_->TurnsHeld())) {
     turnTimer_.Hold(now);
     return;
   }

@@ -65,6 +65,24 @@ void MarivoMultiplayerListener::OnRealTimeMessageReceived(const std::string& sen
   online_.OnRealTimeMessageReceived(senderId, data);
 }
 
+void MarivoMultiplayerListener::OnReconnecting(bool reconnecting) {
+  if (!Alive()) return;
+  Log(reconnecting ? "CONNECTION LOST: RECONNECTING" : "RECONNECTED: BACK IN THE ROOM");
+  online_.SelfReconnecting(reconnecting);
+}
+
+void MarivoMultiplayerListener::OnPeerAway(const std::string& participantId, int64_t graceMs) {
+  if (!Alive()) return;
+  Log("ON PEER AWAY: Player " + participantId + " may come back within " + std::to_string(graceMs) + " ms");
+  online_.RivalAway(static_cast<double>(graceMs) / 1000.0);
+}
+
+void MarivoMultiplayerListener::OnPeerBack(const std::string& participantId) {
+  if (!Alive()) return;
+  Log("ON PEER BACK: Player " + participantId + " is back");
+  online_.RivalBack();
+}
+
 bool MarivoMultiplayerListener::ShouldReinviteDisconnectedPlayer(const platform::Participant& /*participant*/) {
   return false;
 }

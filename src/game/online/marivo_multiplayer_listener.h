@@ -26,6 +26,9 @@ class MarivoMultiplayerListener final : public platform::RealTimeMultiplayerList
   void OnPeersDisconnected(const std::vector<std::string>& participantIds) override;
   void OnRealTimeMessageReceived(const std::string& senderId, const std::vector<uint8_t>& data) override;
   bool ShouldReinviteDisconnectedPlayer(const platform::Participant& participant) override;
+  void OnReconnecting(bool reconnecting) override;
+  void OnPeerAway(const std::string& participantId, int64_t graceMs) override;
+  void OnPeerBack(const std::string& participantId) override;
 
   // Does not depend on a listener: at sign-in no search has made one yet.
   static void OnLocalUserScoreLoaded(OnlinePlay& online, const std::string& leaderboardName, int64_t score);

@@ -152,11 +152,17 @@ void OnlinePlay::LeaveBeforeMatchBegan() {
   services_->LeaveRoom();
 }
 
-void OnlinePlay::RoomConnected() { match_.EnterMatch(); }
+void OnlinePlay::RoomConnected() {
+  selfReconnecting_ = false;
+  rivalAwayUntil_ = -1;
+  match_.EnterMatch();
+}
 
 void OnlinePlay::RoomLeft() {
   if (roomStatus != Marivo_RoomStatus::IN_ROOM && roomStatus != Marivo_RoomStatus::LEAVING) return;
   roomStatus = Marivo_RoomStatus::NO_ROOM;
+  selfReconnecting_ = false;
+  rivalAwayUntil_ = -1;
   Log("We have left the room.");
   // Signed out under the room: the connection to the services ended (a server that
   // stopped hearing this device, a network gone), not a leave the game asked for.
@@ -207,6 +213,7 @@ void OnlinePlay::RivalGoneWhenPlayedOut() {
 void OnlinePlay::RivalGone() {
   // A second report of the same departure finds the match gone already: the dialog and
   // its coins come once.
+  rivalAwayUntil_ = -1;
   if (!match_.CurrentMatch() || rivalGoneAt_ >= 0) return;
   // What the rival sent before it went is played here first. A device that lags behind
   // (a stall, the two seconds a special attack waits) may still owe the rival's winning
@@ -531,8 +538,9 @@ void OnlinePlay::RefundLoadout() {
 void OnlinePlay::WatchRivalSilence() {
   const MarivoMatch* match = match_.CurrentMatch();
   SilentRival::Wait wait = SilentRival::Wait::None;
-  if (IsRealOnline(match) && frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game && !match_.IsMatchFinished() &&
-      rivalGoneAt_ < 0) {
+  const bool playing = IsRealOnline(match) && frontEnd_.Flow().ActiveLayer() == Marivo_Layer::Game &&
+                       !match_.IsMatchFinished() && rivalGoneAt_ < 0;
+  if (playing) {
     if (match->status_ == MatchStatus::WAITING_FOR_MATCH_INFO) wait = SilentRival::Wait::Handshake;
     if (match->status_ == MatchStatus::OTHERS_TURN) wait = SilentRival::Wait::RivalTurn;
   }
@@ -542,6 +550,15 @@ void OnlinePlay::WatchRivalSilence() {
                      (wait == SilentRival::Wait::RivalTurn &&
                       (match_.NextAttackInfo() || match_.OpponentsAttackStarted() || !receivedAttacks_.empty()));
   silence_.SetTurnTime(match_.turnTime);
+  if (playing && TurnsHeld()) {
+    // A device away from the room is not a silent rival: its silence starts afresh when
+    // both are back, and the line says who is away.
+    silence_.Watch(wait, true, Now());
+    ShowRivalLate(selfReconnecting_ ? economy_.Text("reconnecting")
+                                    : ReplaceAll(economy_.Text("rival_reconnecting"), "%t%",
+                                                 CountdownClock(std::max(0.0, rivalAwayUntil_ - Now()))));
+    return;
+  }
   silence_.Watch(wait, heard, Now());
   if (silence_.Expired(Now())) {
     Log(std::string(wait == SilentRival::Wait::Handshake ? "RIVAL SILENT IN THE HANDSHAKE" : "RIVAL SILENT IN ITS TURN") +
@@ -552,15 +569,32 @@ void OnlinePlay::WatchRivalSilence() {
     return;
   }
   const bool late = wait == SilentRival::Wait::RivalTurn && silence_.CountdownShown(Now());
-  ShowRivalLate(late ? silence_.SecondsLeft(Now()) : std::nullopt);
+  ShowRivalLate(late ? std::optional(ReplaceAll(economy_.Text("rival_waiting"), "%t%",
+                                                CountdownClock(*silence_.SecondsLeft(Now()))))
+                     : std::nullopt);
 }
 
-void OnlinePlay::ShowRivalLate(std::optional<double> secondsLeft) {
+void OnlinePlay::SelfReconnecting(bool reconnecting) {
+  selfReconnecting_ = reconnecting;
+  Log(reconnecting ? "TURN TIMERS HELD: RECONNECTING" : "TURN TIMERS RUN AGAIN: RECONNECTED");
+}
+
+void OnlinePlay::RivalAway(double graceSeconds) {
+  rivalAwayUntil_ = Now() + graceSeconds;
+  Log("TURN TIMERS HELD: THE RIVAL IS AWAY");
+}
+
+void OnlinePlay::RivalBack() {
+  rivalAwayUntil_ = -1;
+  Log("TURN TIMERS RUN AGAIN: THE RIVAL IS BACK");
+}
+
+void OnlinePlay::ShowRivalLate(std::optional<std::string> text) {
   engine::Node* game = frontEnd_.Flow().layers.Game;
   if (game == nullptr) return;
   // Found by name each time: the game screen (and the line with it) can be built anew.
   engine::Node* line = game->Find("RivalLate");
-  if (!secondsLeft) {
+  if (!text) {
     if (line) line->SetActive(false);
     return;
   }
@@ -572,7 +606,7 @@ void OnlinePlay::ShowRivalLate(std::optional<double> secondsLeft) {
     ui::Text(*line, "Text", "", {350, 32}, {680, 56}, 28, true, ui::kGold);
   }
   line->SetActive(true);
-  line->Find("Text")->GetLabel().text = ReplaceAll(economy_.Text("rival_waiting"), "%t%", CountdownClock(*secondsLeft));
+  line->Find("Text")->GetLabel().text = *text;
 }
 
 void OnlinePlay::ConfirmExitOnlineMatch() { services_->CancelOnlineMatch(); }

@@ -60,6 +60,13 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   void RoomConnected();
   void RoomLeft();
   void RivalGone();
+  // The second chance after a lost connection: this device is away from the room and
+  // trying to rejoin it (true) or back (false); the rival is away, its place kept for
+  // `graceSeconds`, or back.
+  void SelfReconnecting(bool reconnecting);
+  void RivalAway(double graceSeconds);
+  void RivalBack();
+  bool TurnsHeld() const override { return selfReconnecting_ || rivalAwayUntil_ >= 0; }
 
   // ---- Messages -----------------------------------------------------------------------
   void SendMarivoMessage(const PacketData& packetData) override;
@@ -145,9 +152,9 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   void AddLeaderboardPoints(int points);
   // The rival's silence, watched once a frame: its countdown on screen, and its end.
   void WatchRivalSilence();
-  // The line over the game screen while the rival is late with its turn: `secondsLeft`
-  // before it counts as gone; none hides it.
-  void ShowRivalLate(std::optional<double> secondsLeft);
+  // The line over the game screen while the rival is late with its turn or a device is
+  // away from the room; none hides it.
+  void ShowRivalLate(std::optional<std::string> text);
   // Cancel or leave on the finding-match screen while the match waits for the rival's
   // information: the room is left before anything was played.
   void LeaveBeforeMatchBegan();
@@ -175,6 +182,9 @@ class OnlinePlay final : public MatchOnline, public HandshakeLink {
   bool voidPending_ = false;
   // A message of the rival came since the last frame: it is not silent.
   bool rivalHeard_ = false;
+  // This device is away from the room; the rival is, until this time (-1: it is not).
+  bool selfReconnecting_ = false;
+  double rivalAwayUntil_ = -1;
 };
 
 }  // namespace Marivo

@@ -11,7 +11,7 @@ namespace Marivo {
 // clang-format off
 // Asked for by name by the game's code (dialogs, the computer's name, the player's
 // default name, the rate window).
-inline constexpr std::array<std::string_view, 16> kProgramTextKeys = {
+inline constexpr std::array<std::string_view, 18> kProgramTextKeys = {
     "bot", "default_username", "warning_exit_app", "warning_exit", "yes", "no", "ok", "online_unavailable",
     "opponent_left",  // "%p%" stands for the coins awarded
     "you_left", "rate_text",
@@ -19,6 +19,8 @@ inline constexpr std::array<std::string_view, 16> kProgramTextKeys = {
     "notice_saved_game_repaired",
     "finding_time_left",  // "%t%" stands for the time left, as 0:12
     "rival_waiting",      // "%t%" stands for the time the rival is still waited for
+    "reconnecting",
+    "rival_reconnecting",  // "%t%" stands for the time left for the rival to come back
 };
 
 // Bound to the labels of the screens.

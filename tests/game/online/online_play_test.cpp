@@ -584,6 +584,51 @@ TEST_F(OnlinePlayTest, ALateRivalWhoFiresBeforeTheLimitPlaysOn) {
   EXPECT_GT(world_.Now() - heardAt, 3 * gm().turnTime) << "counted from the shot heard";
 }
 
+TEST_F(OnlinePlayTest, TheTurnTimersStandStillWhileADeviceIsAwayFromTheRoom) {
+  MeetRival();
+  Handshake();
+  platform::RealTimeMultiplayerListener& room = *online().Services().listener_;
+  const std::string rivalId = me_.GetConnectedParticipants().back().participantId;
+  engine::Node* game = game_.FrontEnd().Flow().layers.Game;
+  auto line = [&] {
+    return game->Find("RivalLate") && game->Find("RivalLate")->ActiveSelf()
+               ? game->Find("RivalLate/Text")->GetLabel().text
+               : "";
+  };
+
+  // The rival is away on this device's turn: no automatic shot while its place is kept.
+  room.OnPeerAway(rivalId, 30000);
+  Run(2 * gm().turnTime);
+  EXPECT_EQ(match()->status_, MatchStatus::MY_TURN);
+  EXPECT_EQ(gm().Stats().shotsByPlayer, 0);
+  EXPECT_EQ(line(), "Opponent reconnecting… 0:10");
+  room.OnPeerBack(rivalId);
+  ASSERT_TRUE(Until([&] { return gm().Stats().shotsByPlayer == 1; }, gm().turnTime + 0.5)) << "the timer runs again";
+  EXPECT_EQ(gm().Stats().autoShotsByPlayer, 1);
+  EXPECT_EQ(line(), "");
+
+  // This device is away in the rival's turn: the rival is not counted silent meanwhile,
+  // and its silence starts afresh once this device is back.
+  ASSERT_TRUE(Until(
+      [&] {
+        if (match()->status_ == MatchStatus::MY_TURN && match()->clickTime_) {
+          const RowCol water = RivalSquare(*match(), false);
+          gm().ClickOnSquare(water.row_, water.col_, false);
+        }
+        return match()->status_ == MatchStatus::OTHERS_TURN;
+      },
+      3 * gm().turnTime));
+  room.OnReconnecting(true);
+  Run(4 * gm().turnTime);
+  EXPECT_FALSE(game_.PopupOpened());
+  EXPECT_EQ(line(), "Reconnecting…");
+  room.OnReconnecting(false);
+  const double backAt = world_.Now();
+  ASSERT_TRUE(Until([&] { return game_.PopupOpened(); }, 3 * gm().turnTime + 1));
+  EXPECT_TRUE(online().opponentLeftShown);
+  EXPECT_GT(world_.Now() - backAt, 3 * gm().turnTime - 0.1);
+}
+
 TEST_F(OnlinePlayTest, TheFindingMatchScreenOffersAWayOutWhileTheMatchWaitsForTheRival) {
   MeetRival();
   Run(0.5);
