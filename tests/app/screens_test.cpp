@@ -83,6 +83,10 @@ TEST(Screens, TheWideGameScreenFitsInEveryLanguage) {
           const float half = node.ComputedSize().x * node.WorldTransform().ScaleFactors().x / 2;
           if (c.x - half < canvas.x - 0.5f || c.x + half > canvas.x + canvas.w + 0.5f || c.y < 0 || c.y > canvas.h)
             faults.push_back(where + ": " + node.Path() + " lies off the canvas");
+          // The result windows stay in the middle, as every popup does: in the portrait column.
+          const bool inWindow = node.Path().find("Window/") != std::string::npos;
+          if (inWindow && (c.x - half < -0.5f || c.x + half > engine::Scene::kWidth + 0.5f))
+            faults.push_back(where + ": " + node.Path() + " lies outside the middle column");
         }
         for (const auto& child : node.Children()) visit(*child);
       };

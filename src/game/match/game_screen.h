@@ -14,6 +14,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/match/game_screen_layout.h"
 #include "game/match/game_screen_host.h"
@@ -98,6 +100,8 @@ class GameScreen final : public MatchScreen {
   GameScreenLayout layout_;
   engine::Node* hudStrip_ = nullptr;
   engine::Node* firedAtPanel_ = nullptr;  // the second strip's panel, on a wide canvas
+  // The result windows' parts and their places in the portrait column.
+  std::vector<std::pair<engine::Node*, float>> windowParts_;
   std::unique_ptr<BoardView> rival_, mine_;
   std::unique_ptr<HudView> hudPlayer_, hudRival_;
   std::unique_ptr<WindowView> win_, lose_;

@@ -115,11 +115,14 @@ void GameScreen::ApplyLayout(float width) {
   place(atomicOverlay_, {l.width / 2, 640}, {l.width, 1280});
 
   // The result windows and the review stay in the middle, as every popup does.
-  for (const char* window : {"WinWindow", "LoseWindow"}) {
-    Node* w = root_->Find(window);
-    w->Find("Panel")->rect.position.x = l.width / 2;
-    if (Node* confetti = w->Find("Confetti")) confetti->rect.position.x = l.width / 2;
-  }
+  // Their parts were built for the 720-wide column: each keeps its place in it, the column
+  // in the middle.
+  if (windowParts_.empty())
+    for (const char* window : {"WinWindow", "LoseWindow"})
+      for (const auto& part : root_->Find(window)->Children())
+        if (part->rect.anchorMin == part->rect.anchorMax) windowParts_.push_back({part.get(), part->rect.position.x});
+  const float shift = (l.width - engine::Scene::kWidth) / 2;
+  for (auto [part, x] : windowParts_) part->rect.position.x = x + shift;
   review_->Root()->rect = l.twoStrips ? RectTransform{{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {720, 0}, 0, {1, 1}}
                                       : RectTransform::Stretch();
   SetSwap(swap_);
