@@ -1,8 +1,12 @@
 // The relay path of marivo-server: the hub alone (route and frame one payload, no
-// sockets), and a whole round trip through a real server on a loopback port (client A
-// relays to B, B relays back), with the payload of an attack message.
+// sockets), and through a real server on a loopback port: a round trip (client A relays to
+// B, B relays back) and bursts (A sends many, B reads them all), with the payload of an
+// attack message. The socket benchmarks count relayed messages per CPU-second of the
+// server, so a busy machine changes their rate more than that figure.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -160,7 +164,24 @@ class Client {
   beast::flat_buffer buffer_;
 };
 
-void BM_SocketRoundTrip(benchmark::State& state) {
+// CPU seconds the server's threads used: the process's less this thread's, which runs the
+// benchmark's clients.
+double ServerCpuSeconds() {
+  const auto seconds = [](const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  rusage process{}, self{};
+  getrusage(RUSAGE_SELF, &process);
+  getrusage(RUSAGE_THREAD, &self);
+  return seconds(process) - seconds(self);
+}
+
+// A real server on a loopback port with two clients in one room; `body` gets them and the
+// relay frames from A to B and from B to A, and returns the messages it had relayed. The
+// counters: relayed messages per second, and per CPU-second of the server (per server core).
+template <class Body>
+void InRoom(benchmark::State& state, Body body) {
   const auto dir = std::filesystem::temp_directory_path() / ("marivo-relay-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
@@ -192,20 +213,44 @@ void BM_SocketRoundTrip(benchmark::State& state) {
       selfB = b.Until("room_connected")["self"];
       const std::string toB = services_protocol::EncodeRelayFrame(selfB, kPayload);
       const std::string toA = services_protocol::EncodeRelayFrame(selfA, kPayload);
-      for (auto _ : state) {
-        a.Relay(toB);
-        b.ReadOne();
-        b.Relay(toA);
-        a.ReadOne();
-      }
-      state.counters["relays/s"] =
-          benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      const double cpuBefore = ServerCpuSeconds();
+      const double relayed = body(a, b, toB, toA);
+      const double cpu = ServerCpuSeconds() - cpuBefore;
+      state.counters["relays/s"] = benchmark::Counter(relayed, benchmark::Counter::kIsRate);
+      state.counters["relays per server CPU-s"] = cpu > 0 ? relayed / cpu : 0.0;
     }
     server.RequestDrain();
     serving.join();
   }
   std::filesystem::remove_all(dir);
 }
+
+// One message at a time, each waited for: A to B, then B to A.
+void BM_SocketRoundTrip(benchmark::State& state) {
+  InRoom(state, [&](Client& a, Client& b, const std::string& toB, const std::string& toA) {
+    for (auto _ : state) {
+      a.Relay(toB);
+      b.ReadOne();
+      b.Relay(toA);
+      a.ReadOne();
+    }
+    return 2.0 * static_cast<double>(state.iterations());
+  });
+}
 BENCHMARK(BM_SocketRoundTrip)->UseRealTime();
+
+// A sends a burst of messages without waiting, then B reads them all: frames for B gather
+// on the server while its socket is busy, as for a player who receives several at once.
+void BM_SocketBurst(benchmark::State& state) {
+  const int burst = static_cast<int>(state.range(0));
+  InRoom(state, [&](Client& a, Client& b, const std::string& toB, const std::string&) {
+    for (auto _ : state) {
+      for (int i = 0; i < burst; ++i) a.Relay(toB);
+      for (int i = 0; i < burst; ++i) b.ReadOne();
+    }
+    return static_cast<double>(burst) * static_cast<double>(state.iterations());
+  });
+}
+BENCHMARK(BM_SocketBurst)->Arg(16)->Arg(64)->UseRealTime();
 
 }  // namespace

@@ -72,7 +72,9 @@ class BatchingStream {
     boost::asio::async_write(next_, boost::asio::buffer(inflight_),
                              [this, accounted, done = std::move(done)](boost::system::error_code ec, size_t) mutable {
                                writing_ = false;
-                               inflight_.clear();
+                               // Not kept: at the connection limit a buffer per idle
+                               // connection would add up to tens of megabytes.
+                               std::string().swap(inflight_);
                                if (ec) failed_ = true;
                                if (ec || pending_.empty()) RunFlushed();
                                done(ec, accounted);

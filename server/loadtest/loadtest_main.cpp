@@ -640,6 +640,7 @@ int main(int argc, char** argv) {
   app.add_option("--rank-rate", options.rankRate, "Rank requests per second per rank client")
       ->check(CLI::Range(0.1, 1000.0));
   CLI11_PARSE(app, argc, argv);
+  const double loadAtStart = LoadAverage();
   if (options.rankClients > options.leaderboardSize || (options.leaderboardSize > 0 && options.nodes > 1)) {
     std::fprintf(stderr, "--rank-clients needs that many scores (--leaderboard-size), on one node\n");
     return 1;
@@ -908,7 +909,8 @@ int main(int argc, char** argv) {
             : 0.0,
         options.rankRate, Percentile(rankLatencies, 0.50), Percentile(rankLatencies, 0.99));
   }
-  std::printf("machine load average while it ran: %.1f on %ld cores\n", LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("machine load average (1 min): %.1f at the start, %.1f at the end, on %ld cores\n", loadAtStart,
+              LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
   for (const auto& l : serverLines)
     if (l.find("refused") != std::string::npos || l.find("accept failed") != std::string::npos ||
         l.find("dropped") != std::string::npos)
