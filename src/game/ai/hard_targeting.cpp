@@ -167,7 +167,7 @@ class FleetSampler {
   // this draw (the product of the choices it had at each step). Summed over draws, each
   // possible fleet then counts as often as the random arrangement would make it. Returns
   // that weight, 0 when the draw failed.
-  double Draw(engine::Random& random, std::array<double, kSquares>& weights) {
+  double Draw(engine::Random& random, std::array<double, kSquares>& weights, std::array<double, kSquares>& singles) {
     double weight = 1;
     const auto& all = AllPlacements();
     Mask blocked = closed_;
@@ -227,8 +227,10 @@ class FleetSampler {
       chosen_.push_back(place);
     }
     weight *= ArrangementChance();
-    for (const Placement* place : chosen_)
+    for (const Placement* place : chosen_) {
       for (uint8_t square : place->squares) weights[square] += weight;
+      if (place->size == 1) singles[place->squares.front()] += weight;
+    }
     return weight;
   }
 
@@ -309,13 +311,13 @@ ShipOdds HardTargeting::EstimateShipOdds(const BoardKnowledge& knowledge, engine
   ShipOdds odds;
   FleetSampler sampler(knowledge);
   for (int attempt = 0; attempt < draws && odds.fleets < fleets; ++attempt)
-    if (const double weight = sampler.Draw(random, odds.weightWithShip); weight > 0) {
+    if (const double weight = sampler.Draw(random, odds.weightWithShip, odds.weightWithSingle); weight > 0) {
       ++odds.fleets;
       odds.totalWeight += weight;
     }
   // Only unrevealed squares are targets; the hits themselves are certain and not asked.
   for (size_t i = 0; i < kSquares; ++i)
-    if (knowledge.squares[i] != SquareKnowledge::Unknown) odds.weightWithShip[i] = 0;
+    if (knowledge.squares[i] != SquareKnowledge::Unknown) odds.weightWithShip[i] = odds.weightWithSingle[i] = 0;
   return odds;
 }
 
@@ -323,7 +325,8 @@ RowCol HardTargeting::PlainTarget(const BoardKnowledge& knowledge, const ShipOdd
   std::vector<RowCol> best;
   double bestCount = -1;
   for (const RowCol& square : UnknownSquares(knowledge)) {
-    const double n = odds.At(square);
+    const size_t i = static_cast<size_t>(square.row_ * GRID_SIZE + square.col_);
+    const double n = odds.weightWithShip[i] + kSingleBonus * odds.weightWithSingle[i];
     if (n > bestCount) {
       bestCount = n;
       best.clear();

@@ -45,6 +45,8 @@ struct BoardKnowledge {
 // (divided by totalWeight, the chance of a ship there); 0 on every revealed square.
 struct ShipOdds {
   std::array<double, GRID_SIZE * GRID_SIZE> weightWithShip{};
+  // The part of weightWithShip from fleets that put a one-square ship there.
+  std::array<double, GRID_SIZE * GRID_SIZE> weightWithSingle{};
   double totalWeight = 0;
   int32_t fleets = 0;  // possible fleets drawn
 
@@ -56,13 +58,18 @@ class HardTargeting {
  public:
   // Fleets drawn for each choice, and how many draws may fail (a draw fails when the
   // ships placed first leave no room for a later one) before the estimate makes do.
-  static constexpr int kFleetsPerChoice = 300;
+  static constexpr int kFleetsPerChoice = 1000;
+  // How much more a plain shot values a square by the chance that a one-square ship lies
+  // there: such a hit sinks at once, takes no shots to finish and uncovers its ring.
+  static constexpr double kSingleBonus = 0.5;
   static constexpr int kDrawsPerChoice = 4 * kFleetsPerChoice;
 
   static ShipOdds EstimateShipOdds(const BoardKnowledge& knowledge, engine::Random& random,
                                    int fleets = kFleetsPerChoice, int draws = kDrawsPerChoice);
 
-  // The targets, each among the unrevealed squares of the board. Ties go at random.
+  // The targets, each among the unrevealed squares of the board. Ties go at random. A
+  // plain shot goes where a ship is likeliest, a one-square ship counting kSingleBonus
+  // more; the special attacks follow the chance of a ship alone.
   // With no possible fleet drawn (it cannot happen on a board played by the rules) each
   // falls back to the Normal computer's pattern choice, or a uniform square.
   static RowCol PlainTarget(const BoardKnowledge& knowledge, const ShipOdds& odds, engine::Random& random);

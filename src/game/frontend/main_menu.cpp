@@ -68,14 +68,13 @@ MainMenu::MainMenu(engine::Engine& engine, ScreenFlow& flow, MainMenuHost& host,
   pastMatches_ = std::make_unique<PastMatchesScreen>(
       parent, [this](const std::string& key) { return host_.Text(key); }, [this] { return host_.PlayerAvatarSprite(); },
       [this] { PlayClose(); });
+  pastMatches_->Review().UseScheduler(&engine_.scheduler);
   pastMatches_->Review().SetCopy(
       [this](const std::string& text) { return engine_.system && engine_.system->SetClipboardText(text); });
-  // Played while the list shows; the review opened from it plays its attacks on time.
-  engine_.updates.Add(this, 20, [this](float dt) { pastMatches_->Advance(dt); });
   SetLinks();
 }
 
-MainMenu::~MainMenu() { engine_.updates.RemoveAll(this); }
+MainMenu::~MainMenu() = default;
 
 void MainMenu::BuildMainMenu(Node& parent) {
   mainMenu_ = ui::Group(parent, "MainMenu");

@@ -586,7 +586,11 @@ void GameScreen::BuildWindows() {
   // The review opens over the result window and closes back to it.
   review_ = std::make_unique<ReviewScreen>(
       *root_, [this](const std::string& key) { return gm_.Text(key); },
-      [this] { review_->Root()->SetActive(false); });
+      [this] {
+        review_->Pause();
+        review_->Root()->SetActive(false);
+      });
+  review_->UseScheduler(&engine_.scheduler);
   review_->SetCopy([this](const std::string& text) { return engine_.system && engine_.system->SetClipboardText(text); });
   review_->Root()->overrideSorting = true;
   review_->Root()->sortingOrder = kWindowOrder + 10;

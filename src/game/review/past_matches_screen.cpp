@@ -49,7 +49,10 @@ PastMatchesScreen::PastMatchesScreen(Node& parent, std::function<std::string(con
   empty_ = ui::BoundText(*root_, "Empty", "past_empty", {360, 560}, {600, 200}, 34, false, ui::kFoam);
   ui::Button(*root_, "Close", "button_primary", {360, 1204}, {420, 104}, "close", [this] { Close(); }, 36);
 
-  review_ = std::make_unique<ReviewScreen>(*root_, text_, [this] { review_->Root()->SetActive(false); });
+  review_ = std::make_unique<ReviewScreen>(*root_, text_, [this] {
+    review_->Pause();
+    review_->Root()->SetActive(false);
+  });
   review_->Root()->SetActive(false);
   root_->SetActive(false);
 }
@@ -158,6 +161,7 @@ bool PastMatchesScreen::OpenRow(size_t index) {
 bool PastMatchesScreen::Back() {
   if (!IsShowing()) return false;
   if (ReviewShowing()) {
+    review_->Pause();
     review_->Root()->SetActive(false);
   } else {
     Close();
@@ -167,6 +171,7 @@ bool PastMatchesScreen::Back() {
 
 void PastMatchesScreen::Close() {
   if (!IsShowing()) return;
+  review_->Pause();
   review_->Root()->SetActive(false);
   root_->SetActive(false);
   if (onClose_) onClose_();

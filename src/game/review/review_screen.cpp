@@ -1,6 +1,7 @@
 #include "game/review/review_screen.h"
 
 #include "engine/node.h"
+#include "engine/scheduler.h"
 #include "game/board/fleet_codes.h"
 #include "game/board/ship_geometry.h"
 #include "game/ui/match_summary_view.h"
@@ -50,7 +51,25 @@ ReviewScreen::ReviewScreen(Node& parent, std::function<std::string(const std::st
   ShowPage(Page::Replay);
 }
 
-ReviewScreen::~ReviewScreen() = default;
+ReviewScreen::~ReviewScreen() {
+  if (scheduler_) scheduler_->StopAll(this);
+}
+
+void ReviewScreen::Schedule() {
+  if (!scheduler_) return;
+  scheduler_->StopAll(this);
+  if (!playing_) return;
+  scheduler_->Invoke(this, fast_ ? kFastStepSeconds : kStepSeconds, [this] {
+    GoTo(position_ + 1);
+    Schedule();
+  });
+}
+
+void ReviewScreen::Pause() {
+  playing_ = false;
+  Schedule();
+  SyncControls();
+}
 
 ReviewScreen::BoardView ReviewScreen::BuildBoard(Node& parent, const std::string& name, Vec2 centre, float cell) {
   BoardView view;
@@ -243,6 +262,7 @@ void ReviewScreen::Show(ReviewStory story, const std::string& playerAvatar, cons
   fast_ = false;
   sinceStep_ = 0;
   position_ = 0;
+  Schedule();
   boards_ = story_.BoardsAfter(0);
   PlaceReplayButtons();
   ShowPage(Page::Replay);
@@ -252,7 +272,10 @@ void ReviewScreen::GoTo(size_t count) {
   position_ = std::min(count, story_.Steps());
   boards_ = story_.BoardsAfter(position_);
   sinceStep_ = 0;
-  if (position_ == story_.Steps()) playing_ = false;
+  if (position_ == story_.Steps() && playing_) {
+    playing_ = false;
+    Schedule();
+  }
   SyncBoards();
   SyncCaption();
   SyncControls();
@@ -260,12 +283,14 @@ void ReviewScreen::GoTo(size_t count) {
 
 void ReviewScreen::StepBack() {
   playing_ = false;
+  Schedule();
   if (position_ > 0) GoTo(position_ - 1);
   SyncControls();
 }
 
 void ReviewScreen::StepForward() {
   playing_ = false;
+  Schedule();
   GoTo(position_ + 1);
 }
 
@@ -273,16 +298,18 @@ void ReviewScreen::TogglePlay() {
   if (!playing_ && position_ == story_.Steps()) GoTo(0);  // play again from the start
   playing_ = !playing_;
   sinceStep_ = 0;
+  Schedule();
   SyncControls();
 }
 
 void ReviewScreen::ToggleFast() {
   fast_ = !fast_;
+  Schedule();
   SyncControls();
 }
 
 void ReviewScreen::Advance(double seconds) {
-  if (!playing_ || page_ != Page::Replay) return;
+  if (scheduler_ || !playing_ || page_ != Page::Replay) return;
   sinceStep_ += seconds;
   const double step = fast_ ? kFastStepSeconds : kStepSeconds;
   while (playing_ && sinceStep_ >= step) {
@@ -295,6 +322,8 @@ void ReviewScreen::Advance(double seconds) {
 
 void ReviewScreen::ShowPage(Page page) {
   if (page == Page::FleetCheck && !story_.Sealed()) page = Page::Replay;
+  // Away from the replay the playing stops; back on it, play starts it again.
+  if (page != Page::Replay && playing_) Pause();
   page_ = page;
   replay_->SetActive(page == Page::Replay);
   heat_->SetActive(page == Page::PlayerHeatMap || page == Page::RivalHeatMap);

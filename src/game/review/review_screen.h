@@ -18,6 +18,7 @@
 
 namespace engine {
 class Node;
+class Scheduler;
 }
 
 namespace Marivo {
@@ -40,6 +41,11 @@ class ReviewScreen {
   ReviewScreen& operator=(const ReviewScreen&) = delete;
 
   engine::Node* Root() const { return root_; }
+  // Plays on the scheduler's clock: each attack at its due time, so the window's loop
+  // wakes for it even when nothing else moves. Without one, Advance moves it on.
+  void UseScheduler(engine::Scheduler* scheduler) { scheduler_ = scheduler; }
+  // Stops playing (the review is going out of sight).
+  void Pause();
   // Where the fleet page's copy button puts the sealed text; false when it could not.
   void SetCopy(std::function<bool(const std::string&)> copy) { copy_ = std::move(copy); }
   // Puts the sealed text (fleet string, colon, salt) on the clipboard.
@@ -56,7 +62,8 @@ class ReviewScreen {
   void TogglePlay();
   void ToggleFast();
   void ShowPage(Page page);
-  // While playing, moves on one attack each step time; called once per frame.
+  // While playing without a scheduler, moves on one attack each step time; called once
+  // per frame.
   void Advance(double seconds);
   // Jumps to the moment after `count` attacks (clamped to the match).
   void GoTo(size_t count);
@@ -87,6 +94,8 @@ class ReviewScreen {
   void BuildFleetCheck(engine::Node& parent);
   void SyncFleetCheck();
   void PlaceReplayButtons();
+  // With a scheduler: the next attack at its time while playing, else none.
+  void Schedule();
   BoardView BuildBoard(engine::Node& parent, const std::string& name, engine::Vec2 centre, float cell);
   void SyncBoards();
   void SyncBoard(BoardView& view, const Grid& grid, const std::vector<Ship>& fleet, bool revealAll);
@@ -98,6 +107,7 @@ class ReviewScreen {
   std::function<std::string(const std::string&)> text_;
   std::function<void()> onClose_;
   std::function<bool(const std::string&)> copy_;
+  engine::Scheduler* scheduler_ = nullptr;
   ReviewStory story_;
   ReviewBoards boards_;
   size_t position_ = 0;

@@ -95,6 +95,11 @@ TEST_F(PastMatchesTest, TheReviewOpenedFromTheListEndsOnTheBoardsTheMatchEndedOn
   ASSERT_TRUE(List().OpenRow(0));
   ReviewScreen& review = List().Review();
   EXPECT_EQ(review.Position(), 0u);
+  // Played, it moves on by itself, one attack each step time.
+  Press("PastMatches/Review/Replay/Play");
+  ASSERT_TRUE(review.Playing());
+  world_.Advance(ReviewScreen::kStepSeconds * 3 + 0.1);
+  EXPECT_EQ(review.Position(), 3u);
   std::unique_ptr<MatchModel> model = MatchModel::Create(records_[0].setup);
   for (const RecordedCommand& c : records_[0].commands) ASSERT_TRUE(model->Apply(c.command).Accepted());
   ASSERT_TRUE(model->Over());
