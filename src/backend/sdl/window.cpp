@@ -115,12 +115,32 @@ bool Window::OpenSoftware(const std::string& title, int width, int height) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 270, 480);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  software_ = true;
+  return MakeSoftwareRenderer();
+}
+
+bool Window::MakeSoftwareRenderer() {
+  nodes_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
+  // Our own blending draws straight into the window's pixels when they are laid out as
+  // it draws (red in the third byte). Other windows' (the browser's canvas keeps red in
+  // the first) are drawn in a picture of that layout and copied over where it changed:
+  // SDL's renderer would otherwise draw every item, converting each pixel's layout as it
+  // blends.
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  if (shown && !PixelTarget::Of(shown)) {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (canvas_) renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error_ = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
   }
-  software_ = true;
   nodes_ = std::make_unique<NodeRenderer>(renderer_, resources_);
   nodes_->SetPictureCache(&pictures_);
   nodes_->SetRasterBands(RasterBands());
@@ -128,9 +148,36 @@ bool Window::OpenSoftware(const std::string& title, int width, int height) {
   return true;
 }
 
+void Window::FitCanvas() {
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  if (!canvas_ || !shown || (canvas_->w == shown->w && canvas_->h == shown->h)) return;
+  // The canvas's renderer draws into it alone: a new size is a new renderer, whose
+  // textures are made again as items are drawn.
+  if (!MakeSoftwareRenderer()) SDL_Log("marivo: %s", error_.c_str());
+}
+
+void Window::ShowCanvas(const std::vector<SDL_Rect>& changed, bool all) {
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  if (!shown) return;
+  const SDL_Rect whole{0, 0, std::min(shown->w, canvas_->w), std::min(shown->h, canvas_->h)};
+  auto copy = [&](const SDL_Rect& part) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&part, &whole, &r)) return;
+    const auto* from = static_cast<const Uint8*>(canvas_->pixels) + r.y * canvas_->pitch + r.x * 4;
+    auto* to = static_cast<Uint8*>(shown->pixels) + r.y * shown->pitch + r.x * 4;
+    SDL_ConvertPixels(r.w, r.h, canvas_->format->format, from, canvas_->pitch, shown->format->format, to, shown->pitch);
+  };
+  if (all) {
+    copy(whole);
+  } else {
+    for (const SDL_Rect& part : changed) copy(part);
+  }
+}
+
 Window::~Window() {
   nodes_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (canvas_) SDL_FreeSurface(canvas_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -228,6 +275,7 @@ void Window::Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer
           pacer.Invalidate();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          FitCanvas();
           nodes_->ForgetPicture();
           pushAll_ = true;
           // A frame at once, so the screens lay out for the new canvas before it is drawn.
@@ -254,9 +302,10 @@ void Window::Draw(const std::vector<engine::DrawItem>& items, const engine::Node
     return;
   }
   std::vector<SDL_Rect> changed;
-  nodes_->SetDirectTarget(PixelTarget::Of(SDL_GetWindowSurface(window_)));
+  nodes_->SetDirectTarget(PixelTarget::Of(canvas_ ? canvas_ : SDL_GetWindowSurface(window_)));
   nodes_->RenderChanges(items, viewport_, pressed, changed);
   SDL_RenderFlush(renderer_);
+  if (canvas_) ShowCanvas(changed, pushAll_);
   if (pushAll_) {
     SDL_UpdateWindowSurface(window_);
     pushAll_ = false;

@@ -64,6 +64,11 @@ class Window {
  private:
   bool OpenAccelerated(const std::string& title, int width, int height);
   bool OpenSoftware(const std::string& title, int width, int height);
+  bool MakeSoftwareRenderer();
+  // The canvas follows the window's size.
+  void FitCanvas();
+  // Copies the canvas's changed parts (or all of it) into the window's pixels.
+  void ShowCanvas(const std::vector<SDL_Rect>& changed, bool all);
   void Handle(const SDL_Event& e, engine::Input& input, engine::FramePacer& pacer);
   engine::Vec2 ToCanvas(int windowX, int windowY) const;
 
@@ -72,6 +77,9 @@ class Window {
   PictureCache pictures_{PictureCache::DefaultFolder()};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // Where the software renderer draws when the window's own pixels are laid out otherwise
+  // than our blending draws (the browser's canvas); null when it draws into the window.
+  SDL_Surface* canvas_ = nullptr;
   bool software_ = false;
   std::unique_ptr<NodeRenderer> nodes_;
   Viewport viewport_;
