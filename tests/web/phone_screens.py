@@ -1,11 +1,13 @@
 """A practice match in the page by touch, at a phone's size, with screenshots.
 
-    python3 tests/web/phone_screens.py BUILD BUILD_WEB OUT_DIR [SHOTS]
+    python3 tests/web/phone_screens.py BUILD BUILD_WEB OUT_DIR [SHOTS] [--landscape]
 
-Headless Chromium emulates a 390 x 844 phone (pixel ratio 2, touch on); every step is a
-tap at a button's place on the screen, found through the page's marivo_node_center().
-Writes OUT_DIR/web_*.png, and fires at most SHOTS shots (40 by default) into the rival's
-board. Prints what it did; asserts nothing (the checks live in browser_test.py).
+Headless Chromium emulates a 390 x 844 phone (pixel ratio 2, touch on), or with
+--landscape the same phone on its side (844 x 390: the wide canvas, both boards side by
+side); every step is a tap at a button's place on the screen, found through the page's
+marivo_node_center(). Writes OUT_DIR/web_*.png (web_wide_*.png on its side), and fires at
+most SHOTS shots (40 by default) into the rival's board. Prints what it did; asserts
+nothing (the checks live in browser_test.py).
 """
 
 import os
@@ -19,13 +21,21 @@ import cdp  # noqa: E402
 WIDTH, HEIGHT = 390, 844
 
 
+def canvas_width(width, height):
+    """The canvas's width for a page of this shape, as the game sizes it (Scene::CanvasWidthFor)."""
+    if width <= height:
+        return 720.0
+    return max(1520.0, 1280.0 * width / height)
+
+
 def place(browser, path):
-    """Where the node's centre is, in the page's CSS pixels (the canvas is letterboxed)."""
+    """Where the node's centre is, in the page's CSS pixels (the canvas is letterboxed; the
+    portrait column's origin stays in the middle of a wide canvas)."""
     call = "Module.ccall('marivo_node_center', 'number', ['string', 'number'], ['%s', %d])"
     x, y = browser.evaluate(call % (path, 0)), browser.evaluate(call % (path, 1))
-    if x is None or x < 0:
+    if x is None or y is None or y < 0:
         return None
-    scale = min(WIDTH / 720.0, HEIGHT / 1280.0)
+    scale = min(WIDTH / canvas_width(WIDTH, HEIGHT), HEIGHT / 1280.0)
     return (WIDTH - 720 * scale) / 2 + x * scale, (HEIGHT - 1280 * scale) / 2 + y * scale
 
 
@@ -48,13 +58,20 @@ def tap(browser, path, wait=15):
     return False
 
 
+PREFIX = "web_"
+
+
 def shot(browser, out, name):
-    with open(os.path.join(out, "web_%s.png" % name), "wb") as f:
+    with open(os.path.join(out, "%s%s.png" % (PREFIX, name)), "wb") as f:
         f.write(browser.screenshot())
-    print("wrote web_%s.png" % name, flush=True)
+    print("wrote %s%s.png" % (PREFIX, name), flush=True)
 
 
 def main(argv):
+    global WIDTH, HEIGHT, PREFIX
+    if "--landscape" in argv:
+        argv = [a for a in argv if a != "--landscape"]
+        WIDTH, HEIGHT, PREFIX = HEIGHT, WIDTH, "web_wide_"
     build, web, out = argv[1], argv[2], argv[3]
     shots = int(argv[4]) if len(argv) > 4 else 40
     os.makedirs(out, exist_ok=True)
