@@ -380,7 +380,13 @@ Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
     // Under the seat's lock, so nothing reaches it after it has left the room, and a
     // rejoin replays and takes over in one step.
     std::lock_guard lock(receiver->mutex);
-    if (receiver->open && receiver->room == room) {
+    bool entered = receiver->open && receiver->room == room;
+    if (entered && receiver->holder) {
+      // A seat made for a player whose own entry into the room is still to come.
+      std::lock_guard holderLock(receiver->holder->relay);
+      entered = receiver->holder->relayRoom == room;
+    }
+    if (entered) {
       ++receiver->delivered;
       if (receiver->keepsReplay) {
         receiver->replayBytes += out.size();
@@ -801,8 +807,17 @@ void Hub::ClearRelayRoute(Connection& c) {
 
 Hub::SeatPtr Hub::SeatOf(const std::string& room, const RoomMember& member) {
   if (const ConnectionPtr holder = Lookup(member.connection)) {
-    std::lock_guard lock(holder->relay);
-    if (holder->seat && holder->seat->room == room) return holder->seat;
+    if (holder->state != Connection::State::InRoom || holder->room == room) {
+      // Its own entry into the room may come later (the cluster tells each player of a
+      // room apart): its seat is made now, for both routes to reach.
+      {
+        std::lock_guard lock(holder->relay);
+        if (holder->seat && holder->seat->room == room) return holder->seat;
+      }
+      TakeSeat(*holder, room);
+      std::lock_guard lock(holder->relay);
+      return holder->seat;
+    }
   }
   const auto held = holds_.find(room + " " + member.participantId);
   if (held == holds_.end()) return nullptr;
@@ -1149,7 +1164,14 @@ void Hub::RelayArrived(const std::string& room, const std::string& from, const s
 void Hub::Replaced(uint64_t connection, const std::string& account) {
   Guard guard(*this);
   Connection* c = Find(connection);
-  if (c && c->account == account) Replace(*c, "a sign-in on another node", false);
+  if (c && c->account == account) return Replace(*c, "a sign-in on another node", false);
+  // A place held here for a rejoin that will not come here: the room ends now, not at
+  // the end of the grace.
+  for (const auto& [key, held] : holds_)
+    if (held.connection->id == connection && held.connection->account == account) {
+      LogEvent("sign-in replaced", held.connection->who + " (held for a rejoin) by a sign-in on another node");
+      return EndHold(std::string(key));
+    }
 }
 
 void Hub::MemberGone(const std::string& room, const std::string& participant, bool disconnected) {

@@ -149,6 +149,50 @@ std::string Report(RawClient& c, int64_t score) {
   }
 }
 
+// A room of two players on one node keeps a lost player's place; that node gives it
+// back. A player who comes back on the other node ends the room there and then, not at
+// the end of the grace.
+TEST_F(TwoNodes, ALostPlayerRejoinsOnItsNodeAndComingBackOnAnotherEndsTheRoomAtOnce) {
+  constexpr int kRejoining = 2;
+  RawClient ana(one_.Port());
+  auto ben = std::make_unique<RawClient>(one_.Port());
+  ana.Register("Ana", kRejoining);
+  const json benAccount = ben->Register("Ben", kRejoining);
+  Match m = Meet(ana, *ben, 43);
+  ASSERT_TRUE(m.roomB.contains("rejoin_token")) << m.roomB.dump();
+  const auto rejoin = [&](const Match& at) {
+    return json{{"type", "rejoin"},        {"room", at.roomB["room"]},
+                {"participant", at.idB},   {"token", at.roomB["rejoin_token"]},
+                {"received", 0}};
+  };
+  ben->DropTcp();
+  ASSERT_TRUE(ana.Expect("peer_away"));
+  ana.Relay(m.idB, "kept");
+  RawClient back(one_.Port());
+  back.SignIn(benAccount, kRejoining);
+  back.Send(rejoin(m));
+  ASSERT_EQ(back.Expect("rejoined").value_or(json())["success"], true);
+  EXPECT_EQ(back.NextPayload(), "kept");
+  ASSERT_TRUE(ana.Expect("peer_back"));
+  back.Send({{"type", "leave"}});
+  ASSERT_TRUE(ana.Expect("participant_left"));
+  ana.Send({{"type", "leave"}});
+  ASSERT_TRUE(ana.Expect("left_room"));
+
+  // Again, and this time the device comes back through the other node.
+  const Match again = Meet(ana, back, 44);
+  ASSERT_TRUE(again.roomB.contains("rejoin_token"));
+  back.DropTcp();
+  ASSERT_TRUE(ana.Expect("peer_away"));
+  RawClient elsewhere(two_.Port());
+  elsewhere.SignIn(benAccount, kRejoining);
+  const auto gone = ana.Expect("peers_disconnected", 5s);
+  ASSERT_TRUE(gone) << "the room waited for the grace (30 s)";
+  EXPECT_EQ((*gone)["participants"], json::array({again.idB}));
+  elsewhere.Send(rejoin(again));
+  EXPECT_EQ(elsewhere.Expect("rejoined").value_or(json())["reason"], "not_held");
+}
+
 TEST(ClusterScores, ARoomPlayedOnANodeThatRestartedCountsOnceOnAnyNode) {
   testing_support::RedisServer redis;
   TestServer two(TestServer::TestLimits(), "", "", redis.Url());
