@@ -3,6 +3,7 @@
 // frames, and the client hands each event to the main-thread queue like any other.
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/websocket.h>
 
 #include "platform/network_game_services.h"
@@ -22,6 +23,7 @@ namespace {
 class BrowserTransport final : public ServicesTransport {
  public:
   ~BrowserTransport() override {
+    if (retry_ != 0) emscripten_clear_timeout(retry_);
     // The socket's handlers go with it, so nothing calls back into a transport gone.
     if (socket_ > 0) {
       emscripten_websocket_close(socket_, 1000, "");
@@ -58,6 +60,14 @@ class BrowserTransport final : public ServicesTransport {
 
   void Close() override {
     if (socket_ > 0) emscripten_websocket_close(socket_, 1000, "");
+  }
+
+  // A reconnection's wait, on the page's own timer (cleared if the transport goes first).
+  void OpenAfter(std::chrono::milliseconds delay, const std::string& url, Events events) override {
+    if (retry_ != 0) emscripten_clear_timeout(retry_);
+    retryUrl_ = url;
+    retryEvents_ = std::move(events);
+    retry_ = emscripten_set_timeout(&BrowserTransport::Retry, static_cast<double>(delay.count()), this);
   }
 
  private:
@@ -100,7 +110,16 @@ class BrowserTransport final : public ServicesTransport {
     if (events_.closed) events_.closed(reason);
   }
 
+  static void Retry(void* self) {
+    auto& transport = *static_cast<BrowserTransport*>(self);
+    transport.retry_ = 0;
+    transport.Open(transport.retryUrl_, std::move(transport.retryEvents_));
+  }
+
   Events events_;
+  long retry_ = 0;
+  std::string retryUrl_;
+  Events retryEvents_;
   EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
   bool open_ = false;
   bool failed_ = false;
