@@ -14,6 +14,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   assert(child && !child->parent_);
   child->parent_ = this;
   if (child->tickers_) AdjustTickers(child->tickers_);
+  if (child->awake_) AdjustAwake(child->awake_);
   if (child->destroyed_ || child->destroyedBelow_) MarkDestroyedBelow();
   children_.push_back(std::move(child));
   return children_.back().get();
@@ -75,6 +76,10 @@ void Node::MarkDestroyedBelow() {
 
 void Node::AdjustTickers(int delta) {
   for (Node* n = this; n; n = n->parent_) n->tickers_ += delta;
+}
+
+void Node::AdjustAwake(int delta) {
+  for (Node* n = this; n; n = n->parent_) n->awake_ += delta;
 }
 
 void Node::SetActive(bool active) { active_ = active; }
@@ -174,6 +179,7 @@ void Node::FlushDestroyed(const std::function<void(Node&)>& onRemoved) {
   children_.erase(removed, children_.end());
   for (auto& node : doomed) {
     if (node->tickers_) AdjustTickers(-node->tickers_);
+    if (node->awake_) AdjustAwake(-node->awake_);
     if (onRemoved) onRemoved(*node);
     node->parent_ = nullptr;
   }

@@ -166,6 +166,10 @@ class Node {
   int TickingParts() const { return tickers_; }
   // Some node below this one is waiting to be removed.
   bool HasDestroyedBelow() const { return destroyedBelow_; }
+  // Behaviours in this subtree that have run and not yet been told they stopped: a hidden
+  // subtree with none has nothing to be told, and the scene passes it by.
+  int AwakeBehaviours() const { return awake_; }
+  void AdjustAwake(int delta);
 
  private:
   std::string name_;
@@ -176,6 +180,7 @@ class Node {
   bool destroyed_ = false;
   bool destroyedBelow_ = false;
   int tickers_ = 0;
+  int awake_ = 0;
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::unique_ptr<Image> image_;

@@ -180,11 +180,13 @@ void ForEachActive(Node& node, Fn& fn) {
   for (size_t i = 0; i < node.Children().size(); ++i) ForEachActive(*node.Children()[i], fn);
 }
 
-// Visits every node with whether it is active in the hierarchy.
+// Visits every node with whether it is active in the hierarchy, except hidden subtrees
+// whose behaviours are all at rest already (nothing there to update or to tell).
 template <typename Fn>
 void ForEachNode(Node& node, bool parentActive, Fn& fn) {
   if (!node.TickingParts()) return;
   const bool active = parentActive && node.ActiveSelf() && !node.IsDestroyed();
+  if (!active && node.AwakeBehaviours() == 0) return;
   fn(node, active);
   for (size_t i = 0; i < node.Children().size(); ++i) ForEachNode(*node.Children()[i], active, fn);
 }
@@ -206,9 +208,11 @@ void Scene::UpdateBehaviours(float dt) {
     active = active && b->node()->ActiveInHierarchy();
     if (active && !b->wasActive_) {
       b->wasActive_ = true;
+      b->node()->AdjustAwake(1);
       b->OnEnable();
     } else if (!active && b->wasActive_) {
       b->wasActive_ = false;
+      b->node()->AdjustAwake(-1);
       b->OnDisable();
     }
     if (active && b->wasActive_) b->Update(dt);

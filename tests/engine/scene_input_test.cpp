@@ -157,6 +157,63 @@ TEST_F(SceneTest, BackKeyIsSeenForOneFrameAndBehavioursAreEnabledAgainAfterReact
   EXPECT_EQ(counter->updates, 3);
 }
 
+// A hidden subtree is passed by once its behaviours have been told they stopped; what it
+// holds starts again when it shows, however deep, and a removed subtree leaves nothing
+// counted behind.
+TEST_F(SceneTest, HiddenSubtreesAreToldOnceAndWokenAgainWhenShown) {
+  struct Counter : engine::Behaviour {
+    int enables = 0, disables = 0, updates = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+    void Update(float) override { ++updates; }
+  };
+  engine::Node* screen = root.CreateChild("Screen");
+  auto* deep = screen->CreateChild("Panel")->CreateChild("Row")->Add<Counter>();
+  auto* near = screen->Add<Counter>();
+  engine.Frame(0.016f);
+  EXPECT_EQ(root.AwakeBehaviours(), 2);
+
+  screen->SetActive(false);
+  for (int i = 0; i < 5; ++i) engine.Frame(0.016f);
+  EXPECT_EQ(deep->disables, 1);
+  EXPECT_EQ(near->disables, 1);
+  EXPECT_EQ(deep->updates, 1);
+  EXPECT_EQ(root.AwakeBehaviours(), 0);
+
+  // Built while hidden: nothing runs until the screen shows, then it starts with the rest.
+  auto* late = screen->CreateChild("Late")->Add<Counter>();
+  engine.Frame(0.016f);
+  EXPECT_EQ(late->enables, 0);
+
+  screen->SetActive(true);
+  engine.Frame(0.016f);
+  EXPECT_EQ(deep->enables, 2);
+  EXPECT_EQ(deep->updates, 2);
+  EXPECT_EQ(late->enables, 1);
+  EXPECT_EQ(late->updates, 1);
+  EXPECT_EQ(root.AwakeBehaviours(), 3);
+
+  // A node that ran earlier in a frame is destroyed later in it, and removed at the frame's
+  // end still counted as running: its count goes with it.
+  struct Destroyer : engine::Behaviour {
+    engine::Node* target = nullptr;
+    void Update(float) override {
+      if (target) target->Destroy();
+      target = nullptr;
+    }
+  };
+  engine::Node* doomed = root.CreateChild("Doomed");
+  doomed->CreateChild("Inside")->Add<Counter>();
+  auto* destroyer = root.CreateChild("Destroyer")->Add<Destroyer>();
+  engine.Frame(0.016f);
+  EXPECT_EQ(root.AwakeBehaviours(), 5);
+  destroyer->target = doomed;
+  engine.Frame(0.016f);
+  EXPECT_EQ(root.ChildCount(), 2);
+  EXPECT_EQ(root.AwakeBehaviours(), 4);
+  EXPECT_EQ(screen->AwakeBehaviours(), 3);
+}
+
 TEST(RichText, ColoursLinksAndLineBreaks) {
   auto runs = engine::ParseRichText("Read <link=privacy><color=#3399ff>our policy</color></link>.\r\nOk <b>now</b> <i>", {}, false);
   ASSERT_GE(runs.size(), 6u);
