@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <thread>
 // Asio's awaitable header uses std::exchange without including <utility>.
 #include <utility>
@@ -43,7 +44,9 @@ struct CountingPeer final : Peer {
   void SendText(std::string text) override {
     const json m = json::parse(text);
     if (m["type"] == "room_connected") self = m["self"];
+    if (m["type"] == "score" && m["rank"].is_number()) rank = m["rank"];
   }
+  int64_t rank = 0;  // the last rank answered
   void SendBinary(std::string) override { ++relayed; }
   void Close(CloseCode, std::string) override {}
   void Abort() override {}
@@ -129,6 +132,95 @@ void BM_HubRelayThreads(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HubRelayThreads)->ThreadRange(1, 8)->UseRealTime();
+
+// A leaderboard of `size` scores in a fresh database of the server's, and one more account
+// (kRankAccount, secret kRankSecret) ranked last, whose rank costs the most to count.
+constexpr const char* kRankAccount = "00000000000000000000000a";
+constexpr const char* kRankSecret = "bench";
+bool FillScores(const std::string& path, int64_t size) {
+  { DefaultStores(path); }  // the schema
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return sqlite3_close(db), false;
+  bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* score = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO scores VALUES('Scoreboard', ?, ?, ?)", -1, &score, nullptr) == SQLITE_OK;
+  for (int64_t i = 0; ok && i < size; ++i) {
+    const std::string id = "b" + std::to_string(i);
+    sqlite3_bind_text(score, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(score, 2, (size - i) * 5 + 5);
+    sqlite3_bind_int64(score, 3, i);
+    ok = sqlite3_step(score) == SQLITE_DONE;
+    sqlite3_reset(score);
+  }
+  sqlite3_finalize(score);
+  sqlite3_stmt* account = nullptr;
+  const std::string hash = HashSecret(kRankSecret);
+  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, 'last', 0)", -1, &account, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_bind_text(account, 1, kRankAccount, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(account, 2, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(account) == SQLITE_DONE;
+  }
+  sqlite3_finalize(account);
+  const std::string last =
+      std::string("INSERT INTO scores VALUES('Scoreboard', '") + kRankAccount + "', 1, " + std::to_string(size) + ")";
+  ok = ok && sqlite3_exec(db, last.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+// Relays on this thread while another asks for the last player's rank on a leaderboard of
+// 1,000,000 scores as fast as it can, far past any client's rate limit (Arg 1; Arg 0 asks
+// nothing): the relays' rate should not move, a rank costing them nothing but the machine.
+void BM_HubRelayBesideRanks(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / ("marivo-relay-ranks-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "ranks.db").string();
+  if (!FillScores(path, 1000000)) {
+    state.SkipWithError("cannot fill the leaderboard");
+    std::filesystem::remove_all(dir);
+    return;
+  }
+  {
+    Limits limits;
+    limits.messagesPerSecond = 1e12;
+    limits.messageBurst = 1e12;
+    Hub hub(DefaultStores(path), limits);
+    const auto now = std::chrono::steady_clock::now();
+    auto a = std::make_shared<CountingPeer>(), b = std::make_shared<CountingPeer>(), asker = std::make_shared<CountingPeer>();
+    const uint64_t ids[] = {hub.Connect(a, now), hub.Connect(b, now)};
+    for (uint64_t id : ids) {
+      hub.OnText(id, R"({"type":"hello","version":1})", now);
+      hub.OnText(id, R"({"type":"register","name":"bench"})", now);
+      hub.OnText(id, R"({"type":"quick_match","variant":0})", now);
+    }
+    const uint64_t askerId = hub.Connect(asker, now);
+    hub.OnText(askerId, R"({"type":"hello","version":1})", now);
+    hub.OnText(askerId, json({{"type", "sign_in"}, {"account", kRankAccount}, {"secret", kRankSecret}}).dump(), now);
+    // Once before the clock runs, so even the shortest run checks what it asks.
+    hub.OnText(askerId, R"({"type":"load_score","id":1,"leaderboard":"Scoreboard"})", now);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> asked{0};
+    std::thread asking([&] {
+      while (state.range(0) && !stop) {
+        hub.OnText(askerId, R"({"type":"load_score","id":1,"leaderboard":"Scoreboard"})", now);
+        ++asked;
+      }
+    });
+    const std::string frame = services_protocol::EncodeRelayFrame(b->self, kPayload);
+    for (auto _ : state) benchmark::DoNotOptimize(hub.OnBinary(ids[0], frame, now));
+    stop = true;
+    asking.join();
+    state.counters["relays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ranks/s"] = benchmark::Counter(static_cast<double>(asked.load()), benchmark::Counter::kIsRate);
+    if (b->relayed != static_cast<size_t>(state.iterations())) state.SkipWithError("not every payload was relayed");
+    if (asker->rank != 1000001) state.SkipWithError("the rank asked was not the last player's");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HubRelayBesideRanks)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 class Client {
  public:
