@@ -1,6 +1,7 @@
-// Playing one seat's command: the model checks and applies it (the rules come from
-// ResolveAttack); here the result reaches the match (coins, the seats, the rival's
-// cooldowns), the effects start and the end of the match is detected.
+// Playing one seat's command: the model checks, resolves and applies it; here what it
+// applied reaches the match (coins, the seats, the rival's cooldowns), the boards on
+// screen are brought in line with the model's from its events, the effects start from
+// the model's outcome and the end of the match is detected.
 
 
 #include "engine/engine.h"
@@ -28,6 +29,41 @@ void MarkRivalAim(Grid& grid, const Marivo_AttackInfo& attack, const ReticleColo
 
 }  // namespace
 
+void MatchEngine::ShowOnBoards(const MatchEvent& event) {
+  if (!model_) return;
+  // The board fired at is the other side's: the rival's board is the one the player fires at.
+  const bool toEnemy = event.side == Side::Player;
+  const Side owner = Other(event.side);
+  Grid* grid = BoardOf(toEnemy);
+  std::vector<Ship>* fleet = FleetOf(toEnemy);
+  if (grid == nullptr || fleet == nullptr) return;
+  const Grid& board = model_->Board(owner);
+  const std::vector<Ship>& ships = model_->Fleet(owner);
+  auto reveal = [&](RowCol rc) { grid->At(rc).isRevealed = board.At(rc).isRevealed; };
+  auto showShip = [&](int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= fleet->size() || static_cast<size_t>(index) >= ships.size()) return;
+    Ship& shown = (*fleet)[static_cast<size_t>(index)];
+    shown.partsHit_ = ships[static_cast<size_t>(index)].partsHit_;
+    shown.isSunk_ = ships[static_cast<size_t>(index)].isSunk_;
+  };
+  switch (event.kind) {
+    case MatchEventKind::ShotResolved:
+      for (const RowCol& rc : CoveredSquares(event.attack)) reveal(rc);
+      for (const RowCol& rc : event.squares) showShip(board.At(rc).shipIndex);
+      break;
+    case MatchEventKind::ShipSunk:
+      showShip(event.ship);
+      break;
+    case MatchEventKind::SurroundingsRevealed:
+      for (const RowCol& rc : event.squares) reveal(rc);
+      break;
+    case MatchEventKind::TurnPassed:
+    case MatchEventKind::PowerUpState:
+    case MatchEventKind::MatchOver:
+      break;
+  }
+}
+
 void MatchEngine::SendAttackInfo(const Marivo_AttackInfo& attackInfo) {
   if (!match_ || !playerSeat_) return;
   if (attackInfo.type_ == Marivo_AttackType::BASIC)
@@ -48,8 +84,7 @@ void MatchEngine::Play(const MatchCommand& command) {
   const bool toEnemy = command.side == Side::Player;
   const Marivo_AttackInfo& attackInfo = command.attack;
   Grid* grid = BoardOf(toEnemy);
-  std::vector<Ship>* fleet = FleetOf(toEnemy);
-  if (grid == nullptr || fleet == nullptr) return;
+  if (grid == nullptr) return;
   // A rival's queued attack says whether it puts its power-up into cooldown; the next
   // one says so again.
   const bool coolsDown = toEnemy || nextAttackCoolsDown_;
@@ -98,12 +133,8 @@ void MatchEngine::Play(const MatchCommand& command) {
   }
   if (!toEnemy) MarkRivalAim(*grid, attackInfo, Reticles());
 
-  // The boards the screen draws follow the model's by the same rules; were they ever to
-  // part, the screen would show a match the record does not hold.
-  const AttackOutcome out = ResolveAttack(*grid, *fleet, attackInfo);
-  if (out.hitFlags != applied.outcome.hitFlags || out.shipIndexesToExplode != applied.outcome.shipIndexesToExplode ||
-      out.hitSquares != applied.outcome.hitSquares || out.fleetDestroyed != applied.outcome.fleetDestroyed)
-    Log("MATCH MODEL AND BOARDS DISAGREE");
+  // The model resolved the attack; its listener has already shown it on the screen's boards.
+  const AttackOutcome& out = applied.outcome;
   matchStats_.attacks.push_back({toEnemy, type, static_cast<int>(out.hits.size()),
                                  static_cast<int>(out.shipIndexesToExplode.size())});
   if (!out.resolved) return;
@@ -116,7 +147,7 @@ void MatchEngine::Play(const MatchCommand& command) {
   }
   if (out.afterShakeAction) afterShakeAction_ = *out.afterShakeAction;
 
-  SeatOf(command.side).Resolved(out, *grid);
+  SeatOf(command.side).Resolved(out, model_->Board(Other(command.side)));
 
   const RowCol first = attackInfo.rowCols_[0];
   switch (type) {

@@ -364,6 +364,9 @@ class MatchEngine {
   // The model of the match, built once both fleets and loadouts are known; it checks and
   // applies every attack, and its record is kept when the match ends or is left.
   void CreateModel();
+  // Brings the screen's board fired at in line with the model's after one of its events:
+  // the squares uncovered, the parts hit and the ships sunk. Effects only show them.
+  void ShowOnBoards(const MatchEvent& event);
   void KeepRecord();
   // Everything of an aim goes with the match it was made in: the missile counter, the
   // reticle, the chosen squares and the aim itself.

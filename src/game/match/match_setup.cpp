@@ -346,6 +346,8 @@ void MatchEngine::CreateModel() {
   // Both fleets were checked on their way in (the placement rules, the match information).
   if (!model_) Log("MATCH MODEL NOT BUILT: " + error);
   assert(model_);
+  // The model is the only place an attack is resolved; the screen's boards follow it.
+  if (model_) model_->Listen([this](const MatchEvent& event) { ShowOnBoards(event); });
 }
 
 void MatchEngine::KeepRecord() {

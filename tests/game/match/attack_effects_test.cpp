@@ -148,5 +148,20 @@ TEST_F(EffectsTest, AnAttackWithSquaresOffTheBoardIsNeverResolved) {
   EXPECT_EQ(Rivals().NonRevealedCount(), 100);
 }
 
+// The match resolves an attack once; the screen's boards are set from what it resolved,
+// so a wrong copy on screen neither changes the result nor stays wrong.
+TEST_F(EffectsTest, TheScreenShowsWhatTheMatchResolvedEvenOverAWrongCopy) {
+  Ship& shown = Match().rivalShips_[9];  // the single at (6,6), shown as sunk already
+  shown.partsHit_ = 1;
+  shown.isSunk_ = true;
+  const int coins = Match().coins_;
+  Fire(T::BASIC, {{6, 6}});
+  ASSERT_EQ(screen.air.size(), 1u);
+  EXPECT_EQ(Match().coins_, coins + 10);                 // it sank here, and pays for it
+  EXPECT_EQ(gm.AfterShakeAction(), A::ExplodeWholeShips);  // its sinking comes next
+  EXPECT_TRUE(Rivals().At(5, 5).isRevealed);              // and the water around it is uncovered
+  EXPECT_EQ(BoardsDifferFromModel(), "");
+}
+
 }  // namespace
 }  // namespace Marivo::testing

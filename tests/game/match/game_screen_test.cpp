@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "backend/headless/png_renderer.h"
@@ -56,19 +57,22 @@ class GameScreenTest : public ::testing::Test {
     return out;
   }
 
-  // Every rival ship sunk already but one single, whose square it returns: one shot wins.
+  // Sinks every rival ship but one single, shot by shot (each hit keeps the turn), and
+  // returns that single's square: one shot wins.
   RowCol SinkAllButOneSingle() {
-    const Ship* last = nullptr;
-    for (Ship& ship : gm_.CurrentMatch()->rivalShips_) {
+    const std::vector<Ship> rivals = gm_.CurrentMatch()->rivalShips_;
+    std::optional<RowCol> last;
+    for (const Ship& ship : rivals) {
       if (ship.size_ == 1 && !last) {
-        last = &ship;
+        last = ship.originSquare_;
         continue;
       }
-      ship.partsHit_ = ship.size_;
-      ship.isSunk_ = true;
+      for (const RowCol& rc : GetShipSquaresCoords(ship)) Fire(rc);
     }
     EXPECT_TRUE(last);
-    return last ? last->originSquare_ : RowCol{};
+    EXPECT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 30));
+    EXPECT_EQ(gm_.Model()->ShipsAfloat(Side::Rival), 1);
+    return last.value_or(RowCol{});
   }
 
   testing_support::World world_;
@@ -363,10 +367,10 @@ TEST_F(GameScreenTest, ACellTheMatchChangesIsRedrawnInTheNextFrameAndFireKeepsMo
 TEST_F(GameScreenTest, OnceTheResultWindowHasComeInNothingUnderItMoves) {
   ASSERT_TRUE(world_.AdvanceUntil([&] { return MyTurnAcceptsClicks(); }, 10));
   // A fire on each board, then every rival ship but a single sunk already: one shot wins.
+  const RowCol last = SinkAllButOneSingle();
   MarivoMatch& match = *gm_.CurrentMatch();
   match.myGrid_->At(9, 9).explosion = BurningEffect::Hit;
   match.rivalsGrid_->At(9, 9).explosion = BurningEffect::Hit;
-  const RowCol last = SinkAllButOneSingle();
   auto picture = [&] {
     return engine::PictureSignature(world_.Engine().scene.DrawList(), world_.Engine().input.Pressed());
   };

@@ -99,6 +99,7 @@ TEST_F(MatchTest, APlainClickOnARevealedSquareOrOutOfTurnDoesNothing) {
   gm.ClickOnSquare(5, 5, false);  // still in the opening: not the player's turn
   EXPECT_TRUE(screen.air.empty());
   gm.InGameAnimations().SetYourTurn();
+  UncoverSquaresByHand();
   Rivals().At(5, 5).isRevealed = true;
   gm.ClickOnSquare(5, 5, false);
   EXPECT_TRUE(screen.air.empty());

@@ -94,6 +94,10 @@ class MatchTest : public ::testing::Test {
     for (double t = 0; t < seconds - 1e-9; t += dt) {
       Clock().Advance(dt);
       engine_.Frame(static_cast<float>(dt));
+      if (const std::string differs = BoardsDifferFromModel(); !differs.empty()) {
+        ADD_FAILURE() << "the screen's boards are not the match model's: " << differs;
+        return;
+      }
     }
   }
   void Frame() { Run(1.0 / 60.0); }
@@ -134,8 +138,48 @@ class MatchTest : public ::testing::Test {
     ASSERT_NE(gm.CurrentMatch()->status_, MatchStatus::TRANSITION);
   }
 
-  // Whatever a test did, the boards on screen showed what the match model holds.
-  void TearDown() override { EXPECT_FALSE(Logged("MATCH MODEL AND BOARDS DISAGREE")); }
+  // Where the boards on screen differ from the match model's (the squares uncovered, the
+  // ships, their parts hit and whether sunk), the first difference; empty when they agree
+  // or there is no match with a model.
+  std::string BoardsDifferFromModel() {
+    const MatchModel* model = gm.Model();
+    MarivoMatch* match = gm.CurrentMatch();
+    if (model == nullptr || match == nullptr || !match->myGrid_ || !match->rivalsGrid_) return "";
+    for (Side owner : {Side::Player, Side::Rival}) {
+      const bool rivals = owner == Side::Rival;
+      const Grid& shown = rivals ? *match->rivalsGrid_ : *match->myGrid_;
+      const std::vector<Ship>& shownFleet = rivals ? match->rivalShips_ : match->myShips_;
+      const std::string where = rivals ? "the rival's board " : "the player's board ";
+      const Grid& board = model->Board(owner);
+      for (const Square& cell : board) {
+        const Square& on = shown.At(cell.Coords());
+        const std::string at = where + std::to_string(cell.row_) + "," + std::to_string(cell.col_);
+        if (cell.isRevealed && !on.isRevealed) return at + " hides a square the match uncovered";
+        if (on.isRevealed && !cell.isRevealed && !squaresUncoveredByHand_)
+          return at + " uncovers a square the match did not";
+        if (on.isEmpty_ != cell.isEmpty_ || (!cell.isEmpty_ && on.shipIndex != cell.shipIndex))
+          return at + " shows another ship";
+      }
+      const std::vector<Ship>& fleet = model->Fleet(owner);
+      if (shownFleet.size() != fleet.size()) return where + "shows another fleet";
+      for (size_t i = 0; i < fleet.size(); ++i)
+        if (shownFleet[i].partsHit_ != fleet[i].partsHit_ || shownFleet[i].isSunk_ != fleet[i].isSunk_)
+          return where + "shows ship " + std::to_string(i) + " with " + std::to_string(shownFleet[i].partsHit_) +
+                 " parts hit" + (shownFleet[i].isSunk_ ? ", sunk" : "") + " against " +
+                 std::to_string(fleet[i].partsHit_) + (fleet[i].isSunk_ ? ", sunk" : "");
+    }
+    return "";
+  }
+
+  // For a test that uncovers squares of the screen's boards itself to see what the screen
+  // does with them: from then on a square may show uncovered that the match has not
+  // uncovered (never the other way round), and the ships still show the match's damage.
+  void UncoverSquaresByHand() { squaresUncoveredByHand_ = true; }
+  bool squaresUncoveredByHand_ = false;
+
+  // Whatever a test did, the boards on screen showed what the match model holds: after
+  // every frame the tests run and at the end.
+  void TearDown() override { EXPECT_EQ(BoardsDifferFromModel(), ""); }
 
   MarivoMatch& Match() { return *gm.CurrentMatch(); }
   Grid& Rivals() { return *gm.CurrentMatch()->rivalsGrid_; }

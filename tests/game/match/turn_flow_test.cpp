@@ -97,6 +97,7 @@ TEST_F(MatchTest, APlainMissMarksTheCellAndPassesTheTurnOneSecondAfterImpact) {
 
 TEST_F(MatchTest, TimerExpiryFiresExactlyOneShotAtAnUnrevealedSquareThenLogsTurnIsOverOnce) {
   StartPracticeMatch(GameMode::PRACTICE, Side::Player);
+  UncoverSquaresByHand();
   // Leave only two squares of the rival's board unrevealed.
   for (Square& s : Rivals()) s.isRevealed = true;
   Rivals().At(3, 3).isRevealed = Rivals().At(8, 8).isRevealed = false;

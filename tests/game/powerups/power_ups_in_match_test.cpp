@@ -94,6 +94,7 @@ TEST_F(PowerUpsInMatchTest, EachKindMarksItsOwnRangeAndTheCurtainIsSizedForIt) {
 
 TEST_F(PowerUpsInMatchTest, WithTwoUnrevealedSquaresLeftATripleAttackHasTwoMissilesAndTwoPlanes) {
   StartWith(0, {T::TRIPLE});
+  UncoverSquaresByHand();
   for (Square& s : Rivals()) s.isRevealed = true;
   Rivals().At(0, 0).isRevealed = false;  // the 4-ship's first square
   Rivals().At(9, 9).isRevealed = false;  // water
