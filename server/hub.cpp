@@ -132,6 +132,9 @@ struct Hub::Seat {
   bool open = true;        // until the participant leaves the room (or is gone for good)
   ConnectionPtr holder;    // null while the participant is away
   bool keepsReplay = false;  // a client that can rejoin
+  // Its player has entered the room (a seat may be made first, for its rival's route, when
+  // the cluster tells the two players of a room apart).
+  bool entered = false;
   uint64_t delivered = 0;  // relay frames handed to this participant in the room
   std::deque<std::string> replay;  // the last of them, encoded, the newest at the back
   size_t replayBytes = 0;
@@ -380,13 +383,7 @@ Verdict Hub::OnBinary(uint64_t id, std::string_view frame, SteadyTime now) {
     // Under the seat's lock, so nothing reaches it after it has left the room, and a
     // rejoin replays and takes over in one step.
     std::lock_guard lock(receiver->mutex);
-    bool entered = receiver->open && receiver->room == room;
-    if (entered && receiver->holder) {
-      // A seat made for a player whose own entry into the room is still to come.
-      std::lock_guard holderLock(receiver->holder->relay);
-      entered = receiver->holder->relayRoom == room;
-    }
-    if (entered) {
+    if (receiver->open && receiver->entered && receiver->room == room) {
       ++receiver->delivered;
       if (receiver->keepsReplay) {
         receiver->replayBytes += out.size();
@@ -865,6 +862,9 @@ void Hub::EnterRoom(Connection& c, const std::string& room, const std::vector<Ro
     connected["rejoin_grace_ms"] = limits_.rejoinGrace.count();
   }
   c.Send(connected);
+  // Relay reaches it from now on: after the room's news, never before.
+  std::lock_guard lock(seat->mutex);
+  seat->entered = true;
 }
 
 Verdict Hub::Leave(Connection& c, const json&, SteadyTime now) {
