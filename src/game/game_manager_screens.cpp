@@ -154,7 +154,7 @@ std::string GameManager::SignedInName() const {
 bool GameManager::ConsentApplies() const { return consent_ && consent_->Applies(); }
 
 void GameManager::OpenConsent() {
-  if (consent_) consent_->Reopen();
+  if (consent_) consent_->Reopen(Language());
 }
 
 void GameManager::ShowTipsAgain() {

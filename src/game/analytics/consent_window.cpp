@@ -46,6 +46,27 @@ constexpr ConsentTexts kItalian{
     "Utilizziamo gli identificatori per fornire supporto tecnico, analizzare errori, offrire statistiche sui giochi e "
     "mostrare annunci pertinenti.",
     "Per continuare, si prega di accettare la nostra ", "politica di utilizzo dei dati."};
+constexpr ConsentTexts kGerman{
+    "Akzeptieren",
+    "Wir nehmen den Schutz deiner persönlichen Daten sehr ernst und erheben daher keine sensiblen Daten. Du kannst "
+    "sicher spielen und Spaß haben.",
+    "Wir verwenden Kennungen, um Produktsupport zu leisten, Fehler zu analysieren, Spielstatistiken anzubieten und "
+    "passende Werbung zu zeigen.",
+    "Um fortzufahren, akzeptiere bitte unsere ", "Richtlinie zur Datennutzung."};
+constexpr ConsentTexts kRussian{
+    "Принять",
+    "Мы очень серьёзно относимся к защите ваших персональных данных и поэтому не собираем конфиденциальные данные. "
+    "Вы можете играть и развлекаться без опасений.",
+    "Мы используем идентификаторы, чтобы оказывать поддержку, анализировать ошибки, предлагать игровую статистику "
+    "и показывать подходящую рекламу.",
+    "Чтобы продолжить, примите нашу ", "Политику использования данных."};
+constexpr ConsentTexts kIndonesian{
+    "Terima",
+    "Kami sangat serius menjaga data pribadimu, jadi kami tidak mengumpulkan data sensitif apa pun. Kamu bisa "
+    "bermain dan bersenang-senang dengan aman.",
+    "Kami memakai pengenal untuk memberikan dukungan produk, menganalisis kesalahan, menyediakan statistik permainan "
+    "dan menampilkan iklan yang relevan.",
+    "Untuk melanjutkan, harap terima ", "Kebijakan Penggunaan Data kami."};
 
 using ui::kFoam;
 constexpr const char* kLinkColour = "#5CB8FF";
@@ -64,8 +85,12 @@ const ConsentTexts& ConsentTextsFor(LanguageCode language) {
     case LanguageCode::FR: return kFrench;
     case LanguageCode::PT: return kPortuguese;
     case LanguageCode::IT: return kItalian;
-    default: return kEnglish;
+    case LanguageCode::DE: return kGerman;
+    case LanguageCode::RU: return kRussian;
+    case LanguageCode::ID: return kIndonesian;
+    case LanguageCode::EN: break;
   }
+  return kEnglish;
 }
 
 GDPR::GDPR(engine::Node& parent, ConsentRecord& record, engine::SystemInfo& system, std::string privacyPolicyUrl,
@@ -162,8 +187,10 @@ bool GDPR::Applies() const { return AsksIn(system_.CountryCode()); }
 
 bool GDPR::PersonalisedAdsAllowed() const { return !Applies() || record_.ConsentAnswer().value_or(false); }
 
-void GDPR::Reopen() {
+void GDPR::Reopen(LanguageCode language) {
   if (!Applies() || IsShowing()) return;
+  // The player may have picked another language since the start.
+  language_ = language;
   EnableGDPRWindow(true);
 }
 

@@ -8,7 +8,7 @@
 // stored as one. The settings open the notice again, so the answer can be changed later.
 // Outside the list nothing of this applies. While the notice shows it takes the back key.
 //
-// The notice carries its own texts (five languages) and a link to the privacy-policy page,
+// The notice carries its own texts (in every language of the game) and a link to the privacy-policy page,
 // a setting of the build; a build without one shows the last sentence without a link
 // rather than a link to nowhere.
 
@@ -42,7 +42,7 @@ struct ConsentTexts {
   const char* beforeLink;
   const char* linkLabel;
 };
-// ES, FR, PT and IT have their own; every other language reads the English.
+// Every language of the game has its own.
 const ConsentTexts& ConsentTextsFor(LanguageCode language);
 
 class GDPR {
@@ -74,8 +74,9 @@ class GDPR {
   bool Applies() const;
   // Personalised ads are allowed: outside the list, or the player accepted.
   bool PersonalisedAdsAllowed() const;
-  // Shows the notice again (the settings' privacy entry); only where it applies.
-  void Reopen();
+  // Shows the notice again in `language`, the one in force (the settings' privacy entry);
+  // only where it applies.
+  void Reopen(LanguageCode language);
   // Called with PersonalisedAdsAllowed() after every answer.
   std::function<void(bool personalised)> onAnswer;
 

@@ -53,18 +53,31 @@ TEST_F(ConsentTest, OnlyTheListedCountriesAreAskedAndOthersAreSettledAtOnce) {
   EXPECT_NE(world_.Log().Text().find("LOCALE COUNTRY: NULL"), std::string::npos);
 }
 
-TEST_F(ConsentTest, TheNoticeFollowsTheGamesLanguageWithEnglishForTheRest) {
-  auto spanish = Start("ES", LanguageCode::ES);
-  EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, "Aceptar");
-  EXPECT_NE(spanish->Text().find("Nos tomamos muy en serio"), std::string::npos);
-  EXPECT_NE(spanish->Text().find("\r\n\r\nUsamos identificadores"), std::string::npos);
-  EXPECT_NE(spanish->Text().find("<link=https://marivo.example/privacy>"), std::string::npos);
-  spanish.reset();
-  world_.Step();
-  auto german = Start("ES", LanguageCode::DE);
-  EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, "Accept");
-  EXPECT_NE(german->Text().find("We take the protection"), std::string::npos);
-  EXPECT_NE(world_.Log().Text().find("SETTING GDPR WINDOWS TEXTS TO: DE"), std::string::npos);
+TEST_F(ConsentTest, TheNoticeSpeaksTheGamesLanguageWhateverTheCountry) {
+  struct Case {
+    LanguageCode language;
+    const char* accept;
+    const char* secondParagraph;
+  };
+  const Case cases[] = {
+      {LanguageCode::EN, "Accept", "We use identifiers"},
+      {LanguageCode::ES, "Aceptar", "Usamos identificadores"},
+      {LanguageCode::FR, "Acceptez", "Nous utilisons des identifiants"},
+      {LanguageCode::PT, "Aceite", "Usamos identificadores para fornecer"},
+      {LanguageCode::RU, "Принять", "Мы используем идентификаторы"},
+      {LanguageCode::DE, "Akzeptieren", "Wir verwenden Kennungen"},
+      {LanguageCode::IT, "Accettare", "Utilizziamo gli identificatori"},
+      {LanguageCode::ID, "Terima", "Kami memakai pengenal"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = LanguageCodeName(c.language);
+    auto gdpr = Start("ES", c.language);
+    EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, c.accept) << name;
+    EXPECT_NE(gdpr->Text().find(std::string("\r\n\r\n") + c.secondParagraph), std::string::npos) << name;
+    EXPECT_NE(gdpr->Text().find("<link=https://marivo.example/privacy>"), std::string::npos) << name;
+    gdpr.reset();
+    world_.Step();
+  }
 }
 
 TEST_F(ConsentTest, AcceptingAndClosingBothSettleButOnlyAcceptingIsReported) {
