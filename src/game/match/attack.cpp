@@ -91,6 +91,13 @@ void MatchEngine::Play(const MatchCommand& command) {
   if (!toEnemy) nextAttackCoolsDown_ = true;
   SeatOf(Other(command.side)).OtherSideFired(command);
   // Every seat's command is checked here, by the model, and nowhere else decides.
+  // The squares of this attack that were uncovered before it: its effects pass them by,
+  // so a burning part or an old splash is not splashed and marked as a fresh miss.
+  std::vector<bool> wasUncovered;
+  if (model_)
+    for (const RowCol& rc : CoveredSquares(attackInfo))
+      wasUncovered.push_back(rc.IsOnBoard() && model_->Board(Other(command.side)).At(rc).isRevealed);
+  auto uncoveredBefore = [&wasUncovered](size_t k) { return k < wasUncovered.size() && wasUncovered[k]; };
   MatchModel::Applied applied;
   if (model_)
     applied = model_->Apply(command);
@@ -162,7 +169,7 @@ void MatchEngine::Play(const MatchCommand& command) {
       for (size_t k = 0; k < attackInfo.rowCols_.size(); ++k) {
         const RowCol rc = attackInfo.rowCols_[k];
         PlaceTripleAttackUnit(toEnemy, rc.row_, rc.col_, out.hitFlags[k], k + 1 == attackInfo.rowCols_.size(),
-                              out.AnySunk(), pacing_.Scaled(static_cast<double>(k)));
+                              out.AnySunk(), pacing_.Scaled(static_cast<double>(k)), uncoveredBefore(k));
       }
       break;
     case Marivo_AttackType::ATOMIC: {
@@ -176,6 +183,7 @@ void MatchEngine::Play(const MatchCommand& command) {
       for (size_t p = 0; p < flags.size() && p < out.hitFlags.size(); ++p) flags[p] = out.hitFlags[p];
       auto effect = std::make_unique<BurstAttackAnimationFunctions>(*this);
       effect->SetAttackParameters(toEnemy, first.row_, first.col_, flags, out.afterLastShakeAction);
+      for (size_t p = 0; p < effect->uncoveredBefore_.size(); ++p) effect->uncoveredBefore_[p] = uncoveredBefore(p);
       if (screen_) screen_->PlayBurstAttack(std::move(effect));
       break;
     }

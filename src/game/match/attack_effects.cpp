@@ -92,8 +92,9 @@ void TripleAttackUnitAnimationFunctions::Explosion() {
     if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
     return;
   }
+  // The shot is heard wherever it lands; a square uncovered before keeps the mark it has.
   MissSound(gm_);
-  gm_.PlaceMiss(toEnemy_, row_, col_, 0.5);
+  if (!uncoveredBefore_) gm_.PlaceMiss(toEnemy_, row_, col_, 0.5);
   if (!isLast_) return;
   if (!anySunk_) {
     gm_.TurnEndShown(MatchPacing::TurnEnd::SpecialMiss, "Explosion() at TripleAttackAnimationFunctions");
@@ -156,8 +157,9 @@ void BurstAttackAnimationFunctions::PlaceExplosion(int squareIndex) {
     if (gm_.Screen()) gm_.Screen()->SetTrigger("Shake");
     return;
   }
+  // The shot is heard wherever it lands; a square uncovered before keeps the mark it has.
   MissSound(gm_);
-  gm_.PlaceMiss(toEnemy_, row, col_, 0.5);
+  if (!uncoveredBefore_[static_cast<size_t>(squareIndex)]) gm_.PlaceMiss(toEnemy_, row, col_, 0.5);
   if (squareIndex == 4 && lastExplosionIndex == -1)
     gm_.TurnEndShown(MatchPacing::TurnEnd::SpecialMiss, "PlaceExplosion() at BurstAttackAnimationFunctions");
 }

@@ -76,6 +76,7 @@ class TripleAttackUnitAnimationFunctions : public PlaneStrikeEffect {
 
   bool isLast_ = false;
   bool anySunk_ = false;
+  bool uncoveredBefore_ = false;  // its square was uncovered before: nothing new lands there
 };
 
 // A bomb on a 3 x 3 block.
@@ -112,6 +113,7 @@ class BurstAttackAnimationFunctions : public AttackEffect {
   int row_ = 0, col_ = 0;
   bool toEnemy_ = false;
   std::array<bool, 5> affectedSquares_{};
+  std::array<bool, 5> uncoveredBefore_{};  // squares uncovered before the burst: passed by
   AfterShake_Action afterLastShakeAction_ = AfterShake_Action::ChangeTurn;
   int lastExplosionIndex = -1;
 };

@@ -249,7 +249,8 @@ class MatchEngine {
   void ClickOnSquare(int row, int col, bool autoClick);
   void PaintAttackRowCol(int row, int col, bool attackToMe);
   void ResetPaintAttackRowCol();
-  void PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk, double delayTime);
+  void PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk, double delayTime,
+                             bool uncoveredBefore = false);
   // The turn ran out while a special attack was being aimed: the aim is completed at random.
   void AutoPowerUpAttack();
   // The aim is complete: the power-up goes into cooldown and the confirmation plays.

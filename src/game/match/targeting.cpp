@@ -114,12 +114,13 @@ void MatchEngine::ResetPaintAttackRowCol() {
 }
 
 void MatchEngine::PlaceTripleAttackUnit(bool toEnemy, int row, int col, bool hit, bool isLast, bool anySunk,
-                                        double delayTime) {
+                                        double delayTime, bool uncoveredBefore) {
   engine::Sequence sequence;
-  sequence.Wait(delayTime).Then([this, toEnemy, row, col, hit, isLast, anySunk] {
+  sequence.Wait(delayTime).Then([this, toEnemy, row, col, hit, isLast, anySunk, uncoveredBefore] {
     if (!match_) return;
     auto effect = std::make_unique<TripleAttackUnitAnimationFunctions>(*this);
     effect->SetAttackParameters(toEnemy, row, col, hit, isLast, anySunk);
+    effect->uncoveredBefore_ = uncoveredBefore;
     if (screen_) screen_->PlayTripleAttackUnit(std::move(effect));
   });
   engine_.scheduler.Start(MatchOwner(), std::move(sequence));

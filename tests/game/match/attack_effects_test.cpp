@@ -22,7 +22,7 @@ class EffectsTest : public MatchTest {
 
 TEST_F(EffectsTest, BurstSetsTheActionAtItsLastHitAndASinkingBurstExplodesAfterward) {
   // Column 4 rows 2..6: (2,4) 3-ship, (4,4) 2-ship, (6,4) 1-ship -> hits at 0, 2, 4.
-  Fire(T::BASIC, {{2, 4}});  // taken before: shown as a miss now
+  Fire(T::BASIC, {{2, 4}});  // hit before: the burst passes it by and it keeps its fire
   Fire(T::BURST, {{4, 4}});
   ASSERT_EQ(screen.burst.size(), 1u);
   auto& burst = *screen.burst[0];
@@ -31,7 +31,13 @@ TEST_F(EffectsTest, BurstSetsTheActionAtItsLastHitAndASinkingBurstExplodesAfterw
   EXPECT_EQ(burst.afterLastShakeAction_, A::ExplodeWholeShipsAfterSpecialAttack);  // (6,4) sinks
   EXPECT_EQ(gm.AfterShakeAction(), A::DoNothing);
   burst.Explosion1();
+  Run(0.6);  // past a miss mark's delay
+  EXPECT_TRUE(screen.splashes.empty());
+  EXPECT_FALSE(Rivals().At(2, 4).isUltimateMarked) << "a burning part was marked as a miss";
+  burst.Explosion2();  // (3,4): water, a fresh miss
+  Run(0.6);
   EXPECT_EQ(screen.splashes.size(), 1u);
+  EXPECT_TRUE(Rivals().At(3, 4).isUltimateMarked);
   burst.Explosion3();
   EXPECT_EQ(gm.AfterShakeAction(), A::DoNothing);  // not the last hit yet
   EXPECT_EQ(screen.Count("Shake"), 1);
