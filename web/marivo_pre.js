@@ -7,7 +7,7 @@
 // - Sound starts with the first tap, key or click, as browsers allow.
 // - The browser's back gesture reaches the game as its back key.
 (function () {
-  var allowed = { autoplay: 1, seed: 1, log: 1, demo: 1, "ad-fill-rate": 1, name: 1, variant: 1 };
+  var allowed = { autoplay: 1, seed: 1, log: 1, demo: 1, "ad-fill": 1, name: 1, variant: 1 };
   var args = [];
   var query = new URLSearchParams(window.location.search);
   query.forEach(function (value, key) {

@@ -81,6 +81,11 @@ bool CredentialsFile::Save(const std::string& server, const DeviceAccount& accou
 }
 
 std::string SystemUserName() {
+#ifdef __EMSCRIPTEN__
+  // A page knows no user: the browser build's C library answers every page with the same
+  // made-up account ("web_user"), which would name every player of the page alike.
+  return "";
+#endif
   if (const passwd* user = ::getpwuid(::getuid())) {
     // The full name is the first comma-separated field of the GECOS entry.
     std::string full = user->pw_gecos ? user->pw_gecos : "";

@@ -186,7 +186,7 @@ def test_practice_matches_and_reload(build, server):
                          " {encoding: 'utf8'})); localStorage.setItem('marivoTestCoins', m ? m[1] : ''); }), 0")
         # The same page again, without the automatic player this time, and with no ad to
         # fill: a second launch may open on an app-open ad over the menu.
-        browser.navigate(server.url("?ad-fill-rate=0"))
+        browser.navigate(server.url("?ad-fill=0"))
         time.sleep(0.5)
         up = wait_menu(browser)
         noted = browser.evaluate("localStorage.getItem('marivoTestCoins')")
