@@ -15,10 +15,16 @@ constexpr size_t kMaxLine = 1024;
 constexpr size_t kMaxCommands = 10000;
 constexpr size_t kMaxSlots = 3;
 
-// Names are any text: '%' and line breaks are written as %25, %0A and %0D.
+// Names are any text: '%' and line breaks are written as %25, %0A and %0D. A name longer
+// than kMaxNameBytes is kept to its first kMaxNameBytes (whole characters), so its line,
+// escaped, stays within what the reader takes.
+constexpr size_t kMaxNameBytes = 256;
+
 std::string EscapeName(const std::string& name) {
+  size_t kept = std::min(name.size(), kMaxNameBytes);
+  while (kept < name.size() && kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
   std::string out;
-  for (char c : name) {
+  for (char c : std::string_view(name).substr(0, kept)) {
     if (c == '%') out += "%25";
     else if (c == '\n') out += "%0A";
     else if (c == '\r') out += "%0D";
@@ -30,6 +36,7 @@ std::string EscapeName(const std::string& name) {
 std::optional<std::string> UnescapeName(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') return std::nullopt;  // the writer writes it as %0D
     if (text[i] != '%') {
       out += text[i];
       continue;
@@ -176,7 +183,7 @@ class Reader {
       if (!NextLine() || !(line_ == prefix || line_.starts_with(prefix + " ")))
         return Fail("expected the " + std::string(SideName(side)) + "'s name");
       const auto name = UnescapeName(line_.size() > prefix.size() ? line_.substr(prefix.size() + 1) : "");
-      if (!name) return Fail("a name with a bad % escape");
+      if (!name) return Fail("a name with a bad % escape or a bare carriage return");
       s.names[i] = *name;
 
       if (!Keyed("fleet", 3) || words_[1] != SideName(side))

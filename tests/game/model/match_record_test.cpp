@@ -71,6 +71,25 @@ TEST(MatchRecord, WritesAndReadsBackEveryField) {
   }
 }
 
+// A name of any length and any characters is written so the reader takes it back: a very
+// long one is kept to its first 256 bytes, never cutting a character in two.
+TEST(MatchRecord, AnyNameIsWrittenSoItReadsBack) {
+  MatchRecord record = PlayedMatch(2);
+  std::string longName;
+  while (longName.size() < 2000) longName += "\xC3\xA9\r%\n";  // é, a carriage return, a percent, a line break
+  for (const std::string& name : {longName, std::string(300, 'a'), std::string("Ana\r\n%")}) {
+    record.setup.names[0] = name;
+    const RecordRead read = ReadRecord(WriteRecord(record));
+    ASSERT_TRUE(read.record) << read.error;
+    const std::string& kept = read.record->setup.names[0];
+    EXPECT_EQ(kept, name.substr(0, kept.size()));
+    EXPECT_GE(kept.size(), std::min<size_t>(name.size(), 252));
+    EXPECT_LE(kept.size(), 256u);
+    EXPECT_EQ(WriteRecord(*read.record), WriteRecord(*ReadRecord(WriteRecord(*read.record)).record));
+  }
+  EXPECT_EQ(ReadRecord(WriteRecord(record)).record->setup.names[0], "Ana\r\n%");
+}
+
 TEST(MatchRecord, ReplayReproducesAMatchAndRefusesOneChangedResult) {
   const MatchRecord record = PlayedMatch(11);
   const Replayed replayed = Replay(*ReadRecord(WriteRecord(record)).record);
@@ -109,6 +128,7 @@ TEST(MatchRecord, ReadingRefusesBrokenTextNamingTheLine) {
       {replaced("seed 5", "seed five"), "line 3: the seed"},
       {replaced("first player", "first nobody"), "line 4: the first side"},
       {replaced("name player Ana 100%25", "name player Ana 100%2"), "line 5: a name with a bad % escape"},
+      {replaced("name player Ana 100%25", "name player Ana\r100%25"), "line 5: a name with a bad % escape"},
       {replaced("loadout rival BURST/3/0", "loadout rival BURST/0/0"), "line 10: a loadout slot"},
       {replaced("loadout rival BURST/3/0", "loadout rival BURST/3/0 BURST/3/0 BURST/3/0 BURST/3/0"),
        "line 10: more than three"},
