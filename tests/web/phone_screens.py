@@ -45,6 +45,11 @@ def rival_board_large(browser):
     return bool(a and b and b[0] - a[0] > 20)
 
 
+def match_over(browser):
+    return bool(browser.evaluate(browser_test.shown("GameScreen/WinWindow") + " || " +
+                                 browser_test.shown("GameScreen/LoseWindow")))
+
+
 def tap(browser, path, wait=15):
     end = time.monotonic() + wait
     while time.monotonic() < end:
@@ -93,18 +98,29 @@ def main(argv):
         time.sleep(1)
         shot(browser, out, "match_start")
         fired = 0
-        for row in range(10):
-            for col in range(10):
-                if fired >= shots:
-                    break
-                path = "GameScreen/Boards/RivalBoard/Cells/Cell_%d_%d" % (row, col)
-                # The player's turn: the rival's board is the large one; otherwise wait.
-                end = time.monotonic() + 60
-                while time.monotonic() < end and not rival_board_large(browser):
-                    time.sleep(0.3)
-                if tap(browser, path, wait=1):
-                    fired += 1
-                    time.sleep(1.2)
+        # Passes over the rival's board until the match ends or SHOTS taps are spent: a
+        # tap on a square already shown does nothing, and a tap as the turn passes is lost.
+        while fired < shots and not match_over(browser):
+            for row in range(10):
+                for col in range(10):
+                    if fired >= shots or match_over(browser):
+                        break
+                    path = "GameScreen/Boards/RivalBoard/Cells/Cell_%d_%d" % (row, col)
+                    # The player's turn: the rival's board is the large one; otherwise wait.
+                    end = time.monotonic() + 60
+                    while time.monotonic() < end and not rival_board_large(browser) and not match_over(browser):
+                        time.sleep(0.3)
+                    if match_over(browser):
+                        break
+                    if tap(browser, path, wait=1):
+                        fired += 1
+                        time.sleep(1.2)
+            if fired == 0:
+                break
+        if match_over(browser):
+            time.sleep(3)
+            shot(browser, out, "result")
+            print("the match ended after %d taps" % fired, flush=True)
         shot(browser, out, "match")
         time.sleep(8)
         shot(browser, out, "match_later")
