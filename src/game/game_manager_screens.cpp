@@ -105,6 +105,7 @@ void GameManager::FollowLanguage(const std::function<void()>& changeLanguage) {
   const std::string defaultName = economy_->Text("default_username"), bot = economy_->Text("bot");
   changeLanguage();
   match_->FollowLanguage(defaultName, bot);
+  if (consent_) consent_->FollowLanguage(Language());
 }
 bool GameManager::CameraPan() const { return economy_->CameraPan(); }
 void GameManager::SetCameraPan(bool on) { economy_->SetCameraPan(on); }

@@ -194,6 +194,12 @@ void GDPR::Reopen(LanguageCode language) {
   EnableGDPRWindow(true);
 }
 
+void GDPR::FollowLanguage(LanguageCode language) {
+  if (language == language_) return;
+  language_ = language;
+  if (IsShowing()) SetGDPRTexts();
+}
+
 void GDPR::EnableGDPRWindow(bool enable) {
   if (enable) {
     SetGDPRTexts();

@@ -77,6 +77,8 @@ class GDPR {
   // Shows the notice again in `language`, the one in force (the settings' privacy entry);
   // only where it applies.
   void Reopen(LanguageCode language);
+  // The language in force changed: a notice on screen shows its texts in the new one.
+  void FollowLanguage(LanguageCode language);
   // Called with PersonalisedAdsAllowed() after every answer.
   std::function<void(bool personalised)> onAnswer;
 

@@ -80,6 +80,18 @@ TEST_F(ConsentTest, TheNoticeSpeaksTheGamesLanguageWhateverTheCountry) {
   }
 }
 
+TEST_F(ConsentTest, ANoticeOnScreenFollowsAChangeOfLanguage) {
+  auto gdpr = Start("DE", LanguageCode::EN);
+  gdpr->FollowLanguage(LanguageCode::RU);
+  EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, "Принять");
+  EXPECT_EQ(gdpr->Text().rfind("Мы очень серьёзно", 0), 0u) << gdpr->Text();
+  // A hidden notice only remembers the language for when it shows again.
+  world_.Press("GDPR/Window/Close");
+  gdpr->FollowLanguage(LanguageCode::IT);
+  EXPECT_FALSE(gdpr->IsShowing());
+  EXPECT_EQ(world_.Get("GDPR/Window/Accept/Text").label()->text, "Принять");
+}
+
 TEST_F(ConsentTest, AcceptingAndClosingBothSettleButOnlyAcceptingIsReported) {
   auto gdpr = Start("FR", LanguageCode::FR);
   world_.Press("GDPR/Window/Accept");
