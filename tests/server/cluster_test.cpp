@@ -140,13 +140,7 @@ TEST_F(TwoNodes, ASecondSignInOnAnotherNodeReplacesTheFirst) {
 // The answer to a report: "best=N" or "error=<code>".
 std::string Report(RawClient& c, int64_t score) {
   c.Send({{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", score}});
-  for (;;) {
-    const auto frame = c.Next();
-    if (!frame) return "nothing";
-    const json m = frame->Json();
-    if (frame->Type() == "score_reported") return "best=" + std::to_string(m["best"].get<int64_t>());
-    if (frame->Type() == "error") return "error=" + m["code"].get<std::string>();
-  }
+  return ScoreReportAnswer(c);
 }
 
 // A room of two players on one node keeps a lost player's place; that node gives it

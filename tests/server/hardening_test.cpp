@@ -40,16 +40,7 @@ void LeaveRoom(RawClient& c) {
 
 json Report(int64_t score) { return {{"type", "report_score"}, {"leaderboard", "Scoreboard"}, {"score", score}}; }
 
-// The answer to a report: "best=N" or "error=<code>".
-std::string ReportAnswer(RawClient& c) {
-  for (;;) {
-    const auto frame = c.Next();
-    if (!frame) return "nothing";
-    const json m = frame->Json();
-    if (frame->Type() == "score_reported") return "best=" + std::to_string(m["best"].get<int64_t>());
-    if (frame->Type() == "error") return "error=" + m["code"].get<std::string>();
-  }
-}
+std::string ReportAnswer(RawClient& c) { return ScoreReportAnswer(c); }
 
 TEST(ServerLeaderboard, AReportCountsOnlyAfterARoomOnceAndByAtMostAWin) {
   TestServer server;

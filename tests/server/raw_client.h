@@ -125,4 +125,16 @@ class RawClient {
   int pongs_ = 0;
 };
 
+// The answer to a score report: "best=N" or "error=<code>" ("nothing" if the connection
+// ends first).
+inline std::string ScoreReportAnswer(RawClient& c) {
+  for (;;) {
+    const auto frame = c.Next();
+    if (!frame) return "nothing";
+    const nlohmann::json m = frame->Json();
+    if (frame->Type() == "score_reported") return "best=" + std::to_string(m["best"].get<int64_t>());
+    if (frame->Type() == "error") return "error=" + m["code"].get<std::string>();
+  }
+}
+
 }  // namespace server_test

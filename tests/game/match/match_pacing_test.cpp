@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/fleets.h"
 #include "engine/random.h"
 #include "game/board/random_fleet.h"
 #include "game/model/match_model.h"
@@ -13,26 +14,16 @@
 namespace Marivo {
 namespace {
 
+using testing::RandomFleet;
+using testing::UnrevealedWater;
+
 using Step = MatchPacing::Step;
 constexpr float kFrame = 1.0f / 60;
 // A step comes in the frame after the one in which its time is reached, as the clip
 // that shows it reaches it: up to two frames after its nominal time.
 constexpr double kLate = 2 * kFrame;
 
-std::vector<Ship> RandomFleet(uint64_t seed) {
-  engine::Random random(seed);
-  Grid scratch;
-  std::vector<Ship> fleet;
-  GetRandomShipsInfo(scratch, fleet, random);
-  return fleet;
-}
 
-RowCol UnrevealedWater(const Grid& board) {
-  for (const Square& cell : board)
-    if (cell.isEmpty_ && !cell.isRevealed) return cell.Coords();
-  ADD_FAILURE() << "no water left";
-  return {};
-}
 
 // The model and the pacing alone, on a clock the test steps at 60 frames a second: what
 // the game does with the pacing's steps, without an engine or a screen. A miss is shown

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fleets.h"
 #include "engine/random.h"
 #include "game/board/random_fleet.h"
 #include "game/board/ship_geometry.h"
@@ -10,15 +11,11 @@
 namespace Marivo {
 namespace {
 
+using testing::RandomFleet;
+using testing::UnrevealedWater;
+
 using T = Marivo_AttackType;
 
-std::vector<Ship> RandomFleet(uint64_t seed) {
-  engine::Random random(seed);
-  Grid scratch;
-  std::vector<Ship> fleet;
-  GetRandomShipsInfo(scratch, fleet, random);
-  return fleet;
-}
 
 // The player fires first; it carries an atomic bomb (2 turns) and a burst (3 turns), the
 // rival a triple strike (1 turn).
@@ -41,12 +38,6 @@ std::vector<RowCol> ShipSquares(const std::vector<Ship>& fleet) {
   return squares;
 }
 
-RowCol UnrevealedWater(const Grid& board) {
-  for (const Square& cell : board)
-    if (cell.isEmpty_ && !cell.isRevealed) return cell.Coords();
-  ADD_FAILURE() << "no water left";
-  return {};
-}
 
 TEST(MatchModel, PlaysAWholeMatchFromCommandsAlone) {
   auto model = MatchModel::Create(TwoFleets());

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "support/fleets.h"
 #include "engine/random.h"
 #include "game/board/random_fleet.h"
 #include "game/model/match_model.h"
@@ -16,15 +17,10 @@
 namespace Marivo {
 namespace {
 
+using testing::RandomFleet;
+
 using T = Marivo_AttackType;
 
-std::vector<Ship> RandomFleet(uint64_t seed) {
-  engine::Random random(seed);
-  Grid scratch;
-  std::vector<Ship> fleet;
-  GetRandomShipsInfo(scratch, fleet, random);
-  return fleet;
-}
 
 // A match between two random shooters to its end: every accepted command is recorded.
 MatchRecord PlayedMatch(uint64_t seed) {
