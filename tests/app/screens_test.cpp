@@ -98,6 +98,74 @@ TEST(Screens, TheWideGameScreenFitsInEveryLanguage) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
 
+// The result windows' buttons are glossy plates whose top band is light: a white label
+// drawn there does not read. In every language, portrait and wide, no label of theirs
+// (two lines where the word is long) puts a pixel on that band; the plate of a label that
+// shows is drawn the same with and without its text.
+TEST(Screens, TheResultWindowsLabelsStayOffTheirButtonsShine) {
+  testing_support::World sdl;
+  std::vector<std::string> faults;
+  for (const char* screen : {"win", "lose"}) {
+    for (const bool wide : {false, true}) {
+      for (Marivo::LanguageCode language : Marivo::kAllLanguages) {
+        const std::string where = std::string(screen) + (wide ? " wide " : " ") + Marivo::LanguageCodeName(language);
+        app::ScreenStage stage(std::filesystem::path(MARIVO_SOURCE_DIR) / "assets", language);
+        if (wide) stage.Runner().SetWindowSize(1920, 1080);
+        std::string error;
+        ASSERT_TRUE(stage.Show(screen, error)) << error;
+        auto& png = stage.Runner().Renderer();
+        ASSERT_TRUE(png.Draw(stage.Engine().scene)) << png.Error();
+        const std::string panel =
+            std::string("GameScreen/") + (screen[0] == 'w' ? "WinWindow" : "LoseWindow") + "/Panel/";
+        struct Band {
+          std::string button;
+          int left, top, right, bottom;  // pixels
+          std::vector<unsigned> pixels;
+        };
+        std::vector<Band> bands;
+        std::vector<engine::Label*> labels;
+        for (const char* name : {"Rewarded", "Review", "PlayAgain", "MainMenu"}) {
+          engine::Node* button = stage.Engine().scene.Root().Find(panel + name);
+          ASSERT_NE(button, nullptr) << where << " " << name;
+          engine::Node* label = button->Find("Label");
+          ASSERT_TRUE(label && label->label() && !label->label()->text.empty()) << where << " " << name;
+          labels.push_back(label->label());
+          // Where the picture's canvas lands on the rendered pixels (letterboxed to fit).
+          const engine::Rect canvas = stage.Engine().scene.Extent();
+          const float scale = wide ? 1080.0f / 1280.0f : 1.0f;
+          const float offsetX = wide ? (1920 - canvas.w * scale) / 2 - canvas.x * scale : 0;
+          const engine::Vec2 c = button->WorldCenter();
+          const engine::Vec2 half = button->ComputedSize() * 0.5f * button->WorldTransform().ScaleFactors().y;
+          // The band: the plate's top 44 %, inside its rounded ends.
+          Band band{name,
+                    static_cast<int>(offsetX + (c.x - half.x * 0.8f) * scale),
+                    static_cast<int>((c.y - half.y) * scale),
+                    static_cast<int>(offsetX + (c.x + half.x * 0.8f) * scale),
+                    static_cast<int>((c.y - half.y + 2 * half.y * 0.44f) * scale),
+                    {}};
+          for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x) band.pixels.push_back(png.PixelAt(x, y));
+          bands.push_back(std::move(band));
+        }
+        for (engine::Label* label : labels) label->text.clear();
+        ASSERT_TRUE(png.Draw(stage.Engine().scene)) << png.Error();
+        for (const Band& band : bands) {
+          int written = 0;
+          size_t i = 0;
+          for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x) written += png.PixelAt(x, y) != band.pixels[i++] ? 1 : 0;
+          if (written > 0)
+            faults.push_back(where + ": " + band.button + "'s label covers " + std::to_string(written) +
+                             " pixels of the shine");
+        }
+      }
+    }
+  }
+  std::string all;
+  for (const auto& f : faults) all += f + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
 // Balances of every length fit their boxes, which stay inside the canvas's margins: past six
 // digits the pills grow to the left and the power-up window's coin moves before the amount.
 TEST(Screens, EveryBalanceFitsItsBox) {

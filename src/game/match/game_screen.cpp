@@ -50,6 +50,7 @@ using ui::kAccent;
 using ui::kFoam;
 using ui::kInk;
 using ui::kSky;
+using ui::kMinFontSize;
 using ui::kWhite;
 using ui::Text;
 
@@ -499,6 +500,30 @@ namespace {
 // The result windows' layer; their titles draw one above it, over the confetti.
 constexpr int kWindowOrder = 60;
 
+// The result window's two rows of buttons, in the panel's space: the double-coins offer
+// and the review, then the two ways on.
+constexpr float kOfferRowY = 900, kOfferRowHeight = 140;
+constexpr float kWaysOnRowY = 1044, kWaysOnRowHeight = 124;
+
+// Where a label sits on a button plate `height` tall: in the plate's body, between the
+// shine (its top 44 %) and the lip (its bottom 12 %, with the rim). The box is at least two
+// lines of the smallest text high (66 px), which a 140 px plate's body holds.
+struct PlateBody {
+  float centreY, height;
+};
+PlateBody BodyOfPlate(float height) {
+  const float top = height * 0.44f, bottom = height * 0.88f;
+  return {(top + bottom) / 2, std::max(bottom - top, 66.0f)};
+}
+
+// A button's label at the largest size up to `largest` that fits one line, never below the
+// game's smallest text; a label that wraps then takes two lines of that smallest text.
+void SetFittedLabel(Node* label, const std::string& text, float largest) {
+  auto& l = label->GetLabel();
+  l.text = text;
+  l.fontSize = ui::FittingFontSize(text, label->rect.size.x, largest);
+}
+
 }  // namespace
 
 void GameScreen::BuildWindows() {
@@ -521,8 +546,7 @@ void GameScreen::BuildWindows() {
     view->title->overrideSorting = true;
     view->title->sortingOrder = kWindowOrder + 1;
     // From the top: the portraits, the coins, the summary, the double-coins offer and the
-    // two ways on, each with a clear gap; the two buttons are tall enough for the labels
-    // that take two lines ("Menú principal", "Noch mal spielen").
+    // two ways on, each with a clear gap.
     view->avatar = Image(*panel, "Avatar", "", {won ? 220.0f : 320.0f, 240}, {150, 150});
     Image(*panel, "AvatarFrame", "avatar_frame", {won ? 220.0f : 320.0f, 240}, {166, 166});
     if (won) {
@@ -534,20 +558,25 @@ void GameScreen::BuildWindows() {
     view->coins =
         Text(*panel, "Coins", "0", {380, 404}, {220, 70}, 54, true, Color::Hex("#FFC53D"), engine::HAlign::Left);
     view->summary = std::make_unique<MatchSummaryView>(*panel, 446);
-    // The double-coins offer shares its row with the way into the match's review.
-    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {210, 882}, {352, 96});
+    // The double-coins offer shares its row with the way into the match's review. Its label
+    // takes two lines in French, German and Italian ("Münzen verdoppeln"), so the row is
+    // tall enough for two lines under the plate's shine, the light top band a white label
+    // would not read on: every label of the row sits in the plate's body, below it.
+    Node* rewarded = Image(*panel, "Rewarded", "button_secondary", {205, kOfferRowY}, {370, kOfferRowHeight});
     rewarded->GetImage().raycastTarget = true;
     rewarded->GetButton().onClick = [this] {
       // The reward arrives through the controller when the advertisement has been watched.
       host_.PressRewardedVideoWin();
     };
-    view->rewardedIcon = Image(*rewarded, "Icon", "icon_video", {52, 46}, {50, 50});
-    view->rewardedLabel = Text(*rewarded, "Label", "", {216, 44}, {250, 76}, 28, true, kWhite);
+    const PlateBody body = BodyOfPlate(kOfferRowHeight);
+    view->rewardedIcon = Image(*rewarded, "Icon", "icon_video", {36, body.centreY}, {48, 48});
+    view->rewardedLabel =
+        Text(*rewarded, "Label", "", {213, body.centreY}, {290, body.height}, kMinFontSize, true, kWhite);
     view->rewardedLabel->GetLabel().wrap = true;
-    Node* review = Image(*panel, "Review", "button_secondary", {507, 882}, {218, 96});
+    Node* review = Image(*panel, "Review", "button_secondary", {511, kOfferRowY}, {218, kOfferRowHeight});
     review->GetImage().raycastTarget = true;
     review->GetButton().onClick = [this] { OpenReview(); };
-    view->reviewLabel = Text(*review, "Label", "", {109, 44}, {190, 60}, 28, true, kWhite);
+    view->reviewLabel = Text(*review, "Label", "", {109, body.centreY}, {190, body.height}, kMinFontSize, true, kWhite);
     // Under the panel, small: the salt of the computer's sealed fleet, and a tap away the
     // fleet, the salt and the seal in full.
     // The tap target reaches up over the panel's empty foot: a whole touch target tall.
@@ -556,17 +585,18 @@ void GameScreen::BuildWindows() {
     view->fleetCheck->GetButton().onClick = [this] { OpenReview(true); };
     Text(*view->fleetCheck, "Label", "", {320, 56}, {620, 40}, 28, false, kSky);
     view->rewarded = rewarded;
-    Node* again = Image(*panel, "PlayAgain", "button_primary", {466, 1010}, {300, 124});
+    // The two ways on: their labels fit one line in every language ("Noch mal spielen",
+    // "Menu principale" at 28 px), in the plate's body as in the row above.
+    const PlateBody lower = BodyOfPlate(kWaysOnRowHeight);
+    Node* again = Image(*panel, "PlayAgain", "button_primary", {470, kWaysOnRowY}, {300, kWaysOnRowHeight});
     again->GetImage().raycastTarget = true;
     again->GetButton().onClick = [this] { gm_.PressPlayAgain(); };
-    view->againLabel = Text(*again, "Label", "", {150, 57}, {264, 100}, 32, true, kWhite);
-    view->againLabel->GetLabel().wrap = true;
+    view->againLabel = Text(*again, "Label", "", {150, lower.centreY}, {276, lower.height}, kMinFontSize, true, kWhite);
     // Leaving a finished match: the same way out as the leave button.
-    Node* menu = Image(*panel, "MainMenu", "button_secondary", {170, 1010}, {272, 124});
+    Node* menu = Image(*panel, "MainMenu", "button_secondary", {165, kWaysOnRowY}, {290, kWaysOnRowHeight});
     menu->GetImage().raycastTarget = true;
     menu->GetButton().onClick = [this] { host_.PressExitOnlineMatch(); };
-    view->menuLabel = Text(*menu, "Label", "", {136, 57}, {236, 100}, 30, true, kWhite);
-    view->menuLabel->GetLabel().wrap = true;
+    view->menuLabel = Text(*menu, "Label", "", {145, lower.centreY}, {262, lower.height}, kMinFontSize, true, kWhite);
     if (won) {
       view->confetti = w->CreateChild("Confetti");
       view->confetti->rect = RectTransform::At({0, 0}, {360, 360}, {10, 10});
@@ -1128,10 +1158,10 @@ void GameScreen::Sync(float dt) {
     // Texts in the player's language, read when shown (the table loads after the screen).
     view.title->GetLabel().text = gm_.Text(won ? "win_title" : "lose_title");
     view.coinsTitle->GetLabel().text = gm_.Text("coins_earned");
-    view.rewardedLabel->GetLabel().text = gm_.Text("double_coins");
-    view.againLabel->GetLabel().text = gm_.Text("play_again");
-    view.menuLabel->GetLabel().text = gm_.Text("main_menu");
-    view.reviewLabel->GetLabel().text = gm_.Text("review_button");
+    SetFittedLabel(view.rewardedLabel, gm_.Text("double_coins"), 32);
+    SetFittedLabel(view.againLabel, gm_.Text("play_again"), 32);
+    SetFittedLabel(view.menuLabel, gm_.Text("main_menu"), 32);
+    SetFittedLabel(view.reviewLabel, gm_.Text("review_button"), 32);
     const MatchModel* model = gm_.Model();
     const bool sealed = model && !model->Setup().rivalSeal.empty() && model->Setup().rivalSalt.size() >= 8;
     if (view.fleetCheck->ActiveSelf() != sealed) view.fleetCheck->SetActive(sealed);
