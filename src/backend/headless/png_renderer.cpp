@@ -98,6 +98,12 @@ std::vector<std::string> PngRenderer::LabelOverflows() const {
   return state_->nodes ? state_->nodes->LabelOverflows() : std::vector<std::string>();
 }
 
+size_t PngRenderer::SpriteBytes() const {
+  return state_->nodes ? state_->nodes->SpriteBytes() + state_->nodes->PassingSizeBytes() : 0;
+}
+
+bool PngRenderer::HoldsLayerPictures() const { return state_->nodes && state_->nodes->HoldsLayerPictures(); }
+
 unsigned PngRenderer::PixelAt(int x, int y) const {
   SDL_Surface* s = state_->surface;
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Renders the scene to a PNG file with SDL's software renderer: no display needed.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ class PngRenderer {
   unsigned PixelAt(int x, int y) const;
   // The labels of the last drawing whose text overflowed their rectangle.
   std::vector<std::string> LabelOverflows() const;
+  // Bytes of the sprites' pictures the renderer holds, and whether it holds any picture
+  // of a cached layer (tests look at them).
+  size_t SpriteBytes() const;
+  bool HoldsLayerPictures() const;
   const std::string& Error() const { return error_; }
 
  private:

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "backend/sdl/pixels.h"
 #include "backend/sdl/svg_bands.h"
@@ -677,6 +679,20 @@ void NodeRenderer::Render(const std::vector<engine::DrawItem>& items, const View
   BeginFrame(vp);
   PrepareLayers(items, vp, pressed);
   DrawAll(items, vp, pressed);
+  KeepSprites(items);
+}
+
+void NodeRenderer::KeepSprites(const std::vector<engine::DrawItem>& items) {
+  if (frame_ % kSweepFrames != 0) return;
+  std::unordered_set<std::string_view> shown;
+  for (const auto& item : items) {
+    if (const engine::Image* image = item.node->image()) shown.insert(image->sprite);
+    if (const engine::ParticleEmitter* particles = item.node->particles()) {
+      for (const std::string& sprite : particles->sprites) shown.insert(sprite);
+      for (const auto& p : particles->particles) shown.insert(p.sprite);
+    }
+  }
+  sprites_.Sweep([&](const SpriteKey& key) { return shown.count(std::get<0>(key)) > 0; }, kSweepFrames);
 }
 
 void NodeRenderer::DrawAll(const std::vector<engine::DrawItem>& items, const Viewport& vp, const engine::Node* pressed) {
@@ -721,6 +737,7 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     changed = {SDL_Rect{0, 0, w, h}};
+    KeepSprites(items);
     return;
   }
   // Pictures drawn at a rounded size while they moved get their exact size once they rest.
@@ -752,6 +769,7 @@ void NodeRenderer::RenderChanges(const std::vector<engine::DrawItem>& items, con
   roughSize_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   KeepLayouts(items);
+  KeepSprites(items);
 }
 
 SDL_Rect NodeRenderer::Bounds(const engine::DrawItem& item, const Viewport& vp) {

@@ -83,6 +83,14 @@ class NodeRenderer {
   // once it rests puts it at its exact size.
   bool Refining() const { return !rough_.empty(); }
 
+  // Bytes of the sprites' pictures held: those that last, and the sizes passed through.
+  static constexpr size_t kSpriteBudget = 16u << 20, kPassingSizesBudget = 4u << 20;
+  static constexpr uint64_t kSweepFrames = 30;
+  size_t SpriteBytes() const { return sprites_.Bytes(); }
+  size_t PassingSizeBytes() const { return sprites_.TransientBytes(); }
+  // Whether a picture is held for a cached layer, or its drawing canvas.
+  bool HoldsLayerPictures() const { return !layers_.empty() || layerCanvas_; }
+
   // Problems met while drawing (a missing sprite, a font that would not open), each once.
   const std::vector<std::string>& Problems() const { return problems_; }
   // The labels of the last frame whose text did not fit their rectangle (wider than it,
@@ -152,6 +160,9 @@ class NodeRenderer {
   void DrawLabel(const engine::DrawItem& item, const Viewport& vp);
   const LabelLayout* Layout(const engine::DrawItem& item, const Viewport& vp);
   void KeepLayouts(const std::vector<engine::DrawItem>& items);
+  // Every kSweepFrames frames, lets go of the pictures of sprites no item of the frame
+  // shows (a closed screen's) and of sizes passed through a while ago.
+  void KeepSprites(const std::vector<engine::DrawItem>& items);
   // The pixels an item may touch, clipped to its mask and the canvas; empty when none.
   SDL_Rect Bounds(const engine::DrawItem& item, const Viewport& vp);
   // The same, unclipped.
@@ -200,7 +211,7 @@ class NodeRenderer {
   const engine::Resources& resources_;
   // Sprites and words held within a memory budget; at rest the screen's pictures fit.
   // Sizes a picture passes through while it grows are kept apart, briefly.
-  TextureCache<SpriteKey> sprites_{16u << 20, 4u << 20};
+  TextureCache<SpriteKey> sprites_{kSpriteBudget, kPassingSizesBudget};
   struct FontFace {
     TTF_Font* font = nullptr;
     int size = 0;  // the pixel size it is set to

@@ -80,6 +80,12 @@ void NodeRenderer::PrepareLayers(const std::vector<engine::DrawItem>& items, con
       it = layers_.erase(it);
     }
   }
+  // With no layer left to draw, neither is the canvas they are drawn on.
+  if (layers_.empty() && layerCanvas_) {
+    SDL_DestroyTexture(layerCanvas_);
+    layerCanvas_ = nullptr;
+    layerCanvasW_ = layerCanvasH_ = 0;
+  }
 }
 
 void NodeRenderer::UpdateLayer(LayerRun& run, LayerPicture& picture, const std::vector<engine::DrawItem>& items,

@@ -65,6 +65,21 @@ class TextureCache {
   }
   // A new frame begins: what the last one used may go to make room.
   void NextFrame() { ++frame_; }
+  // Lets go of what the screen no longer shows: every entry not used in this frame whose
+  // key `shown` does not hold for, and every transient one unused for more than
+  // `transientFrames` frames (a size passed through while a picture grew).
+  template <typename Shown>
+  void Sweep(Shown shown, uint64_t transientFrames) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      const Entry& entry = it->second;
+      const bool stale = entry.frame != frame_ &&
+                         (!shown(it->first) || (entry.transient && frame_ - entry.frame > transientFrames));
+      auto next = std::next(it);
+      if (stale) Evict(pools_[entry.transient], it->first);
+      it = next;
+    }
+  }
+  size_t Count() const { return entries_.size(); }
   // Bytes of lasting and of transient textures.
   size_t Bytes() const { return pools_[0].bytes; }
   size_t TransientBytes() const { return pools_[1].bytes; }
