@@ -44,21 +44,23 @@ struct WebRun {
   double passMs = 0;
   bool soundsArrived = false;  // time spent in the loop's passes, for the page's measurements
 
-  // One pass: input in, a frame when one is due, a picture when it changed. Returns the
-  // seconds until the next pass is wanted.
-  double Pass() {
+  // One pass: input in, a frame when one is due, a picture when it changed (on an
+  // animation frame only: a picture put on the canvas from a timer's pass would be put
+  // again by the animation frame before the browser shows either). Returns the seconds
+  // until the next pass is wanted.
+  double Pass(bool animationFrame) {
     const double began = emscripten_get_now();
-    const double wait = Step();
+    const double wait = Step(animationFrame);
     passMs += emscripten_get_now() - began;
     return wait;
   }
 
-  double Step() {
+  double Step(bool animationFrame) {
     window->WaitEvents(engine->input, *pacer, 0);
     const double now = engine->Now();
     engine->scene.SetWidth(window->CanvasWidth());
     if (pacer->FrameDue(now)) pacer->RunFrame(now);
-    if (pacer->DrawDue()) {
+    if (animationFrame && pacer->DrawDue()) {
       window->Draw(pacer->Items(), engine->input.Pressed());
       pacer->Drawn();
       if (window->WantsRedraw()) pacer->Invalidate();
@@ -138,7 +140,7 @@ int Start(int argc, const char* const* argv) {
   run->content = run->options.demo ? app::MakeDemo(engine, run->options) : app::MakeGame(engine, run->options);
   run->pacer = std::make_unique<engine::FramePacer>(engine);
   run->pacer->SetFrameInterval(run->window->RefreshInterval());
-  run->frames = std::make_unique<web::FrameScheduler>([] { return run->Pass(); });
+  run->frames = std::make_unique<web::FrameScheduler>([](bool animationFrame) { return run->Pass(animationFrame); });
   engine.mainThread.SetWake([] { sdl::Window::Wake(); });
   SDL_AddEventWatch(WakeOnEvent, nullptr);
   run->window->Show();

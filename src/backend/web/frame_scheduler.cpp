@@ -52,21 +52,21 @@ void FrameScheduler::Wake() {
 int FrameScheduler::OnAnimationFrame(double, void* self) {
   auto* scheduler = static_cast<FrameScheduler*>(self);
   scheduler->frameAsked_ = false;
-  scheduler->RunPass();
+  scheduler->RunPass(true);
   return 0;  // one frame at a time: the next is asked for only when wanted
 }
 
 void FrameScheduler::OnTimer(void* self) {
   auto* scheduler = static_cast<FrameScheduler*>(self);
   scheduler->timer_ = 0;
-  scheduler->RunPass();
+  scheduler->RunPass(false);
 }
 
-void FrameScheduler::RunPass() {
+void FrameScheduler::RunPass(bool animationFrame) {
   if (!pass_) return;
   running_ = true;
   wokenWhileRunning_ = false;
-  double wait = pass_();
+  double wait = pass_(animationFrame);
   running_ = false;
   if (wokenWhileRunning_) wait = 0;
   const bool hidden = PageHidden();

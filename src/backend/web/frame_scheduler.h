@@ -11,9 +11,11 @@ namespace web {
 
 class FrameScheduler {
  public:
-  // One pass of the loop; returns the seconds until the next pass is wanted (0 or less:
-  // the next animation frame; infinity: only when woken).
-  using Pass = std::function<double()>;
+  // One pass of the loop; `animationFrame` tells whether it runs on an animation frame,
+  // the one time in a display refresh when a picture is worth putting on the page. Returns
+  // the seconds until the next pass is wanted (0 or less: the next animation frame;
+  // infinity: only when woken).
+  using Pass = std::function<double(bool animationFrame)>;
   explicit FrameScheduler(Pass pass) : pass_(std::move(pass)) {}
   ~FrameScheduler();
   FrameScheduler(const FrameScheduler&) = delete;
@@ -27,7 +29,7 @@ class FrameScheduler {
  private:
   static int OnAnimationFrame(double time, void* self);
   static void OnTimer(void* self);
-  void RunPass();
+  void RunPass(bool animationFrame);
   void CancelTimer();
 
   Pass pass_;
