@@ -8,6 +8,10 @@
 #include <limits>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "backend/sdl/video_start.h"
 #include "engine/frame_pacer.h"
 #include "engine/input.h"
@@ -17,6 +21,55 @@
 namespace sdl {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// Puts the window's pixels on the page's canvas, the changed rectangles only (`rects`:
+// x, y, w, h each), or all of them when `all` is set. SDL's own browser framebuffer copies
+// and puts the whole picture on every update, whatever changed. The picture the page
+// keeps (`image`) takes every change, so it is always whole: a new size or a new 2D
+// context starts from a whole copy, and a restored context gets it back at once.
+EM_JS(void, marivo_put_on_canvas, (const void* pixels, int pitch, int w, int h, const int* rects, int count, int all), {
+  var canvas = Module['canvas'];
+  var put = Module['marivoPut'] || (Module['marivoPut'] = {});
+  if (put.canvas !== canvas) {
+    put.canvas = canvas;
+    put.ctx = canvas.getContext('2d');
+    put.image = null;
+    canvas.addEventListener('contextrestored', function() {
+      if (put.canvas === canvas && put.image) put.ctx.putImageData(put.image, 0, 0);
+    });
+  }
+  if (!put.image || put.image.width !== w || put.image.height !== h) {
+    put.image = put.ctx.createImageData(w, h);
+    all = 1;
+  }
+  var data = put.image.data;
+  var row = w * 4;
+  if (all) {
+    if (pitch === row) {
+      data.set(HEAPU8.subarray(pixels, pixels + h * row));
+    } else {
+      for (var y = 0; y < h; y++) data.set(HEAPU8.subarray(pixels + y * pitch, pixels + y * pitch + row), y * row);
+    }
+    put.ctx.putImageData(put.image, 0, 0);
+    return;
+  }
+  for (var i = 0; i < count; i++) {
+    var r = (rects >> 2) + i * 4;
+    var x = HEAP32[r], top = HEAP32[r + 1], rw = HEAP32[r + 2], rh = HEAP32[r + 3];
+    if (x < 0) { rw += x; x = 0; }
+    if (top < 0) { rh += top; top = 0; }
+    rw = Math.min(rw, w - x);
+    rh = Math.min(rh, h - top);
+    if (rw <= 0 || rh <= 0) continue;
+    for (var y = top; y < top + rh; y++) {
+      var from = pixels + y * pitch + x * 4;
+      data.set(HEAPU8.subarray(from, from + rw * 4), y * row + x * 4);
+    }
+    put.ctx.putImageData(put.image, 0, 0, x, top, rw, rh);
+  }
+});
+#endif
 
 // The event that wakes a waiting loop; registered once.
 std::atomic<Uint32> wakeEvent{0};
@@ -165,6 +218,19 @@ void Window::ShowCanvas(const std::vector<SDL_Rect>& changed, bool all) {
     if (!SDL_IntersectRect(&part, &whole, &r)) return;
     const auto* from = static_cast<const Uint8*>(canvas_->pixels) + r.y * canvas_->pitch + r.x * 4;
     auto* to = static_cast<Uint8*>(shown->pixels) + r.y * shown->pitch + r.x * 4;
+    if (shown->format->format == SDL_PIXELFORMAT_XBGR8888) {
+      // The browser's canvas: red and blue change places, and the picture is opaque (a
+      // conversion would carry the unused byte over as the canvas's alpha).
+      for (int y = 0; y < r.h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(from + y * canvas_->pitch);
+        auto* out = reinterpret_cast<Uint32*>(to + y * shown->pitch);
+        for (int x = 0; x < r.w; ++x) {
+          const Uint32 p = in[x];
+          out[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+        }
+      }
+      return;
+    }
     SDL_ConvertPixels(r.w, r.h, canvas_->format->format, from, canvas_->pitch, shown->format->format, to, shown->pitch);
   };
   if (all) {
@@ -306,12 +372,21 @@ void Window::Draw(const std::vector<engine::DrawItem>& items, const engine::Node
   nodes_->RenderChanges(items, viewport_, pressed, changed);
   SDL_RenderFlush(renderer_);
   if (canvas_) ShowCanvas(changed, pushAll_);
+#ifdef __EMSCRIPTEN__
+  // The page's canvas gets the changed rectangles only, in one put per rectangle.
+  if (SDL_Surface* shown = SDL_GetWindowSurface(window_); shown && (pushAll_ || !changed.empty())) {
+    marivo_put_on_canvas(shown->pixels, shown->pitch, shown->w, shown->h, reinterpret_cast<const int*>(changed.data()),
+                         static_cast<int>(changed.size()), pushAll_ ? 1 : 0);
+  }
+  pushAll_ = false;
+#else
   if (pushAll_) {
     SDL_UpdateWindowSurface(window_);
     pushAll_ = false;
   } else if (!changed.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
   }
+#endif
 }
 
 void Window::Show() {
