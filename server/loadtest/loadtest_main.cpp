@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -748,41 +749,43 @@ int main(int argc, char** argv) {
     pid_t pid;
     int fromChild, toChild;
   };
+  // A client process joined to this one by a pipe each way; `run` is its whole life, given
+  // its ends of the pipes. Nothing if the pipes cannot be made.
+  auto startChild = [&nodes](const auto& run) -> std::optional<Child> {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(up[0]);
+      close(down[1]);
+      for (const auto& node : nodes) fclose(node.log);
+      _exit(run(up[1], down[0]));
+    }
+    close(up[1]);
+    close(down[0]);
+    return Child{pid, up[0], down[1]};
+  };
   std::vector<Child> children;
   for (int p = 0; p < processes; ++p) {
     // Whole rooms per process, so both clients of a pair share a process.
     const int rooms = options.rooms / processes + (p < options.rooms % processes ? 1 : 0);
-    int up[2], down[2];
-    if (pipe(up) != 0 || pipe(down) != 0) return 1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(up[0]);
-      close(down[1]);
-      for (const auto& node : nodes) fclose(node.log);
-      // Seated rooms use 100 variants per process from here.
-      const uint32_t variant = static_cast<uint32_t>(options.nodes > 1 ? p * 100 % 512 : p % 512);
-      Worker worker(options, ports, rooms * 2, variant, up[1], down[0]);
-      _exit(worker.Run());
-    }
-    close(up[1]);
-    close(down[0]);
-    children.push_back({pid, up[0], down[1]});
+    // Seated rooms use 100 variants per process from here.
+    const uint32_t variant = static_cast<uint32_t>(options.nodes > 1 ? p * 100 % 512 : p % 512);
+    const auto child = startChild([&](int toParent, int fromParent) {
+      Worker worker(options, ports, rooms * 2, variant, toParent, fromParent);
+      return worker.Run();
+    });
+    if (!child) return 1;
+    children.push_back(*child);
   }
   Child ranks{0, -1, -1};
   if (options.rankClients > 0) {
-    int up[2], down[2];
-    if (pipe(up) != 0 || pipe(down) != 0) return 1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(up[0]);
-      close(down[1]);
-      for (const auto& node : nodes) fclose(node.log);
-      RankWorker worker(options, ports[0], up[1], down[0]);
-      _exit(worker.Run());
-    }
-    close(up[1]);
-    close(down[0]);
-    ranks = {pid, up[0], down[1]};
+    const auto child = startChild([&](int toParent, int fromParent) {
+      RankWorker worker(options, ports[0], toParent, fromParent);
+      return worker.Run();
+    });
+    if (!child) return 1;
+    ranks = *child;
   }
   // The servers' logs from here on, kept for the report.
   std::vector<std::string> serverLines;
