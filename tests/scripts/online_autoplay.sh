@@ -56,6 +56,23 @@ same_shots() {
   [ -n "$x" ] && [ "$x" = "$y" ]
 }
 
+# Two clients that played one match to its end: both exited well and printed a summary,
+# one won and one lost, and the shots each sent are the ones the other received. The
+# summaries are left in s1 and s2; WHAT ends the failure messages.
+finished_pair() {  # NAME1 PID1 NAME2 PID2 [WHAT]
+  local what=${5:-}
+  wait "$2" || fail "$1 exited with $?"
+  wait "$4" || fail "$3 exited with $?"
+  s1=$(summary "$1"); s2=$(summary "$3")
+  echo "$1: $s1"
+  echo "$3: $s2"
+  [ -n "$s1" ] && [ -n "$s2" ] || fail "a summary is missing$what"
+  local r1 r2
+  r1=$(field "$s1" result); r2=$(field "$s2" result)
+  { [ "$r1" = win ] && [ "$r2" = lose ]; } || { [ "$r1" = lose ] && [ "$r2" = win ]; } || fail "results$what: $r1 / $r2"
+  same_shots "$s1" "$s2" || fail "the shots $1 and $3 sent and received differ$what"
+}
+
 # 1. A whole match between two players; beside it, 5: Hal's connection drops at its
 # third turn and is back 1.5 s later, within the grace of 3 s.
 client Ada 11 21 5; a=$!
@@ -63,17 +80,9 @@ client Bo 12 21 5; b=$!
 client Hal 51 25 5 --cut-connection 3:1500; h=$!
 client Ivy 52 25 5; i=$!
 pids+=($a $b $h $i)
-wait $a || fail "Ada exited with $?"
-wait $b || fail "Bo exited with $?"
-sa=$(summary Ada); sb=$(summary Bo)
-echo "Ada: $sa"
-echo "Bo:  $sb"
-[ -n "$sa" ] && [ -n "$sb" ] || fail "a summary is missing"
-ra=$(field "$sa" result); rb=$(field "$sb" result)
-{ [ "$ra" = win ] && [ "$rb" = lose ]; } || { [ "$ra" = lose ] && [ "$rb" = win ]; } || fail "results $ra / $rb"
+finished_pair Ada $a Bo $b; sa=$s1; sb=$s2
 [ "$(field "$sa" rival)" = Bo ] && [ "$(field "$sb" rival)" = Ada ] || fail "the rivals' names"
 [ "$(field "$sa" emulated)" = false ] && [ "$(field "$sb" emulated)" = false ] || fail "a rival was emulated"
-same_shots "$sa" "$sb" || fail "the shots Ada and Bo sent and received differ"
 for s in "$sa" "$sb"; do
   grew=$(( $(field "$s" leaderboard) - $(field "$s" scoreBefore) ))
   want=5; [ "$(field "$s" result)" = win ] && want=10
@@ -82,16 +91,7 @@ for s in "$sa" "$sb"; do
 done
 echo "whole match: ok"
 
-wait $h || fail "Hal exited with $?"
-wait $i || fail "Ivy exited with $?"
-sh=$(summary Hal); si=$(summary Ivy)
-echo "Hal: $sh"
-echo "Ivy: $si"
-[ -n "$sh" ] && [ -n "$si" ] || fail "a summary is missing"
-rh=$(field "$sh" result); ri=$(field "$si" result)
-{ [ "$rh" = win ] && [ "$ri" = lose ]; } || { [ "$rh" = lose ] && [ "$ri" = win ]; } ||
-  fail "results after the rejoin: $rh / $ri"
-same_shots "$sh" "$si" || fail "the shots differ after the rejoin"
+finished_pair Hal $h Ivy $i " after the rejoin"; sh=$s1; si=$s2
 for s in "$sh" "$si"; do
   [ "$(field "$s" opponentLeft)" = false ] && [ "$(field "$s" connectionLost)" = false ] || fail "the match ended early: $s"
   [ "$(field "$s" loserShipsSunk)" = 10 ] || fail "the loser kept ships: $s"
